@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Whole-process timing under wine: quorvel.exe decoding a credential code (the
+# batch-file call) against a do-nothing exe of the same toolchain, side by side in
+# one hyperfine run. Prints hyperfine's table and the ratio of the medians.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/setup.sh"
+command -v hyperfine >/dev/null || { apt-get install -y -qq hyperfine >/dev/null; }
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target quorvel quorvel_noop >/dev/null
+
+bin="$root/build/windows/bin"
+export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$root/scripts/wine-run.sh" "$WINEPREFIX" "$bin/quorvel_noop.exe"
+code=$(wine "$bin/quorvel.exe" -c db.local backup s3cret | sed -n 's/^Quorvel - Password codificata:  //p' | tr -d '\r')
+[ -n "$code" ] || { echo "no credential code produced" >&2; exit 1; }
+
+# Keep one wine server up for the whole measurement, as a batch file's run would.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+json=$(mktemp)
+hyperfine -N --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
+  -n noop "wine $bin/quorvel_noop.exe" \
+  -n quorvel "wine $bin/quorvel.exe $code"
+python3 - "$json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+noop, quorvel = results["noop"]["median"], results["quorvel"]["median"]
+print(f"median noop {noop*1000:.1f} ms, quorvel {quorvel*1000:.1f} ms, ratio {quorvel/noop:.3f}")
+PY
+rm -f "$json"

@@ -1,0 +1,61 @@
+# The keys of the credential code formats are build settings: every build made with
+# the default values reads the codes of every other default build, and an
+# organisation can build with keys of its own. Changing any of them makes existing
+# codes unreadable.
+
+set(QUORVEL_HEX_LAYER_KEY "K" CACHE STRING
+    "Key of the hex text layer, both formats: one printable ASCII character")
+set(QUORVEL_CODE_START_KEY "0x6B3D" CACHE STRING
+    "Start state of the keyed cipher, current format: 0 to 65535")
+set(QUORVEL_CODE_MULTIPLIER "40503" CACHE STRING
+    "Multiplier of the keyed cipher, current format: 0 to 65535")
+set(QUORVEL_CODE_ADDEND "12059" CACHE STRING
+    "Addend of the keyed cipher, current format: 0 to 65535")
+set(QUORVEL_LEGACY_KEY_TEXT "Q" CACHE STRING
+    "Key text of the legacy cipher: one printable ASCII character")
+set(QUORVEL_LEGACY_MULTIPLIER "20903" CACHE STRING
+    "Multiplier of the legacy cipher: 1 to 65535")
+set(QUORVEL_LEGACY_ADDEND "7231" CACHE STRING
+    "Addend of the legacy cipher: 1 to 65535")
+
+# Reads `value` as a decimal or 0x-hexadecimal integer in [min, max] and stores it,
+# in decimal, in `out_var`; stops the configuration with a clear message otherwise.
+function(quorvel_key_integer name value min max out_var)
+  if(NOT value MATCHES "^(0|[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?|0[xX][0-9a-fA-F][0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?)$")
+    message(FATAL_ERROR
+      "${name} is \"${value}\": give an integer from ${min} to ${max}, "
+      "in decimal or with a 0x prefix in hexadecimal.")
+  endif()
+  string(REGEX REPLACE "^0X" "0x" value "${value}")
+  math(EXPR decimal "${value}" OUTPUT_FORMAT DECIMAL)
+  if(decimal LESS min OR decimal GREATER max)
+    message(FATAL_ERROR "${name} is ${value} (${decimal}): it must lie between ${min} and ${max}.")
+  endif()
+  set(${out_var} "${decimal}" PARENT_SCOPE)
+endfunction()
+
+# Reads `value` as exactly one printable ASCII character and stores its code.
+function(quorvel_key_character name value out_var)
+  string(LENGTH "${value}" length)
+  if(NOT length EQUAL 1)
+    message(FATAL_ERROR "${name} is \"${value}\": give exactly one printable ASCII character.")
+  endif()
+  string(HEX "${value}" hex)
+  math(EXPR code "0x${hex}" OUTPUT_FORMAT DECIMAL)
+  if(code LESS 32 OR code GREATER 126)
+    message(FATAL_ERROR "${name} is \"${value}\": give exactly one printable ASCII character.")
+  endif()
+  set(${out_var} "${code}" PARENT_SCOPE)
+endfunction()
+
+# Checks every key setting and writes the header that the credential code reads.
+function(quorvel_configure_keys output_file)
+  quorvel_key_character(QUORVEL_HEX_LAYER_KEY "${QUORVEL_HEX_LAYER_KEY}" QUORVEL_HEX_LAYER_KEY_CODE)
+  quorvel_key_integer(QUORVEL_CODE_START_KEY "${QUORVEL_CODE_START_KEY}" 0 65535 QUORVEL_CODE_START_KEY_VALUE)
+  quorvel_key_integer(QUORVEL_CODE_MULTIPLIER "${QUORVEL_CODE_MULTIPLIER}" 0 65535 QUORVEL_CODE_MULTIPLIER_VALUE)
+  quorvel_key_integer(QUORVEL_CODE_ADDEND "${QUORVEL_CODE_ADDEND}" 0 65535 QUORVEL_CODE_ADDEND_VALUE)
+  quorvel_key_character(QUORVEL_LEGACY_KEY_TEXT "${QUORVEL_LEGACY_KEY_TEXT}" QUORVEL_LEGACY_KEY_TEXT_CODE)
+  quorvel_key_integer(QUORVEL_LEGACY_MULTIPLIER "${QUORVEL_LEGACY_MULTIPLIER}" 1 65535 QUORVEL_LEGACY_MULTIPLIER_VALUE)
+  quorvel_key_integer(QUORVEL_LEGACY_ADDEND "${QUORVEL_LEGACY_ADDEND}" 1 65535 QUORVEL_LEGACY_ADDEND_VALUE)
+  configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/keys.h.in" "${output_file}" @ONLY)
+endfunction()

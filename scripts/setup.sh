@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian or Ubuntu, only where it is
+# missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64 and wine.
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+have_cmd cmake || need+=(cmake)
+have_cmd ninja || need+=(ninja-build)
+have_cmd g++ || need+=(g++)
+have_cmd timeout || need+=(coreutils)
+have_cmd flock || need+=(util-linux)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
+have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
+have_pkg mingw-w64-x86-64-dev || need+=(mingw-w64-x86-64-dev)
+if ! have_cmd wine; then
+  need+=(wine)
+fi
+if ! have_pkg wine64; then
+  need+=(wine64)
+fi
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "setup: installing ${need[*]}" >&2
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in the given private prefix:
+#   wine-run.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+# The prefix is made on first use; every run is bounded in time, so a wine process
+# that waits for something cannot hang the caller.
+set -euo pipefail
+
+prefix=$1
+shift
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+wine_cmd=wine
+
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      timeout 300 "$wine_cmd" wineboot -i >/dev/null 2>&1 || true
+      timeout 60 wineserver -w || true
+    fi
+  ) 9>"$prefix.lock"
+fi
+
+exec timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace quorvel {
+
+// The one base class of every error the program raises on purpose. The top-level
+// report prints ClassName(), ": " and Message(), so each derived class names itself.
+class Error : public std::exception {
+ public:
+  Error(std::u16string class_name, std::u16string message);
+
+  const std::u16string& ClassName() const noexcept { return class_name_; }
+  const std::u16string& Message() const noexcept { return message_; }
+
+  // A narrow rendering for generic handlers; non-ASCII characters become '?'.
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  std::u16string class_name_;
+  std::u16string message_;
+  std::string what_;
+};
+
+// Memory ran out; raised in place of std::bad_alloc where the report needs a class name.
+class EOutOfMemory : public Error {
+ public:
+  EOutOfMemory() : Error(u"EOutOfMemory", u"Out of memory") {}
+};
+
+}  // namespace quorvel

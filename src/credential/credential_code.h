@@ -1,0 +1,38 @@
+#pragma once
+
+// A credential code carries one line of the PostgreSQL password file
+// ("server:*:*:user:password", ANSI bytes). The current format is "z" followed by
+// lower-case hexadecimal digits; the older format, digits only, is still read.
+
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+enum class DecodeOutcome {
+  NotACode,  // the argument fails the hexadecimal-digit test of its format
+  NotValid,  // it passed, but the decoded line does not hold exactly four ':'
+  Decoded,   // `line` holds the credential line
+};
+
+struct DecodeResult {
+  DecodeOutcome outcome = DecodeOutcome::NotACode;
+  std::string line;  // ANSI bytes; set only for Decoded
+};
+
+// Longest credential line a decoded code yields, in bytes.
+inline constexpr std::size_t kMaxCredentialLineBytes = 1024;
+
+// True when `text` is not empty and every code unit is one of 0-9, A-F, a-f.
+bool IsHexText(std::u16string_view text);
+
+// The credential code of a login, in the current format: printable ASCII only, so it
+// reads the same as text and as bytes. Draws three prefix characters from the
+// platform's generator, so two calls give different codes. Never fails.
+std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
+                                 std::u16string_view password);
+
+// Decodes a command-line argument of either format. No error escapes.
+DecodeResult DecodeCredentialCode(std::u16string_view argument);
+
+}  // namespace quorvel

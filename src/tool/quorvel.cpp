@@ -1,0 +1,138 @@
+#include "tool/quorvel.h"
+
+#include <array>
+#include <new>
+#include <string_view>
+
+#include "base/error.h"
+#include "credential/credential_code.h"
+#include "platform/platform.h"
+#include "tool/console.h"
+
+namespace quorvel {
+
+namespace {
+
+// Every text this unit writes.
+constexpr std::array<std::u16string_view, 19> kUsageLines = {
+    u"Quorvel",
+    u"Programma abbinato al software Belmoro  https://www.belmoro.it",
+    u"",
+    u"Consente di impostare la password per l'accesso ai dati PostgreSQL",
+    u"in un comando batch in modo da poter schedulare l'esecuzione non presidiata",
+    u"dei backup tramite comando pg_dump.",
+    u"",
+    u"Utilizzo:",
+    u"",
+    u" Quorvel -c <server> <user> <password>",
+    u" es: Quorvel -c localhost postgres 1234",
+    u"   Esegue la crittografia dei dati e copia negli appunti il risultato.",
+    u"",
+    u" Quorvel <dati criptati>",
+    u"   Imposta i dati di accesso criptati indicati.",
+    u"",
+    u" Quorvel -r",
+    u"   Rimuove i dati di accesso impostati in precedenza.",
+    u"",
+};
+constexpr std::u16string_view kCodeLinePrefix = u"Quorvel - Password codificata:  ";
+constexpr std::u16string_view kCopied = u"Copiata negli appunti.";
+constexpr std::u16string_view kNotACode = u"Quorvel - Il parametro non \u00E8 un codice crittografato.";
+constexpr std::u16string_view kNotValid = u"Quorvel - La password crittografata non \u00E8 un valore valido.";
+
+// The n-th argument (first = 1); one beyond the count reads as empty text.
+std::u16string_view Argument(const std::vector<std::u16string>& arguments, std::size_t n) {
+  return n <= arguments.size() ? std::u16string_view(arguments[n - 1]) : std::u16string_view();
+}
+
+// Commands are compared as whole arguments with only A-Z folded, so "-R" is "-r"
+// but "-rx" is a credential-code candidate.
+bool IsCommand(std::u16string_view argument, std::u16string_view command) {
+  if (argument.size() != command.size()) return false;
+  for (std::size_t i = 0; i < argument.size(); ++i) {
+    char16_t c = argument[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != command[i]) return false;
+  }
+  return true;
+}
+
+ExitStatus ShowUsage() {
+  for (std::u16string_view line : kUsageLines) WriteTextLine(line);
+  return ExitStatus::Done;
+}
+
+ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
+  const std::string code = EncodeCredentialCode(Argument(arguments, 2), Argument(arguments, 3),
+                                                Argument(arguments, 4));
+  const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
+  WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
+  platform::Current().SetClipboardText(code_text);
+  WriteStatusLine(kCopied);
+  return ExitStatus::Done;
+}
+
+ExitStatus SetPasswordFromCode(std::u16string_view argument) {
+  const DecodeResult decoded = DecodeCredentialCode(argument);
+  switch (decoded.outcome) {
+    case DecodeOutcome::NotACode:
+      WriteStatusLine(kNotACode);
+      return ExitStatus::Refused;
+    case DecodeOutcome::NotValid:
+      WriteStatusLine(kNotValid);
+      return ExitStatus::Refused;
+    case DecodeOutcome::Decoded:
+      break;
+  }
+  // Writing the password file is not built yet: the code is accepted, but the job
+  // is not done, and nothing claims that it was.
+  return ExitStatus::NotDone;
+}
+
+ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
+  if (arguments.empty()) return ShowUsage();
+  const std::u16string_view first = Argument(arguments, 1);
+  if (IsCommand(first, u"-r")) {
+    // Removing the password file is not built yet.
+    return ExitStatus::NotDone;
+  }
+  // "-c" without a server goes on as a credential-code candidate, like any argument.
+  if (IsCommand(first, u"-c") && !Argument(arguments, 2).empty()) return EncodeToClipboard(arguments);
+  return SetPasswordFromCode(first);
+}
+
+// The top-level report: the error's class name, ": " and its message.
+ExitStatus Report(std::u16string_view class_name, std::u16string_view message) {
+  try {
+    std::u16string line(class_name);
+    line += u": ";
+    line += message;
+    WriteTextLine(line);
+  } catch (...) {
+    // Nowhere left to say it; the exit status still tells the caller.
+  }
+  return ExitStatus::Failed;
+}
+
+}  // namespace
+
+int RunQuorvel(const std::vector<std::u16string>& arguments) {
+  ExitStatus status;
+  try {
+    status = RunCommand(arguments);
+  } catch (const Error& error) {
+    status = Report(error.ClassName(), error.Message());
+  } catch (const std::bad_alloc&) {
+    const EOutOfMemory error;
+    status = Report(error.ClassName(), error.Message());
+  } catch (const std::exception& error) {
+    std::u16string message;
+    for (const char byte : std::string_view(error.what())) {
+      message.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+    }
+    status = Report(u"Exception", message);
+  }
+  return static_cast<int>(status);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,180 @@
+#include "child_process.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace quorvel::testing {
+
+namespace {
+
+constexpr DWORD kChildTimeoutMs = 60000;
+
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
+Pipe MakePipe(bool child_reads) {
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  Pipe pipe;
+  if (!CreatePipe(&pipe.read, &pipe.write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+  // Only the child's end is inherited.
+  SetHandleInformation(child_reads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0);
+  return pipe;
+}
+
+HANDLE NulInput() {
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+PROCESS_INFORMATION Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                          HANDLE input, HANDLE output) {
+  std::wstring command = CommandLine(program, arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+  }
+  CloseHandle(info.hThread);
+  return info;
+}
+
+std::string ReadAll(HANDLE from) {
+  std::string bytes;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(from, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+unsigned long WaitForExit(HANDLE process) {
+  if (WaitForSingleObject(process, kChildTimeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 99);
+    throw std::runtime_error("child process did not finish in time");
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  return code;
+}
+
+}  // namespace
+
+std::wstring OwnFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote mark are doubled, and the mark itself escaped.
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted.push_back(L'"');
+  return quoted;
+}
+
+std::wstring CommandLine(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  std::wstring command = QuoteArgument(program);
+  for (const std::wstring& argument : arguments) command += L" " + QuoteArgument(argument);
+  return command;
+}
+
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  Pipe output = MakePipe(/*child_reads=*/false);
+  HANDLE input = NulInput();
+  PROCESS_INFORMATION info = Start(program, arguments, input, output.write);
+  CloseHandle(output.write);
+  CloseHandle(input);
+  ChildResult result;
+  result.output = ReadAll(output.read);
+  CloseHandle(output.read);
+  result.exit_code = WaitForExit(info.hProcess);
+  CloseHandle(info.hProcess);
+  return result;
+}
+
+ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  wchar_t folder[MAX_PATH];
+  wchar_t name[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"qvo", 0, name);
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE input = NulInput();
+  PROCESS_INFORMATION info = Start(program, arguments, input, file);
+  CloseHandle(file);
+  CloseHandle(input);
+  ChildResult result;
+  result.exit_code = WaitForExit(info.hProcess);
+  CloseHandle(info.hProcess);
+  HANDLE reader = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  result.output = ReadAll(reader);
+  CloseHandle(reader);
+  DeleteFileW(name);
+  return result;
+}
+
+HeldChild::HeldChild(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+  Pipe input = MakePipe(/*child_reads=*/true);
+  Pipe output = MakePipe(/*child_reads=*/false);
+  PROCESS_INFORMATION info = Start(program, arguments, input.read, output.write);
+  CloseHandle(input.read);
+  CloseHandle(output.write);
+  process_ = info.hProcess;
+  input_ = input.write;
+  output_ = output.read;
+}
+
+HeldChild::~HeldChild() {
+  if (process_ != nullptr) {
+    try {
+      Release();
+    } catch (...) {
+    }
+  }
+  if (output_ != nullptr) CloseHandle(output_);
+}
+
+std::string HeldChild::ReadLine() {
+  std::string line;
+  char c = 0;
+  DWORD got = 0;
+  while (ReadFile(output_, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+    if (c != '\r') line.push_back(c);
+  }
+  return line;
+}
+
+unsigned long HeldChild::Release() {
+  if (input_ != nullptr) {
+    CloseHandle(input_);
+    input_ = nullptr;
+  }
+  const unsigned long code = WaitForExit(process_);
+  CloseHandle(process_);
+  process_ = nullptr;
+  return code;
+}
+
+}  // namespace quorvel::testing

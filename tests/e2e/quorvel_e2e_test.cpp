@@ -1,0 +1,193 @@
+// quorvel.exe as a batch file meets it: started as a child process, its exit status
+// and the exact bytes of its output compared.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "credential/credential_code.h"
+
+namespace quorvel::testing {
+namespace {
+
+std::wstring Quorvel() { return OwnFolder() + L"quorvel.exe"; }
+
+ChildResult RunQuorvel(const std::vector<std::wstring>& arguments) { return RunChild(Quorvel(), arguments); }
+
+std::string Ansi(const std::wstring& text) {
+  const int needed = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), needed, nullptr,
+                      nullptr);
+  return bytes;
+}
+
+std::string NotACodeLine() { return Ansi(L"Quorvel - Il parametro non \u00E8 un codice crittografato.") + "\r\n"; }
+std::string NotValidLine() { return Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n"; }
+
+std::wstring ReadClipboard() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return L"<clipboard not opened>";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::wmemcpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// "Quorvel - Password codificata:  <code>\r\n" -> "<code>".
+std::string CodeFromLine(const std::string& output) {
+  const std::string prefix = "Quorvel - Password codificata:  ";
+  if (output.rfind(prefix, 0) != 0) return {};
+  return output.substr(prefix.size(), output.find("\r\n") - prefix.size());
+}
+
+std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
+  const ChildResult result = RunQuorvel({});
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(result.output,
+            "Quorvel\r\n"
+            "Programma abbinato al software Belmoro  https://www.belmoro.it\r\n"
+            "\r\n"
+            "Consente di impostare la password per l'accesso ai dati PostgreSQL\r\n"
+            "in un comando batch in modo da poter schedulare l'esecuzione non presidiata\r\n"
+            "dei backup tramite comando pg_dump.\r\n"
+            "\r\n"
+            "Utilizzo:\r\n"
+            "\r\n"
+            " Quorvel -c <server> <user> <password>\r\n"
+            " es: Quorvel -c localhost postgres 1234\r\n"
+            "   Esegue la crittografia dei dati e copia negli appunti il risultato.\r\n"
+            "\r\n"
+            " Quorvel <dati criptati>\r\n"
+            "   Imposta i dati di accesso criptati indicati.\r\n"
+            "\r\n"
+            " Quorvel -r\r\n"
+            "   Rimuove i dati di accesso impostati in precedenza.\r\n"
+            "\r\n");
+}
+
+TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {
+  PutOnClipboard(L"something older");
+  const ChildResult result = RunQuorvel({L"-C", L"db.local", L"backup", L"p\u00E4ss w\u00F6rd", L"ignored"});
+  EXPECT_EQ(result.exit_code, 0u);
+  const std::string code = CodeFromLine(result.output);
+  ASSERT_FALSE(code.empty()) << result.output;
+  EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+  EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
+
+  const DecodeResult decoded = DecodeCredentialCode(Text(code));
+  EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+  EXPECT_EQ(decoded.line, Ansi(L"db.local:*:*:backup:p\u00E4ss w\u00F6rd"));
+}
+
+TEST(QuorvelExe, ClipboardThatCannotBeOpenedIsReportedAfterTheCodeLine) {
+  HeldChild holder(OwnFolder() + L"clipboard_holder.exe", {});
+  ASSERT_EQ(holder.ReadLine(), "held");
+
+  const ChildResult result = RunQuorvel({L"-c", L"db.local", L"backup", L"secret"});
+  const std::string code = CodeFromLine(result.output);
+  ASSERT_FALSE(code.empty()) << result.output;
+  const std::string report = result.output.substr(result.output.find("\r\n") + 2);
+  EXPECT_EQ(report.rfind("EClipboardException: Cannot open clipboard: ", 0), 0u) << report;
+  EXPECT_GT(report.size(), std::string("EClipboardException: Cannot open clipboard: \r\n").size()) << report;
+  EXPECT_EQ(report.find("\r\n"), report.size() - 2) << "one report line, ended by CR LF";
+  EXPECT_EQ(result.output.find("Copiata"), std::string::npos);
+  EXPECT_EQ(result.exit_code, 3u);
+  EXPECT_EQ(holder.Release(), 0u);
+}
+
+TEST(QuorvelExe, RefusedArgumentsGetTheirLineInTheAnsiCodePageAndStatusOne) {
+  // The accented letter must arrive as the ANSI byte, not as code page 850's 0x8A.
+  ASSERT_NE(GetACP(), 850u);
+  ASSERT_NE(NotACodeLine().find('\xE8'), std::string::npos) << "this check expects a Western ANSI code page";
+
+  struct Case {
+    std::vector<std::wstring> arguments;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{L""}, NotACodeLine()},        {{L"-x"}, NotACodeLine()},      {{L"z"}, NotACodeLine()},
+      {{L"-c"}, NotACodeLine()},      {{L"-c", L""}, NotACodeLine()}, {{L"-rx"}, NotACodeLine()},
+      {{L"z1"}, NotValidLine()},      {{L"0123abcd"}, NotValidLine()},
+  };
+  for (const Case& c : cases) {
+    const ChildResult result = RunQuorvel(c.arguments);
+    const std::wstring first = c.arguments.front();
+    EXPECT_EQ(result.output, c.expected) << std::string(first.begin(), first.end());
+    EXPECT_EQ(result.exit_code, 1u) << std::string(first.begin(), first.end());
+  }
+}
+
+TEST(QuorvelExe, OutputRedirectedToAFileIsAlsoInTheAnsiCodePage) {
+  EXPECT_EQ(RunChildToFile(Quorvel(), {L"-x"}).output, NotACodeLine());
+  EXPECT_EQ(RunChildToFile(Quorvel(), {}).output.substr(0, 9), "Quorvel\r\n");
+}
+
+TEST(QuorvelExe, LoginWithAColonEncodesButIsRefusedWhenDecoded) {
+  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local", L"backup", L"pa:ss"}).output);
+  ASSERT_FALSE(code.empty());
+  const ChildResult result = RunQuorvel({std::wstring(code.begin(), code.end())});
+  EXPECT_EQ(result.output, NotValidLine());
+  EXPECT_EQ(result.exit_code, 1u);
+}
+
+// Writing and removing the password file are not part of the program yet: a valid
+// code and "-r" are accepted, nothing is claimed, and the status says the job is
+// not done.
+TEST(QuorvelExe, AcceptedCommandsWhoseJobIsNotBuiltSayNothingAndReturnTwo) {
+  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local"}).output);
+  ASSERT_FALSE(code.empty());
+  for (const std::wstring& argument : {std::wstring(code.begin(), code.end()), std::wstring(L"-R")}) {
+    const ChildResult result = RunQuorvel({argument});
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.exit_code, 2u);
+  }
+}
+
+TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
+  // CreateProcessW takes at most 32,767 characters, its terminating null included.
+  const std::size_t room = 32766 - CommandLine(Quorvel(), {L""}).size();
+  std::wstring argument = L"z";
+  argument.append(room - 1, L'a');
+  ASSERT_EQ(CommandLine(Quorvel(), {argument}).size(), 32766u);
+  const ChildResult result = RunQuorvel({argument});
+  const bool decoded = DecodeCredentialCode(std::u16string(argument.begin(), argument.end())).outcome ==
+                       DecodeOutcome::Decoded;
+  EXPECT_EQ(result.output, decoded ? "" : NotValidLine()) << result.output.substr(0, 200);
+  EXPECT_EQ(result.exit_code, decoded ? 2u : 1u);
+
+  // A genuine code of that size: the password fills the line, the first 1024 bytes
+  // keep all four colons.
+  const std::wstring password((room - 100) * 3 / 8, L'x');
+  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local", L"backup", password}).output);
+  ASSERT_GT(code.size(), room - 200);
+  ASSERT_LE(code.size(), room);
+  const ChildResult long_code = RunQuorvel({std::wstring(code.begin(), code.end())});
+  EXPECT_EQ(long_code.output, "");
+  EXPECT_EQ(long_code.exit_code, 2u);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

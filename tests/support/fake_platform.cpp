@@ -1,0 +1,161 @@
+#include "fake_platform.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quorvel::testing {
+
+namespace {
+
+// Upper halves (0x80-0xFF) of the two single-byte code pages the tests use.
+constexpr std::array<char16_t, 128> kCp850High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+std::array<char16_t, 128> Cp1252High() {
+  std::array<char16_t, 128> table{};
+  constexpr std::array<char16_t, 32> kC1 = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  for (std::size_t i = 0; i < 128; ++i) {
+    table[i] = i < kC1.size() ? kC1[i] : static_cast<char16_t>(0x80 + i);
+  }
+  return table;
+}
+
+const std::array<char16_t, 128>& HighHalf(platform::CodePage code_page) {
+  static const std::array<char16_t, 128> cp1252 = Cp1252High();
+  if (code_page == 850) return kCp850High;
+  if (code_page == 1252) return cp1252;
+  std::fprintf(stderr, "FakePlatform: code page %u is not simulated\n", code_page);
+  std::abort();
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// Enough of a UTF-8 reader for test data: well-formed sequences only.
+std::u16string FromUtf8(std::string_view bytes) {
+  std::u16string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < bytes.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FakePlatform::FromUnicode(std::u16string_view text, platform::CodePage code_page) {
+  if (code_page == 65001) return ToUtf8(text);
+  const auto& high = HighHalf(code_page);
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    char byte = '?';
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      if (high[i] == c) {
+        byte = static_cast<char>(0x80 + i);
+        break;
+      }
+    }
+    out.push_back(byte);
+  }
+  return out;
+}
+
+std::u16string FakePlatform::ToUnicode(std::string_view bytes, platform::CodePage code_page) {
+  if (code_page == 65001) return FromUtf8(bytes);
+  const auto& high = HighHalf(code_page);
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) {
+    const auto byte = static_cast<unsigned char>(b);
+    out.push_back(byte < 0x80 ? static_cast<char16_t>(byte) : high[byte - 0x80]);
+  }
+  return out;
+}
+
+void FakePlatform::WriteStandardOutput(std::string_view bytes) {
+  if (fail_stdout_writes) throw platform::EInOutError(u"The pipe has been ended.");
+  stdout_bytes.append(bytes);
+}
+
+void FakePlatform::SetClipboardText(std::u16string_view text) {
+  if (clipboard_failure) {
+    clipboard_failure();
+    return;
+  }
+  clipboard = std::u16string(text);
+}
+
+std::uint32_t FakePlatform::RandomBelow(std::uint32_t n) {
+  ++random_calls;
+  if (!random_values.empty()) {
+    const std::uint32_t value = random_values.front();
+    random_values.pop_front();
+    return value % n;
+  }
+  state_ = state_ * 1103515245u + 12345u;
+  return (state_ >> 8) % n;
+}
+
+}  // namespace quorvel::testing

@@ -1,0 +1,156 @@
+// The command sequence against the in-memory platform: every outcome's lines and
+// exit status, including the failures the real system cannot be made to produce.
+
+#include "tool/quorvel.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "credential/credential_code.h"
+#include "fake_platform.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FakePlatform;
+
+const std::string kNotACode = "Quorvel - Il parametro non \xE8 un codice crittografato.\r\n";
+const std::string kNotValid = "Quorvel - La password crittografata non \xE8 un valore valido.\r\n";
+const std::string kCodePrefix = "Quorvel - Password codificata:  ";
+
+class QuorvelTest : public ::testing::Test {
+ protected:
+  int Run(const std::vector<std::u16string>& arguments) { return RunQuorvel(arguments); }
+
+  // The code from the first output line, checked to be one.
+  std::string CodeFromOutput() const {
+    const std::string& out = fake.stdout_bytes;
+    if (out.rfind(kCodePrefix, 0) != 0) return {};
+    return out.substr(kCodePrefix.size(), out.find("\r\n") - kCodePrefix.size());
+  }
+
+  FakePlatform fake;
+  platform::ScopedPlatform installed{fake};
+};
+
+TEST_F(QuorvelTest, UsageIsNineteenCrLfLinesAndStatusZero) {
+  EXPECT_EQ(Run({}), 0);
+  const std::string& out = fake.stdout_bytes;
+  std::size_t lines = 0;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 19u);
+  EXPECT_EQ(out.find('\n'), out.find("\r\n") + 1);
+  EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
+  EXPECT_EQ(out.rfind("Quorvel\r\nProgramma abbinato al software Belmoro  ", 0), 0u);
+}
+
+TEST_F(QuorvelTest, EncodeWritesTheCodeThenCopiesItThenConfirms) {
+  for (const char16_t* command : {u"-c", u"-C"}) {
+    fake.stdout_bytes.clear();
+    fake.clipboard.reset();
+    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret", u"extra", u"more"}), 0);
+    const std::string code = CodeFromOutput();
+    ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
+    ASSERT_TRUE(fake.clipboard.has_value());
+    EXPECT_EQ(*fake.clipboard, std::u16string(code.begin(), code.end()));
+    const DecodeResult decoded = DecodeCredentialCode(*fake.clipboard);
+    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
+  }
+}
+
+TEST_F(QuorvelTest, EncodeWithOnlyAServerGivesEmptyUserAndPassword) {
+  EXPECT_EQ(Run({u"-c", u"db.local"}), 0);
+  const std::string code = CodeFromOutput();
+  const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+  EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+  EXPECT_EQ(decoded.line, "db.local:*:*::");
+}
+
+TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
+  struct Case {
+    std::vector<std::u16string> arguments;
+    const std::string& expected;
+  };
+  const std::vector<Case> cases = {
+      {{u""}, kNotACode},       {{u"-x"}, kNotACode},          {{u"z"}, kNotACode},
+      {{u"Z"}, kNotACode},      {{u"zg12"}, kNotACode},        {{u"-c"}, kNotACode},
+      {{u"-c", u""}, kNotACode}, {{u"-C", u"", u"u", u"p"}, kNotACode},
+      {{u"--r"}, kNotACode},    {{u"-rx"}, kNotACode},         {{u"z1"}, kNotValid},
+      {{u"zabc"}, kNotValid},   {{u"0123456789abcdef"}, kNotValid},
+  };
+  for (const Case& c : cases) {
+    fake.stdout_bytes.clear();
+    const std::string label(c.arguments.front().begin(), c.arguments.front().end());
+    EXPECT_EQ(Run(c.arguments), 1) << label;
+    EXPECT_EQ(fake.stdout_bytes, c.expected) << label;
+    EXPECT_FALSE(fake.clipboard.has_value()) << label;
+  }
+}
+
+TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
+  fake.stdout_code_page = 850;
+  EXPECT_EQ(Run({u"-x"}), 1);
+  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Il parametro non \x8A un codice crittografato.\r\n");
+}
+
+TEST_F(QuorvelTest, LoginWithAColonIsEncodedButRefusedOnDecoding) {
+  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"pa:ss"}), 0);
+  const std::string code = CodeFromOutput();
+  fake.stdout_bytes.clear();
+  EXPECT_EQ(Run({std::u16string(code.begin(), code.end())}), 1);
+  EXPECT_EQ(fake.stdout_bytes, kNotValid);
+}
+
+TEST_F(QuorvelTest, CommandsWhoseJobIsNotBuiltYetClaimNothing) {
+  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 0);
+  const std::string code = CodeFromOutput();
+  for (const std::u16string& argument : {std::u16string(code.begin(), code.end()), std::u16string(u"-r"),
+                                         std::u16string(u"-R")}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({argument}), 2);
+    EXPECT_EQ(fake.stdout_bytes, "");
+  }
+}
+
+TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
+  struct Case {
+    std::function<void()> failure;
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw platform::EClipboardException(u"Cannot open clipboard: Accesso negato."); },
+       "EClipboardException: Cannot open clipboard: Accesso negato.\r\n"},
+      {[] { throw platform::EOutOfResources(); }, "EOutOfResources: Out of system resources\r\n"},
+      {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+  };
+  for (const Case& c : cases) {
+    fake.stdout_bytes.clear();
+    fake.clipboard_failure = c.failure;
+    EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
+    const std::string code = CodeFromOutput();
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\n" + c.report);
+  }
+}
+
+TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
+  fake.clipboard_failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
+  EXPECT_EQ(Run({u"-c", u"db.local"}), 3);
+  EXPECT_NE(fake.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"), std::string::npos);
+}
+
+TEST_F(QuorvelTest, AnOutputThatCannotBeWrittenEndsWithStatusThree) {
+  fake.fail_stdout_writes = true;
+  EXPECT_EQ(Run({}), 3);
+  EXPECT_EQ(Run({u"-x"}), 3);
+  EXPECT_EQ(Run({u"-c", u"db.local"}), 3);
+  EXPECT_FALSE(fake.clipboard.has_value()) << "the code line comes before the clipboard";
+}
+
+}  // namespace
+}  // namespace quorvel

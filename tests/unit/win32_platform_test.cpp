@@ -1,0 +1,58 @@
+// The Win32 platform against the real API (run under wine when cross-built).
+
+#include "platform/win32/win32_platform.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace quorvel::platform {
+namespace {
+
+TEST(Win32Platform, ConvertsThroughTheSystemCodePages) {
+  Win32Platform system;
+  EXPECT_EQ(system.AnsiCodePage(), GetACP());
+  EXPECT_EQ(system.FromUnicode(u"non \u00E8", kCodePage850), "non \x8A");
+  EXPECT_EQ(system.ToUnicode("non \x8A", kCodePage850), u"non \u00E8");
+  EXPECT_EQ(system.FromUnicode(u"\u00E8", 1252), "\xE8");
+  EXPECT_EQ(system.FromUnicode(u"\u00E8", 65001), "\xC3\xA8");
+  EXPECT_EQ(system.FromUnicode(u"", kCodePage850), "");
+  // A character that code page 850 lacks becomes the converter's substitute.
+  EXPECT_EQ(system.FromUnicode(u"\u20AC", kCodePage850), "?");
+}
+
+TEST(Win32Platform, RedirectedStandardOutputUsesTheAnsiCodePage) {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) GTEST_SKIP() << "standard output is a console";
+  EXPECT_EQ(Win32Platform().StandardOutputCodePage(), GetACP());
+}
+
+TEST(Win32Platform, ClipboardTextReplacesWhatWasThere) {
+  Win32Platform system;
+  system.SetClipboardText(u"first, longer text");
+  system.SetClipboardText(u"z0a1");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(data, nullptr);
+  const std::wstring text = static_cast<const wchar_t*>(GlobalLock(data));
+  GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(text, L"z0a1");
+}
+
+TEST(Win32Platform, RandomNumbersCoverTheRangeAndStayInIt) {
+  Win32Platform system;
+  std::set<std::uint32_t> seen;
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint32_t value = system.RandomBelow(110);
+    ASSERT_LT(value, 110u);
+    seen.insert(value);
+  }
+  EXPECT_EQ(seen.size(), 110u);
+  EXPECT_EQ(system.RandomBelow(1), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel::platform
