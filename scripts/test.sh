@@ -18,7 +18,8 @@ echo "=== Windows build, under wine ==="
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 status=0
-ctest --preset windows -j "$jobs" || status=$?
+# One at a time: the end-to-end tests share the clipboard of the prefix.
+ctest --preset windows || status=$?
 # Leave no wine server of this prefix behind.
 WINEPREFIX="$root/build/windows/wineprefix" wineserver -k 2>/dev/null || true
 exit "$status"

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cwchar>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,6 +69,40 @@ std::string CodeFromLine(const std::string& output) {
   return output.substr(prefix.size(), output.find("\r\n") - prefix.size());
 }
 
+// The DLL names in the import table of a PE file, in lower case.
+std::vector<std::string> ImportedDlls(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto read = [&image](std::size_t at, auto value) {
+    if (at + sizeof(value) > image.size()) throw std::runtime_error("truncated PE file");
+    std::memcpy(&value, image.data() + at, sizeof(value));
+    return value;
+  };
+  const auto nt = read(offsetof(IMAGE_DOS_HEADER, e_lfanew), LONG{});
+  const auto headers = read(static_cast<std::size_t>(nt), IMAGE_NT_HEADERS64{});
+  const DWORD imports = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  const std::size_t sections = static_cast<std::size_t>(nt) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                               headers.FileHeader.SizeOfOptionalHeader;
+  auto file_offset = [&](DWORD rva) -> std::size_t {
+    for (WORD i = 0; i < headers.FileHeader.NumberOfSections; ++i) {
+      const auto section = read(sections + i * sizeof(IMAGE_SECTION_HEADER), IMAGE_SECTION_HEADER{});
+      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
+        return rva - section.VirtualAddress + section.PointerToRawData;
+      }
+    }
+    throw std::runtime_error("address outside every section");
+  };
+  std::vector<std::string> names;
+  for (std::size_t at = file_offset(imports);; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    const auto entry = read(at, IMAGE_IMPORT_DESCRIPTOR{});
+    if (entry.Name == 0) break;
+    std::string name = image.c_str() + file_offset(entry.Name);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.push_back(name);
+  }
+  return names;
+}
+
 std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
@@ -86,6 +128,16 @@ TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
             " Quorvel -r\r\n"
             "   Rimuove i dati di accesso impostati in precedenza.\r\n"
             "\r\n");
+}
+
+// Every DLL imported at load time is paid for by every batch-file run; the clipboard,
+// shell, socket and version-resource DLLs are bound when first used.
+TEST(QuorvelExe, ImportsNoDllThatTheBatchFileCallDoesNotNeed) {
+  const std::vector<std::string> dlls = ImportedDlls(Quorvel());
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end());
+  for (const char* avoided : {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll"}) {
+    EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided;
+  }
 }
 
 TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {

@@ -1,0 +1,100 @@
+#include "credential/credential_code.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "base/xor_hex.h"
+#include "credential/autokey.h"
+#include "credential/keys.h"
+#include "credential/legacy_cipher.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+namespace {
+
+// The three random characters that open every plaintext, so that two codes of one
+// login differ; decoders drop them unseen.
+constexpr std::size_t kPrefixLength = 3;
+
+std::string ToAnsi(std::u16string_view text) {
+  platform::Platform& system = platform::Current();
+  return system.FromUnicode(text, system.AnsiCodePage());
+}
+
+std::string CurrentFormatLine(std::u16string_view digits) {
+  const std::string base64 = ToAnsi(XorHexDecode(keys::kHexLayerKey, digits));
+  const std::string plaintext =
+      DecryptFromBase64(base64, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
+  if (plaintext.size() <= kPrefixLength) return {};
+  return plaintext.substr(kPrefixLength, kMaxCredentialLineBytes);
+}
+
+std::string LegacyFormatLine(std::u16string_view digits) {
+  const std::u16string deciphered = LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
+  if (deciphered.size() <= kPrefixLength) return {};
+  return ToAnsi(std::u16string_view(deciphered).substr(kPrefixLength, kMaxCredentialLineBytes));
+}
+
+}  // namespace
+
+bool IsHexText(std::u16string_view text) {
+  // No early exit: arguments run to 32,767 characters, and the loop without a branch
+  // is vectorised. OR-ing in 0x20 folds upper-case letters onto lower-case ones.
+  unsigned all = text.empty() ? 0u : 1u;
+  for (const char16_t c : text) {
+    const unsigned code = c;
+    all &= static_cast<unsigned>(code - u'0' < 10u) | static_cast<unsigned>((code | 0x20u) - u'a' < 6u);
+  }
+  return all != 0;
+}
+
+std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
+                                 std::u16string_view password) {
+  std::u16string login;
+  login.reserve(server.size() + 5 + user.size() + 1 + password.size());
+  login.append(server).append(u":*:*:").append(user).append(u":").append(password);
+
+  platform::Platform& system = platform::Current();
+  std::string plaintext;
+  plaintext.reserve(kPrefixLength + login.size());
+  // The prefix goes in as raw bytes, never through the ANSI conversion: under a
+  // multi-byte code page a character from 0x80 up would take two bytes, and the
+  // decoder, which drops exactly three, would leave the tail of a prefix character in
+  // front of the server name.
+  plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
+  plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
+  plaintext.push_back(static_cast<char>(33 + system.RandomBelow(100)));
+  plaintext += ToAnsi(login);
+
+  const std::string base64 =
+      EncryptToBase64(plaintext, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
+  // Base64 text and hex digits are ASCII, so they widen and narrow unit by unit.
+  const std::u16string digits = XorHexEncode(keys::kHexLayerKey, std::u16string(base64.begin(), base64.end()));
+  std::string code;
+  code.reserve(1 + digits.size());
+  code.push_back('z');
+  for (const char16_t digit : digits) code.push_back(static_cast<char>(digit));
+  return code;
+}
+
+DecodeResult DecodeCredentialCode(std::u16string_view argument) {
+  const bool current_format = !argument.empty() && (argument.front() == u'z' || argument.front() == u'Z');
+  const std::u16string_view digits = current_format ? argument.substr(1) : argument;
+  if (!IsHexText(digits)) return {DecodeOutcome::NotACode, {}};
+
+  std::string line;
+  try {
+    line = current_format ? CurrentFormatLine(digits) : LegacyFormatLine(digits);
+  } catch (...) {
+    // Mistyped or truncated codes end here, mostly as a Base64 length error; whatever
+    // failed, the argument yields no line, and nothing may escape to the caller.
+    return {DecodeOutcome::NotValid, {}};
+  }
+  if (std::count(line.begin(), line.end(), ':') != 4) return {DecodeOutcome::NotValid, {}};
+  return {DecodeOutcome::Decoded, std::move(line)};
+}
+
+}  // namespace quorvel
