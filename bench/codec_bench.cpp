@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::int64_t kKiB = 1024;
-constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
 
 // The longest command line Windows accepts, and so the longest argument.
 constexpr std::size_t kLongestArgument = 32767;
@@ -45,7 +45,8 @@ std::u16string Widen(std::string_view bytes) {
 std::u16string HexDigits(std::size_t length) {
   const std::string data = Bytes(length);
   std::u16string out(length, u'0');
-  for (std::size_t i = 0; i < length; ++i) out[i] = u"0123456789abcdef"[static_cast<unsigned char>(data[i]) & 15];
+  for (std::size_t i = 0; i < length; ++i)
+    out[i] = u"0123456789abcdef"[static_cast<unsigned char>(data[i]) & 15];
   return out;
 }
 
@@ -96,13 +97,17 @@ void BM_Base64Decode(benchmark::State& state) {
 
 void BM_AutokeyEncrypt(benchmark::State& state) {
   const std::string data = Bytes(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(AutokeyEncrypt(data, 0x6B3D, 40503, 12059));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        AutokeyEncrypt(data, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend));
   SetBytes(state, data.size());
 }
 
 void BM_AutokeyDecrypt(benchmark::State& state) {
   const std::string data = Bytes(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(AutokeyDecrypt(data, 0x6B3D, 40503, 12059));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        AutokeyDecrypt(data, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend));
   SetBytes(state, data.size());
 }
 

@@ -17,11 +17,11 @@ export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRID
 code=$(wine "$bin/quorvel.exe" -c db.local backup s3cret | sed -n 's/^Quorvel - Password codificata:  //p' | tr -d '\r')
 [ -n "$code" ] || { echo "no credential code produced" >&2; exit 1; }
 
-# Keep one wine server up for the whole measurement, as a batch file's run would.
-wineserver -p
-trap 'wineserver -k || true' EXIT
+# Runs follow each other closely, so one wine server serves them all; stop it after.
+trap 'wineserver -k 2>/dev/null || true' EXIT
 json=$(mktemp)
-hyperfine -N --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
+# -i: until the password file is written, a valid code ends with status 2.
+hyperfine -N -i --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
   -n noop "wine $bin/quorvel_noop.exe" \
   -n quorvel "wine $bin/quorvel.exe $code"
 python3 - "$json" <<'PY'

@@ -21,9 +21,7 @@ struct Keystream {
   unsigned char Mask() const { return static_cast<unsigned char>(state >> 8); }
 
   // Both directions feed back the enciphered byte, so the two stay in step.
-  void Advance(unsigned char enciphered) {
-    state = ((state + enciphered) * multiplier + addend) & 0xFFFFu;
-  }
+  void Advance(unsigned char enciphered) { state = ((state + enciphered) * multiplier + addend) & 0xFFFFu; }
 };
 
 }  // namespace

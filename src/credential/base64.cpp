@@ -33,7 +33,9 @@ std::string Base64Encode(std::string_view data) {
   const std::size_t rest = data.size() % 3;
   std::string out((whole + (rest != 0 ? 1 : 0)) * 4, '=');
 
-  const auto byte = [&data](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])); };
+  const auto byte = [&data](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i]));
+  };
   std::size_t o = 0;
   for (std::size_t i = 0; i < whole * 3; i += 3) {
     const std::uint32_t group = (byte(i) << 16) | (byte(i + 1) << 8) | byte(i + 2);
@@ -63,14 +65,16 @@ std::string Base64Decode(std::string_view text) {
   // Every quartet but the last is read without looking for padding.
   for (std::size_t q = 0; q + 1 < quartets; ++q) {
     const char* in = text.data() + q * 4;
-    const std::uint32_t group = (Sextet(in[0]) << 18) | (Sextet(in[1]) << 12) | (Sextet(in[2]) << 6) | Sextet(in[3]);
+    const std::uint32_t group =
+        (Sextet(in[0]) << 18) | (Sextet(in[1]) << 12) | (Sextet(in[2]) << 6) | Sextet(in[3]);
     *o++ = static_cast<char>(group >> 16);
     *o++ = static_cast<char>((group >> 8) & 255);
     *o++ = static_cast<char>(group & 255);
   }
 
   const char* in = text.data() + (quartets - 1) * 4;
-  const std::uint32_t group = (Sextet(in[0]) << 18) | (Sextet(in[1]) << 12) | (Sextet(in[2]) << 6) | Sextet(in[3]);
+  const std::uint32_t group =
+      (Sextet(in[0]) << 18) | (Sextet(in[1]) << 12) | (Sextet(in[2]) << 6) | Sextet(in[3]);
   *o++ = static_cast<char>(group >> 16);
   std::size_t length = out.size() - 2;
   if (in[2] != '=') {

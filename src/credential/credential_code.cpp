@@ -33,7 +33,8 @@ std::string CurrentFormatLine(std::u16string_view digits) {
 }
 
 std::string LegacyFormatLine(std::u16string_view digits) {
-  const std::u16string deciphered = LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
+  const std::u16string deciphered =
+      LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
   if (deciphered.size() <= kPrefixLength) return {};
   return ToAnsi(std::u16string_view(deciphered).substr(kPrefixLength, kMaxCredentialLineBytes));
 }
@@ -72,7 +73,8 @@ std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view
   const std::string base64 =
       EncryptToBase64(plaintext, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
   // Base64 text and hex digits are ASCII, so they widen and narrow unit by unit.
-  const std::u16string digits = XorHexEncode(keys::kHexLayerKey, std::u16string(base64.begin(), base64.end()));
+  const std::u16string digits =
+      XorHexEncode(keys::kHexLayerKey, std::u16string(base64.begin(), base64.end()));
   std::string code;
   code.reserve(1 + digits.size());
   code.push_back('z');

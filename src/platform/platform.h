@@ -26,8 +26,7 @@ struct EncodedText {
 // The clipboard could not be opened; the message holds the system's description.
 class EClipboardException : public Error {
  public:
-  explicit EClipboardException(std::u16string message)
-      : Error(u"EClipboardException", std::move(message)) {}
+  explicit EClipboardException(std::u16string message) : Error(u"EClipboardException", std::move(message)) {}
 };
 
 // The system refused memory or a handle for a resource such as clipboard data.

@@ -63,8 +63,8 @@ ExitStatus ShowUsage() {
 }
 
 ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
-  const std::string code = EncodeCredentialCode(Argument(arguments, 2), Argument(arguments, 3),
-                                                Argument(arguments, 4));
+  const std::string code =
+      EncodeCredentialCode(Argument(arguments, 2), Argument(arguments, 3), Argument(arguments, 4));
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
   platform::Current().SetClipboardText(code_text);

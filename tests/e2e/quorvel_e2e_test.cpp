@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,12 @@ std::string Ansi(const std::wstring& text) {
   return bytes;
 }
 
-std::string NotACodeLine() { return Ansi(L"Quorvel - Il parametro non \u00E8 un codice crittografato.") + "\r\n"; }
-std::string NotValidLine() { return Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n"; }
+std::string NotACodeLine() {
+  return Ansi(L"Quorvel - Il parametro non \u00E8 un codice crittografato.") + "\r\n";
+}
+std::string NotValidLine() {
+  return Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n";
+}
 
 std::wstring ReadClipboard() {
   std::wstring text;
@@ -180,9 +184,9 @@ TEST(QuorvelExe, RefusedArgumentsGetTheirLineInTheAnsiCodePageAndStatusOne) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {{L""}, NotACodeLine()},        {{L"-x"}, NotACodeLine()},      {{L"z"}, NotACodeLine()},
-      {{L"-c"}, NotACodeLine()},      {{L"-c", L""}, NotACodeLine()}, {{L"-rx"}, NotACodeLine()},
-      {{L"z1"}, NotValidLine()},      {{L"0123abcd"}, NotValidLine()},
+      {{L""}, NotACodeLine()},   {{L"-x"}, NotACodeLine()},       {{L"z"}, NotACodeLine()},
+      {{L"-c"}, NotACodeLine()}, {{L"-c", L""}, NotACodeLine()},  {{L"-rx"}, NotACodeLine()},
+      {{L"z1"}, NotValidLine()}, {{L"0123abcd"}, NotValidLine()},
   };
   for (const Case& c : cases) {
     const ChildResult result = RunQuorvel(c.arguments);

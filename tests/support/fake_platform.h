@@ -18,11 +18,11 @@ class FakePlatform : public platform::Platform {
   platform::CodePage ansi_code_page = 1252;
   platform::CodePage stdout_code_page = 1252;
 
-  std::string stdout_bytes;             // everything written to standard output
-  bool fail_stdout_writes = false;      // every write raises EInOutError
+  std::string stdout_bytes;         // everything written to standard output
+  bool fail_stdout_writes = false;  // every write raises EInOutError
 
-  std::optional<std::u16string> clipboard;   // unset until something is copied
-  std::function<void()> clipboard_failure;   // when set, called instead of copying
+  std::optional<std::u16string> clipboard;  // unset until something is copied
+  std::function<void()> clipboard_failure;  // when set, called instead of copying
 
   std::deque<std::uint32_t> random_values;  // drawn first (each taken modulo n)
   int random_calls = 0;

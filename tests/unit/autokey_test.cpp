@@ -56,7 +56,8 @@ TEST(Autokey, DecryptUndoesEncryptAndPreservesLength) {
   for (const auto& [k, m, a] : kTriples) {
     const std::string enciphered = AutokeyEncrypt(data, k, m, a);
     ASSERT_EQ(enciphered.size(), data.size());
-    EXPECT_EQ(static_cast<unsigned char>(enciphered[0]), (static_cast<unsigned char>(data[0]) ^ (k >> 8)) & 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(enciphered[0]),
+              (static_cast<unsigned char>(data[0]) ^ (k >> 8)) & 0xFF);
     EXPECT_EQ(AutokeyDecrypt(enciphered, k, m, a), data) << "start key " << k;
   }
 }

@@ -48,8 +48,8 @@ TEST(Base64Decode, KnownVectorsIncludingLenientReadings) {
       {"Zm9vYg==", "foob"},
       {"////", "\xFF\xFF\xFF"},
       {"----", "\xFF\xFF\xFF"},
-      {"A=AA", "\x03\xF0\x00"s},   // "=" outside the padding places reads as 63
-      {"====", "\xFF"},            // the first two still give one byte
+      {"A=AA", "\x03\xF0\x00"s},    // "=" outside the padding places reads as 63
+      {"====", "\xFF"},             // the first two still give one byte
       {"AAAA====", "\0\0\0\xFF"s},  // and only the last quartet has padding places
       {"==AA", "\xFF\xF0\x00"s},
       {"QQ\r\n", "A\x0F\xFF"},

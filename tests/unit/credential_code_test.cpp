@@ -80,8 +80,8 @@ TEST(IsHexText, AcceptsOnlyNonEmptyRunsOfHexDigits) {
     std::u16string text;
     bool expected;
   } cases[] = {
-      {u"", false},     {u"0", true},     {u"aF09", true},   {u"0123456789abcdefABCDEF", true},
-      {u"12 3", false}, {u"g", false},    {u"z12", false},   {u"\uFF10", false},
+      {u"", false},       {u"0", true},  {u"aF09", true}, {u"0123456789abcdefABCDEF", true},
+      {u"12 3", false},   {u"g", false}, {u"z12", false}, {u"\uFF10", false},
       {u"\u0130", false},  // its low byte is '0'
   };
   for (const auto& c : cases) EXPECT_EQ(IsHexText(c.text), c.expected) << Narrow(c.text);
@@ -117,9 +117,9 @@ TEST_F(CredentialCodeTest, CodeLengthFollowsTheLineAndHasNoUpperCase) {
     const std::string code = EncodeCredentialCode(server, u"", u"");
     EXPECT_EQ(code.size(), ExpectedCodeLength(server.size() + 6)) << length;
     EXPECT_EQ(code[0], 'z');
-    EXPECT_TRUE(std::all_of(code.begin() + 1, code.end(),
-                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-        << code;
+    EXPECT_TRUE(std::all_of(code.begin() + 1, code.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    })) << code;
   }
 }
 
@@ -157,8 +157,8 @@ TEST_F(CredentialCodeTest, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
 }
 
 TEST_F(CredentialCodeTest, ArgumentsFailingTheDigitTestAreNotCodes) {
-  for (const std::u16string argument : {u"", u"z", u"Z", u"-x", u"zg12", u"z12 3", u"12 3", u"zz12", u"y12",
-                                        u"\uFF10\uFF10"}) {
+  for (const std::u16string argument :
+       {u"", u"z", u"Z", u"-x", u"zg12", u"z12 3", u"12 3", u"zz12", u"y12", u"\uFF10\uFF10"}) {
     EXPECT_EQ(DecodeCredentialCode(argument).outcome, DecodeOutcome::NotACode) << Narrow(argument);
   }
 }
@@ -166,8 +166,8 @@ TEST_F(CredentialCodeTest, ArgumentsFailingTheDigitTestAreNotCodes) {
 TEST_F(CredentialCodeTest, SpellingsOfOneCodeDecodeAlike) {
   const std::u16string code = Widen(EncodeCredentialCode(u"srv", u"user", u"pw"));
   const std::u16string digits = code.substr(1);
-  for (const std::u16string& variant : {u"z" + digits, u"Z" + digits, std::u16string(u"z").append(Upper(digits)),
-                                        u"z" + digits + u"7"}) {
+  for (const std::u16string& variant :
+       {u"z" + digits, u"Z" + digits, std::u16string(u"z").append(Upper(digits)), u"z" + digits + u"7"}) {
     const DecodeResult result = DecodeCredentialCode(variant);
     EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << Narrow(variant);
     EXPECT_EQ(result.line, "srv:*:*:user:pw") << Narrow(variant);
@@ -254,7 +254,8 @@ TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
 }
 
 TEST_F(CredentialCodeTest, LegacyCodesDecodeToTheirEnd) {
-  const std::u16string long_line = std::u16string(380, u'a') + u":*:*:user:" + std::u16string(20, u'p') + u"!";
+  const std::u16string long_line =
+      std::u16string(380, u'a') + u":*:*:user:" + std::u16string(20, u'p') + u"!";
   const std::u16string longer_line = u"srv:*:*:user:" + std::u16string(1100, u'p');
   const struct {
     std::u16string argument;
@@ -333,8 +334,7 @@ TEST_F(CredentialCodeTest, DefaultKeysReadAndWriteTheSameCodesAsEver) {
   if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
   const std::string current_code =
       "z1c237f2a1f0d3c043f081f393d1b02031d601d1a3b220e001811237b2e2c3d3e7e037a2972050308333f1303013c7676";
-  const std::u16string legacy_code =
-      u"3a2c2e7b334b4f593c11385f2718243c5c787b643f25587757181b455b0f283e78b7";
+  const std::u16string legacy_code = u"3a2c2e7b334b4f593c11385f2718243c5c787b643f25587757181b455b0f283e78b7";
 
   fake_.random_values = {17, 64, 42};
   EXPECT_EQ(EncodeCredentialCode(u"db.example.org", u"alice", u"S3cr\u00E9t"), current_code);

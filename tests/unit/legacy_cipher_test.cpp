@@ -13,15 +13,9 @@ TEST(CharCodesToHex, UpperCaseWithAtLeastTwoDigits) {
     std::u16string text;
     std::u16string expected;
   } cases[] = {
-      {u"", u""},
-      {u"K", u"4B"},
-      {u"\n", u"0A"},
-      {u"Ka", u"4B61"},
-      {u"\u00FF", u"FF"},
-      {u"\u0100", u"100"},
-      {u"\u0FFF", u"FFF"},
-      {u"\u20AC", u"20AC"},
-      {u"\uFFFF\u0001", u"FFFF01"},
+      {u"", u""},          {u"K", u"4B"},        {u"\n", u"0A"},
+      {u"Ka", u"4B61"},    {u"\u00FF", u"FF"},   {u"\u0100", u"100"},
+      {u"\u0FFF", u"FFF"}, {u"\u20AC", u"20AC"}, {u"\uFFFF\u0001", u"FFFF01"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CharCodesToHex(c.text), c.expected);

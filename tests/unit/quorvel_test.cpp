@@ -77,11 +77,19 @@ TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
     const std::string& expected;
   };
   const std::vector<Case> cases = {
-      {{u""}, kNotACode},       {{u"-x"}, kNotACode},          {{u"z"}, kNotACode},
-      {{u"Z"}, kNotACode},      {{u"zg12"}, kNotACode},        {{u"-c"}, kNotACode},
-      {{u"-c", u""}, kNotACode}, {{u"-C", u"", u"u", u"p"}, kNotACode},
-      {{u"--r"}, kNotACode},    {{u"-rx"}, kNotACode},         {{u"z1"}, kNotValid},
-      {{u"zabc"}, kNotValid},   {{u"0123456789abcdef"}, kNotValid},
+      {{u""}, kNotACode},
+      {{u"-x"}, kNotACode},
+      {{u"z"}, kNotACode},
+      {{u"Z"}, kNotACode},
+      {{u"zg12"}, kNotACode},
+      {{u"-c"}, kNotACode},
+      {{u"-c", u""}, kNotACode},
+      {{u"-C", u"", u"u", u"p"}, kNotACode},
+      {{u"--r"}, kNotACode},
+      {{u"-rx"}, kNotACode},
+      {{u"z1"}, kNotValid},
+      {{u"zabc"}, kNotValid},
+      {{u"0123456789abcdef"}, kNotValid},
   };
   for (const Case& c : cases) {
     fake.stdout_bytes.clear();
@@ -109,8 +117,8 @@ TEST_F(QuorvelTest, LoginWithAColonIsEncodedButRefusedOnDecoding) {
 TEST_F(QuorvelTest, CommandsWhoseJobIsNotBuiltYetClaimNothing) {
   EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 0);
   const std::string code = CodeFromOutput();
-  for (const std::u16string& argument : {std::u16string(code.begin(), code.end()), std::u16string(u"-r"),
-                                         std::u16string(u"-R")}) {
+  for (const std::u16string& argument :
+       {std::u16string(code.begin(), code.end()), std::u16string(u"-r"), std::u16string(u"-R")}) {
     fake.stdout_bytes.clear();
     EXPECT_EQ(Run({argument}), 2);
     EXPECT_EQ(fake.stdout_bytes, "");
@@ -141,7 +149,8 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
 TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
   fake.clipboard_failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
   EXPECT_EQ(Run({u"-c", u"db.local"}), 3);
-  EXPECT_NE(fake.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"), std::string::npos);
+  EXPECT_NE(fake.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"),
+            std::string::npos);
 }
 
 TEST_F(QuorvelTest, AnOutputThatCannotBeWrittenEndsWithStatusThree) {

@@ -43,15 +43,15 @@ TEST(XorHexDecode, KnownVectors) {
       {u"", u"616263", u"abc"},
       {u"", u"6A6b4C", u"jkL"},  // digits of either case
       {u"", u"ff00", std::u16string{u'\u00FF', u'\0'}},
-      {u"", u"4", u""},          // a lone last digit is ignored
+      {u"", u"4", u""},  // a lone last digit is ignored
       {u"", u"41f", u"A"},
-      {u"", u"zz41", u" A"},     // not two digits: a blank
+      {u"", u"zz41", u" A"},  // not two digits: a blank
       {u"", u"4g", u" "},
       {u"", u"g4", u" "},
       {u"", u"\uFF14\uFF11", u" "},  // full-width digits are not hexadecimal
       {u"", u"\u01341", u" "},       // nor is a unit whose low byte is a digit
       {u"K", u"2a2928", u"abc"},
-      {u"K", u"zz", u"\u006B"},      // the blank is read, then keyed like any byte
+      {u"K", u"zz", u"\u006B"},  // the blank is read, then keyed like any byte
       {u"\u0102\u0304", u"43666160", u"Abcd"},
   };
   for (const auto& c : cases) {
