@@ -17,9 +17,14 @@ ctest --preset native -j "$jobs"
 echo "=== Windows build, under wine ==="
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-status=0
+# One wine server, kept up for the whole suite, spares each test program its start-up.
+# It is started apart from ctest's output pipes, which wine's services would
+# otherwise hold open, and stopped at the end.
+export WINEPREFIX="$root/build/windows/wineprefix"
+"$root/scripts/wine-run.sh" "$WINEPREFIX" "$root/build/windows/bin/quorvel_noop.exe" </dev/null >/dev/null 2>&1
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+"$root/scripts/wine-run.sh" "$WINEPREFIX" "$root/build/windows/bin/quorvel_noop.exe" </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
 # One at a time: the end-to-end tests share the clipboard of the prefix.
-ctest --preset windows || status=$?
-# Leave no wine server of this prefix behind.
-WINEPREFIX="$root/build/windows/wineprefix" wineserver -k 2>/dev/null || true
-exit "$status"
+ctest --preset windows
