@@ -17,7 +17,10 @@ export WINEPREFIX="$root/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRID
 code=$(wine "$bin/quorvel.exe" -c db.local backup s3cret | sed -n 's/^Quorvel - Password codificata:  //p' | tr -d '\r')
 [ -n "$code" ] || { echo "no credential code produced" >&2; exit 1; }
 
-# Runs follow each other closely, so one wine server serves them all; stop it after.
+# One persistent wine server for the whole measurement, as for the test suite, so no
+# run pays for the server's start-up; stopped at the end.
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 json=$(mktemp)
 # -i: until the password file is written, a valid code ends with status 2.
