@@ -5,6 +5,7 @@
 // tests may install a fake for answers the real system cannot give on demand.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,53 @@ class EInOutError : public Error {
   explicit EInOutError(std::u16string message) : Error(u"EInOutError", std::move(message)) {}
 };
 
+// A moment of the local clock, as the system reports it.
+struct LocalTime {
+  int year = 1899;
+  int month = 12;       // 1 to 12
+  int day = 30;         // 1 to 31
+  int day_of_week = 6;  // 0 = Sunday to 6 = Saturday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+// Drive type answered for a fixed disk.
+inline constexpr unsigned kDriveFixed = 3;
+
+// Known folders by their CSIDL numbers.
+namespace csidl {
+inline constexpr int kPersonal = 5;  // the user's documents
+inline constexpr int kDesktopDirectory = 16;
+inline constexpr int kAppData = 26;  // roaming application data
+inline constexpr int kLocalAppData = 28;
+inline constexpr int kCommonAppData = 35;
+inline constexpr int kSystem = 37;
+inline constexpr int kCommonDocuments = 46;
+}  // namespace csidl
+
+// File attribute bits as the file system reports them.
+namespace attribute {
+inline constexpr std::uint32_t kReadOnly = 0x1;
+inline constexpr std::uint32_t kHidden = 0x2;
+inline constexpr std::uint32_t kDirectory = 0x10;
+inline constexpr std::uint32_t kNormal = 0x80;
+inline constexpr std::uint32_t kReparsePoint = 0x400;
+}  // namespace attribute
+
+// Access rights and share modes of a file open.
+namespace access {
+inline constexpr std::uint32_t kRead = 0x80000000u;     // GENERIC_READ
+inline constexpr std::uint32_t kWrite = 0x40000000u;    // GENERIC_WRITE
+inline constexpr std::uint32_t kExecute = 0x20000000u;  // GENERIC_EXECUTE
+}  // namespace access
+namespace share {
+inline constexpr std::uint32_t kNone = 0;
+inline constexpr std::uint32_t kRead = 0x1;
+inline constexpr std::uint32_t kWrite = 0x2;
+}  // namespace share
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -71,6 +119,75 @@ class Platform {
   // A uniform integer in [0, n) from the process-wide generator, which was seeded
   // once from a clock when the platform was created. `n` must be above 0.
   virtual std::uint32_t RandomBelow(std::uint32_t n) = 0;
+
+  // --- Debugger output -----------------------------------------------------
+  // Hands `text` unchanged to the debugger output; never fails.
+  virtual void DebugOutput(std::u16string_view text) = 0;
+
+  // --- Environment ----------------------------------------------------------
+  // `text` with every %NAME% of an environment variable replaced by its value (names
+  // compared without regard to case; other % sequences stay), however long the
+  // result. Empty when the system's expansion fails.
+  virtual std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) = 0;
+
+  // --- System queries ------------------------------------------------------
+  // The logon name of the user running the program; empty when it cannot be read.
+  virtual std::optional<std::u16string> UserName() = 0;
+  // The computer's DNS domain; empty text outside a domain, nullopt on failure.
+  virtual std::optional<std::u16string> DnsDomainName() = 0;
+  // The first IPv4 address of the local host in dotted-decimal form; raises an
+  // Error whose message says why when there is none.
+  virtual std::u16string LocalIPv4Address() = 0;
+  // The drive type of a root such as "C:\" (kDriveFixed for a fixed disk).
+  virtual unsigned DriveType(std::u16string_view root) = 0;
+  // The serial number of the volume mounted at `root`.
+  virtual std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view root) = 0;
+  // The current path of a known folder, without a trailing delimiter.
+  virtual std::optional<std::u16string> ShellFolder(int csidl) = 0;
+  // The full path of the running program's file.
+  virtual std::u16string ModuleFileName() = 0;
+  // The Windows directory; empty on failure.
+  virtual std::u16string WindowsDirectory() = 0;
+
+  // --- Locale (the user's) -------------------------------------------------
+  virtual std::u16string UpperCase(std::u16string_view text) = 0;
+  // Equal when compared without regard to case.
+  virtual bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) = 0;
+  virtual bool IsLetter(char16_t c) = 0;
+  virtual LocalTime Now() = 0;
+  virtual std::u16string ShortDate(const LocalTime& moment) = 0;
+  virtual std::u16string LongTime(const LocalTime& moment) = 0;
+  // `day_of_week` 0 = Sunday; `month` 1 to 12.
+  virtual std::u16string DayName(int day_of_week, bool abbreviated) = 0;
+  virtual std::u16string MonthName(int month, bool abbreviated) = 0;
+
+  // --- Message translation ------------------------------------------------
+  // The translation of a message identifier, or the identifier itself.
+  virtual std::u16string Translate(std::u16string_view identifier) = 0;
+
+  // --- File system ----------------------------------------------------------
+  // The attribute bits of a file or folder; nullopt when there are none to read.
+  virtual std::optional<std::uint32_t> FileAttributes(std::u16string_view path) = 0;
+  virtual bool RemoveFile(std::u16string_view path) = 0;
+  virtual bool RemoveEmptyFolder(std::u16string_view path) = 0;
+  virtual bool MakeFolder(std::u16string_view path) = 0;
+  // The size from the standard attribute query, with critical-error dialogs off
+  // while it runs; nullopt when the query fails.
+  virtual std::optional<std::int64_t> FileSize(std::u16string_view path) = 0;
+  // Whether an existing file opens with these access rights and share mode; a
+  // handle obtained is closed at once.
+  virtual bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) = 0;
+  // Creates an empty file with a unique temporary name in `folder` and returns its name.
+  virtual std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                            std::u16string_view prefix) = 0;
+  // The number of entries a directory search with `pattern` delivers, counting no
+  // further than `limit`; 0 when the search cannot start.
+  virtual int CountDirectoryEntries(std::u16string_view pattern, int limit) = 0;
+  // Creates or truncates `path` (others may read it meanwhile, not write), writes
+  // `bytes` in one write and closes it. Raises EInOutError when the file cannot be
+  // created ("Cannot create file \"path\". " and the system's reason) or the write
+  // stores less.
+  virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

@@ -1,5 +1,6 @@
 #include "fake_platform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,108 @@ std::uint32_t FakePlatform::RandomBelow(std::uint32_t n) {
   }
   state_ = state_ * 1103515245u + 12345u;
   return (state_ >> 8) % n;
+}
+
+std::optional<std::u16string> FakePlatform::ExpandEnvironment(std::u16string_view text) {
+  if (environment_fails) return std::nullopt;
+  std::u16string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t open = text.find(u'%', at);
+    const std::size_t close = open == std::u16string_view::npos ? open : text.find(u'%', open + 1);
+    if (close == std::u16string_view::npos) break;
+    out.append(text.substr(at, open - at));
+    const auto found = environment.find(UpperCase(text.substr(open + 1, close - open - 1)));
+    if (found != environment.end()) {
+      out += found->second;
+      at = close + 1;
+    } else {
+      // The closing mark may open the next name, as with the system's expansion.
+      out.append(text.substr(open, close - open));
+      at = close;
+    }
+  }
+  out.append(text.substr(std::min(at, text.size())));
+  return out;
+}
+
+std::u16string FakePlatform::LocalIPv4Address() {
+  if (!ip_address) throw Error(u"ESocketError", ip_error);
+  return *ip_address;
+}
+
+unsigned FakePlatform::DriveType(std::u16string_view root) {
+  drive_type_queries.emplace_back(root);
+  if (root.empty()) return 1;  // no root directory
+  const auto found = drive_types.find(root.front());
+  return found == drive_types.end() ? 1u : found->second;
+}
+
+std::optional<std::u16string> FakePlatform::ShellFolder(int csidl) {
+  const auto found = shell_folders.find(csidl);
+  if (found == shell_folders.end()) return std::nullopt;
+  return found->second;
+}
+
+std::u16string FakePlatform::UpperCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+      c = static_cast<char16_t>(c - 0x20);
+  }
+  return out;
+}
+
+bool FakePlatform::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  return UpperCase(a) == UpperCase(b);
+}
+
+bool FakePlatform::IsLetter(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == 0xAA || c == 0xB5 || c == 0xBA ||
+         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x391 && c <= 0x3C9);
+}
+
+namespace {
+
+std::u16string TwoDigits(int value) {
+  return {static_cast<char16_t>(u'0' + value / 10 % 10), static_cast<char16_t>(u'0' + value % 10)};
+}
+
+}  // namespace
+
+std::u16string FakePlatform::ShortDate(const platform::LocalTime& moment) {
+  const std::string year = std::to_string(moment.year);
+  return TwoDigits(moment.day) + u"/" + TwoDigits(moment.month) + u"/" +
+         std::u16string(year.begin(), year.end());
+}
+
+std::u16string FakePlatform::LongTime(const platform::LocalTime& moment) {
+  return TwoDigits(moment.hour) + u":" + TwoDigits(moment.minute) + u":" + TwoDigits(moment.second);
+}
+
+std::u16string FakePlatform::DayName(int day_of_week, bool abbreviated) {
+  static const char16_t* const kDays[] = {u"domenica",       u"luned\u00EC",  u"marted\u00EC",
+                                          u"mercoled\u00EC", u"gioved\u00EC", u"venerd\u00EC",
+                                          u"sabato"};
+  const std::u16string name = kDays[((day_of_week % 7) + 7) % 7];
+  return abbreviated ? name.substr(0, 3) : name;
+}
+
+std::u16string FakePlatform::MonthName(int month, bool abbreviated) {
+  static const char16_t* const kMonths[] = {u"gennaio",   u"febbraio", u"marzo",    u"aprile",
+                                            u"maggio",    u"giugno",   u"luglio",   u"agosto",
+                                            u"settembre", u"ottobre",  u"novembre", u"dicembre"};
+  const std::u16string name = kMonths[((month - 1) % 12 + 12) % 12];
+  return abbreviated ? name.substr(0, 3) : name;
+}
+
+std::u16string FakePlatform::Translate(std::u16string_view identifier) {
+  const auto found = translations.find(std::u16string(identifier));
+  return found == translations.end() ? std::u16string(identifier) : found->second;
+}
+
+void FakePlatform::NotSimulated() {
+  throw Error(u"ENotSimulated", u"the file system is not simulated; test this on the real system");
 }
 
 }  // namespace quorvel::testing

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -27,6 +29,26 @@ class FakePlatform : public platform::Platform {
   std::deque<std::uint32_t> random_values;  // drawn first (each taken modulo n)
   int random_calls = 0;
 
+  std::vector<std::u16string> debug_lines;  // every text sent to the debugger output
+
+  std::map<std::u16string, std::u16string> environment;  // names in upper case
+  bool environment_fails = false;
+
+  std::optional<std::u16string> user_name = u"tester";
+  std::optional<std::u16string> dns_domain = u"";
+  std::optional<std::u16string> ip_address = u"192.0.2.7";  // unset: the look-up fails
+  std::u16string ip_error = u"host not found";
+  std::map<char16_t, unsigned> drive_types = {{u'C', platform::kDriveFixed}};
+  std::optional<std::uint32_t> volume_serial = 0x00AB0001u;
+  std::vector<std::u16string> drive_type_queries;  // roots asked, in order
+  std::map<int, std::u16string> shell_folders;
+  std::u16string module_file_name = u"C:\\Tools\\quorvel.exe";
+  std::u16string windows_directory = u"C:\\Windows";
+  int module_file_name_queries = 0;
+
+  platform::LocalTime now{2024, 3, 5, 2, 19, 7, 3, 45};
+  std::map<std::u16string, std::u16string> translations;
+
   platform::CodePage AnsiCodePage() override { return ansi_code_page; }
   std::string FromUnicode(std::u16string_view text, platform::CodePage code_page) override;
   std::u16string ToUnicode(std::string_view bytes, platform::CodePage code_page) override;
@@ -35,7 +57,46 @@ class FakePlatform : public platform::Platform {
   void SetClipboardText(std::u16string_view text) override;
   std::uint32_t RandomBelow(std::uint32_t n) override;
 
+  void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
+  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  std::optional<std::u16string> UserName() override { return user_name; }
+  std::optional<std::u16string> DnsDomainName() override { return dns_domain; }
+  std::u16string LocalIPv4Address() override;
+  unsigned DriveType(std::u16string_view root) override;
+  std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view) override { return volume_serial; }
+  std::optional<std::u16string> ShellFolder(int csidl) override;
+  std::u16string ModuleFileName() override {
+    ++module_file_name_queries;
+    return module_file_name;
+  }
+  std::u16string WindowsDirectory() override { return windows_directory; }
+
+  // Locale: ASCII and Latin-1 case rules, Italian names, dd/mm/yyyy and hh:nn:ss.
+  std::u16string UpperCase(std::u16string_view text) override;
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override;
+  bool IsLetter(char16_t c) override;
+  platform::LocalTime Now() override { return now; }
+  std::u16string ShortDate(const platform::LocalTime& moment) override;
+  std::u16string LongTime(const platform::LocalTime& moment) override;
+  std::u16string DayName(int day_of_week, bool abbreviated) override;
+  std::u16string MonthName(int month, bool abbreviated) override;
+  std::u16string Translate(std::u16string_view identifier) override;
+
+  // The file system is not simulated: file behaviour is tested on the real system.
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override { NotSimulated(); }
+  bool RemoveFile(std::u16string_view) override { NotSimulated(); }
+  bool RemoveEmptyFolder(std::u16string_view) override { NotSimulated(); }
+  bool MakeFolder(std::u16string_view) override { NotSimulated(); }
+  std::optional<std::int64_t> FileSize(std::u16string_view) override { NotSimulated(); }
+  bool CanOpen(std::u16string_view, std::uint32_t, std::uint32_t) override { NotSimulated(); }
+  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view, std::u16string_view) override {
+    NotSimulated();
+  }
+  int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
+  void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
+
  private:
+  [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;
 };
 

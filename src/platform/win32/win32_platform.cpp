@@ -1,9 +1,12 @@
 #include "platform/win32/win32_platform.h"
 
+#include <shlobj.h>
 #include <windows.h>
+#include <winsock.h>
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace quorvel::platform {
 
@@ -71,6 +74,44 @@ const ClipboardApi& Clipboard() {
     return bound;
   }();
   return api;
+}
+
+// A NUL-terminated copy for the API calls that want one.
+std::wstring Terminated(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::u16string FromWide(const wchar_t* text, std::size_t length) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// The library functions of DLLs that a batch-file run does not need, bound on first use.
+template <typename Function>
+Function BindOnce(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadLibraryW(dll);
+  return module != nullptr ? Bind<Function>(module, name) : nullptr;
+}
+
+class ESocketError : public Error {
+ public:
+  explicit ESocketError(std::u16string message) : Error(u"ESocketError", std::move(message)) {}
+};
+
+SYSTEMTIME ToSystemTime(const LocalTime& moment) {
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(moment.year);
+  time.wMonth = static_cast<WORD>(moment.month);
+  time.wDay = static_cast<WORD>(moment.day);
+  time.wDayOfWeek = static_cast<WORD>(moment.day_of_week);
+  time.wHour = static_cast<WORD>(moment.hour);
+  time.wMinute = static_cast<WORD>(moment.minute);
+  time.wSecond = static_cast<WORD>(moment.second);
+  time.wMilliseconds = static_cast<WORD>(moment.millisecond);
+  return time;
+}
+
+std::u16string LocaleText(LCTYPE type) {
+  wchar_t buffer[128];
+  const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
 }
 
 }  // namespace
@@ -167,6 +208,251 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
 
 std::uint32_t Win32Platform::RandomBelow(std::uint32_t n) {
   return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator_);
+}
+
+void Win32Platform::DebugOutput(std::u16string_view text) { OutputDebugStringW(Terminated(text).c_str()); }
+
+std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
+  const std::wstring source = Terminated(text);
+  std::vector<wchar_t> buffer(2048);
+  for (;;) {
+    // The answer counts the terminator; a larger one than the buffer asks for a retry.
+    const DWORD needed =
+        ExpandEnvironmentStringsW(source.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (needed == 0) return std::nullopt;
+    if (needed <= buffer.size()) {
+      return FromWide(buffer.data(), std::wcslen(buffer.data()));
+    }
+    buffer.resize(needed);
+  }
+}
+
+std::optional<std::u16string> Win32Platform::UserName() {
+  using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
+  static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
+  wchar_t buffer[258];
+  DWORD size = 258;
+  if (get_user_name == nullptr || !get_user_name(buffer, &size) || size > 258) return std::nullopt;
+  std::u16string name = FromWide(buffer, size);
+  if (!name.empty() && name.back() == u'\0') name.pop_back();
+  return name;
+}
+
+std::optional<std::u16string> Win32Platform::DnsDomainName() {
+  wchar_t buffer[254];
+  DWORD size = 253;
+  // A failed call leaves the size as it was, which is how its failure is told apart.
+  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size) || size >= 253) return std::nullopt;
+  std::u16string domain = FromWide(buffer, size);
+  if (!domain.empty() && domain.back() == u'\0') domain.pop_back();
+  return domain;
+}
+
+std::u16string Win32Platform::LocalIPv4Address() {
+  using StartupFunction = int(WINAPI*)(WORD, LPWSADATA);
+  using CleanupFunction = int(WINAPI*)();
+  using LastErrorFunction = int(WINAPI*)();
+  using HostByNameFunction = hostent*(WINAPI*)(const char*);
+  using NtoaFunction = char*(WINAPI*)(in_addr);
+  static const auto startup = BindOnce<StartupFunction>(L"ws2_32.dll", "WSAStartup");
+  static const auto cleanup = BindOnce<CleanupFunction>(L"ws2_32.dll", "WSACleanup");
+  static const auto last_error = BindOnce<LastErrorFunction>(L"ws2_32.dll", "WSAGetLastError");
+  static const auto host_by_name = BindOnce<HostByNameFunction>(L"ws2_32.dll", "gethostbyname");
+  static const auto ntoa = BindOnce<NtoaFunction>(L"ws2_32.dll", "inet_ntoa");
+  if (startup == nullptr || cleanup == nullptr || last_error == nullptr || host_by_name == nullptr ||
+      ntoa == nullptr) {
+    throw ESocketError(u"Windows Sockets are not available");
+  }
+  WSADATA data{};
+  if (const int error = startup(0x0101, &data); error != 0)
+    throw ESocketError(SystemErrorText(static_cast<DWORD>(error)));
+  // Every path from here shuts the socket library down again.
+  struct Cleanup {
+    CleanupFunction cleanup;
+    ~Cleanup() { cleanup(); }
+  } cleanup_on_exit{cleanup};
+  const hostent* host = host_by_name(nullptr);
+  if (host == nullptr) throw ESocketError(SystemErrorText(static_cast<DWORD>(last_error())));
+  if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
+    throw ESocketError(u"the local host has no address");
+  }
+  in_addr address{};
+  std::memcpy(&address, host->h_addr_list[0], sizeof(address));
+  const char* dotted = ntoa(address);
+  if (dotted == nullptr) throw ESocketError(u"the address cannot be written");
+  const std::string_view text(dotted);
+  return std::u16string(text.begin(), text.end());
+}
+
+unsigned Win32Platform::DriveType(std::u16string_view root) {
+  return GetDriveTypeW(Terminated(root).c_str());
+}
+
+std::optional<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
+  DWORD serial = 0;
+  if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    return std::nullopt;
+  }
+  return serial;
+}
+
+std::optional<std::u16string> Win32Platform::ShellFolder(int csidl) {
+  using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  static const auto folder_path = BindOnce<FolderPathFunction>(L"shell32.dll", "SHGetFolderPathW");
+  wchar_t buffer[261] = {};
+  if (folder_path == nullptr || folder_path(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer) < 0) {
+    return std::nullopt;
+  }
+  return FromWide(buffer, wcsnlen(buffer, 261));
+}
+
+std::u16string Win32Platform::ModuleFileName() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::u16string Win32Platform::WindowsDirectory() {
+  wchar_t buffer[1024];
+  const UINT length = GetWindowsDirectoryW(buffer, 1024);
+  if (length == 0 || length >= 1024) return {};
+  return FromWide(buffer, length);
+}
+
+std::u16string Win32Platform::UpperCase(std::u16string_view text) {
+  if (text.empty()) return {};
+  const int length = CheckedLength(text.size());
+  const int needed = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length, nullptr, 0);
+  if (needed <= 0) return std::u16string(text);
+  std::u16string upper(static_cast<std::size_t>(needed), u'\0');
+  LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length,
+               reinterpret_cast<wchar_t*>(upper.data()), needed);
+  return upper;
+}
+
+bool Win32Platform::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), CheckedLength(a.size()), Wide(b),
+                        CheckedLength(b.size())) == CSTR_EQUAL;
+}
+
+bool Win32Platform::IsLetter(char16_t c) {
+  WORD type = 0;
+  const wchar_t wide = static_cast<wchar_t>(c);
+  return GetStringTypeW(CT_CTYPE1, &wide, 1, &type) && (type & C1_ALPHA) != 0;
+}
+
+LocalTime Win32Platform::Now() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth,  now.wDay,    now.wDayOfWeek,
+          now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+std::u16string Win32Platform::ShortDate(const LocalTime& moment) {
+  const SYSTEMTIME time = ToSystemTime(moment);
+  wchar_t buffer[128];
+  const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
+}
+
+std::u16string Win32Platform::LongTime(const LocalTime& moment) {
+  const SYSTEMTIME time = ToSystemTime(moment);
+  wchar_t buffer[128];
+  const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
+}
+
+std::u16string Win32Platform::DayName(int day_of_week, bool abbreviated) {
+  // The locale numbers its days from Monday; Sunday comes seventh.
+  const int index = (day_of_week + 6) % 7;
+  return LocaleText(static_cast<LCTYPE>((abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + index));
+}
+
+std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
+  const int index = (month - 1) % 12;
+  return LocaleText(
+      static_cast<LCTYPE>((abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + index));
+}
+
+std::u16string Win32Platform::Translate(std::u16string_view identifier) { return std::u16string(identifier); }
+
+std::optional<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
+  const DWORD attributes = GetFileAttributesW(Terminated(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+bool Win32Platform::RemoveFile(std::u16string_view path) {
+  return DeleteFileW(Terminated(path).c_str()) != 0;
+}
+
+bool Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
+  return RemoveDirectoryW(Terminated(path).c_str()) != 0;
+}
+
+bool Win32Platform::MakeFolder(std::u16string_view path) {
+  return CreateDirectoryW(Terminated(path).c_str(), nullptr) != 0;
+}
+
+std::optional<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
+  const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  const BOOL found = GetFileAttributesExW(Terminated(path).c_str(), GetFileExInfoStandard, &data);
+  SetErrorMode(previous);
+  if (!found) return std::nullopt;
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+bool Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
+  const HANDLE file = CreateFileW(Terminated(path).c_str(), access_rights, share_mode, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
+                                                                 std::u16string_view prefix) {
+  wchar_t name[MAX_PATH];
+  if (GetTempFileNameW(Terminated(folder).c_str(), Terminated(prefix).c_str(), 0, name) == 0)
+    return std::nullopt;
+  return FromWide(name, wcsnlen(name, MAX_PATH));
+}
+
+int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(Terminated(pattern).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int count = 1;
+  while (count < limit && FindNextFileW(search, &entry)) ++count;
+  FindClose(search);
+  return count;
+}
+
+void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
+  const HANDLE file = CreateFileW(Terminated(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    throw EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+  }
+  struct CloseOnExit {
+    HANDLE file;
+    ~CloseOnExit() { CloseHandle(file); }
+  } closer{file};
+  DWORD written = 0;
+  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+    throw EInOutError(SystemErrorText(GetLastError()));
+  }
+  if (written != bytes.size()) {
+    const std::string detail = std::to_string(written) + " of " + std::to_string(bytes.size());
+    throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
+  }
 }
 
 }  // namespace quorvel::platform

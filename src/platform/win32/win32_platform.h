@@ -22,6 +22,39 @@ class Win32Platform : public Platform {
   void SetClipboardText(std::u16string_view text) override;
   std::uint32_t RandomBelow(std::uint32_t n) override;
 
+  void DebugOutput(std::u16string_view text) override;
+  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  std::optional<std::u16string> UserName() override;
+  std::optional<std::u16string> DnsDomainName() override;
+  std::u16string LocalIPv4Address() override;
+  unsigned DriveType(std::u16string_view root) override;
+  std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;
+  std::optional<std::u16string> ShellFolder(int csidl) override;
+  std::u16string ModuleFileName() override;
+  std::u16string WindowsDirectory() override;
+
+  std::u16string UpperCase(std::u16string_view text) override;
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override;
+  bool IsLetter(char16_t c) override;
+  LocalTime Now() override;
+  std::u16string ShortDate(const LocalTime& moment) override;
+  std::u16string LongTime(const LocalTime& moment) override;
+  std::u16string DayName(int day_of_week, bool abbreviated) override;
+  std::u16string MonthName(int month, bool abbreviated) override;
+  // No message catalogue is installed: every identifier is its own translation.
+  std::u16string Translate(std::u16string_view identifier) override;
+
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
+  bool RemoveFile(std::u16string_view path) override;
+  bool RemoveEmptyFolder(std::u16string_view path) override;
+  bool MakeFolder(std::u16string_view path) override;
+  std::optional<std::int64_t> FileSize(std::u16string_view path) override;
+  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override;
+  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                    std::u16string_view prefix) override;
+  int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
+  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
+
  private:
   std::mt19937 generator_;
 };
