@@ -8,6 +8,7 @@
 #include "credential/credential_code.h"
 #include "platform/platform.h"
 #include "tool/console.h"
+#include "tool/password_file.h"
 
 namespace quorvel {
 
@@ -72,7 +73,7 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
   return ExitStatus::Done;
 }
 
-ExitStatus SetPasswordFromCode(std::u16string_view argument) {
+ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
   const DecodeResult decoded = DecodeCredentialCode(argument);
   switch (decoded.outcome) {
     case DecodeOutcome::NotACode:
@@ -84,21 +85,19 @@ ExitStatus SetPasswordFromCode(std::u16string_view argument) {
     case DecodeOutcome::Decoded:
       break;
   }
-  // Writing the password file is not built yet: the code is accepted, but the job
-  // is not done, and nothing claims that it was.
-  return ExitStatus::NotDone;
+  return WritePasswordFile(password_file, decoded.line) ? ExitStatus::Done : ExitStatus::NotDone;
 }
 
 ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
   if (arguments.empty()) return ShowUsage();
+  // Found for every command, also for "-c", which never uses it.
+  const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);
-  if (IsCommand(first, u"-r")) {
-    // Removing the password file is not built yet.
-    return ExitStatus::NotDone;
-  }
+  if (IsCommand(first, u"-r"))
+    return RemovePasswordFile(password_file) ? ExitStatus::Done : ExitStatus::NotDone;
   // "-c" without a server goes on as a credential-code candidate, like any argument.
   if (IsCommand(first, u"-c") && !Argument(arguments, 2).empty()) return EncodeToClipboard(arguments);
-  return SetPasswordFromCode(first);
+  return SetPasswordFromCode(password_file, first);
 }
 
 // The top-level report: the error's class name, ": " and its message.

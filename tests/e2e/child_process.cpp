@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace quorvel::testing {
 
@@ -30,18 +35,42 @@ HANDLE NulInput() {
                      nullptr);
 }
 
+std::wstring Upper(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+  return text;
+}
+
+// Our environment block with `changes` applied, in the form CreateProcessW takes.
+std::wstring EnvironmentBlock(const Environment& changes) {
+  std::wstring block;
+  wchar_t* current = GetEnvironmentStringsW();
+  for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    const std::wstring text(entry);
+    const std::wstring name = Upper(text.substr(0, text.find(L'=', 1)));
+    bool replaced = false;
+    for (const auto& change : changes) replaced = replaced || Upper(change.first) == name;
+    if (!replaced) block.append(text).push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(current);
+  for (const auto& [name, value] : changes) block.append(name + L"=" + value).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
 PROCESS_INFORMATION Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                          HANDLE input, HANDLE output) {
+                          HANDLE input, HANDLE output, HANDLE errors = GetStdHandle(STD_ERROR_HANDLE),
+                          const Environment& environment = {}) {
   std::wstring command = CommandLine(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = errors;
+  std::wstring block = environment.empty() ? std::wstring() : EnvironmentBlock(environment);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                      block.empty() ? nullptr : block.data(), nullptr, &startup, &info)) {
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
   }
   CloseHandle(info.hThread);
@@ -99,15 +128,22 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::wst
   return command;
 }
 
-ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                     const Environment& environment) {
   Pipe output = MakePipe(/*child_reads=*/false);
+  Pipe errors = MakePipe(/*child_reads=*/false);
   HANDLE input = NulInput();
-  PROCESS_INFORMATION info = Start(program, arguments, input, output.write);
+  PROCESS_INFORMATION info = Start(program, arguments, input, output.write, errors.write, environment);
   CloseHandle(output.write);
+  CloseHandle(errors.write);
   CloseHandle(input);
   ChildResult result;
+  // Both pipes are drained at once, so a child that fills one never waits on us.
+  std::thread error_reader([&] { result.errors = ReadAll(errors.read); });
   result.output = ReadAll(output.read);
+  error_reader.join();
   CloseHandle(output.read);
+  CloseHandle(errors.read);
   result.exit_code = WaitForExit(info.hProcess);
   CloseHandle(info.hProcess);
   return result;
@@ -133,6 +169,54 @@ ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::w
   CloseHandle(reader);
   DeleteFileW(name);
   return result;
+}
+
+std::wstring QuorvelExe() { return OwnFolder() + L"quorvel.exe"; }
+
+std::string Ansi(const std::wstring& text) {
+  const int length = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.c_str(), length, bytes.data(), needed, nullptr, nullptr);
+  return bytes;
+}
+
+std::string CodeFromOutput(const std::string& output) {
+  const std::string prefix = "Quorvel - Password codificata:  ";
+  if (output.rfind(prefix, 0) != 0) return {};
+  return output.substr(prefix.size(), output.find("\r\n") - prefix.size());
+}
+
+TemporaryFolder::TemporaryFolder() {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  static int counter = 0;
+  path_ = std::wstring(folder) + L"quorvel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++counter);
+  if (!CreateDirectoryW(path_.c_str(), nullptr)) throw std::runtime_error("cannot create a temporary folder");
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes = ReadAll(file);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create a test file");
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 HeldChild::HeldChild(const std::wstring& program, const std::vector<std::wstring>& arguments) {

@@ -3,6 +3,7 @@
 // Starts a Windows program the way a batch file would and collects what it wrote.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::testing {
@@ -10,7 +11,11 @@ namespace quorvel::testing {
 struct ChildResult {
   unsigned long exit_code = 0;
   std::string output;  // the exact bytes written to standard output
+  std::string errors;  // the bytes written to standard error
 };
+
+// Variables set (or replaced) in the child's environment block, on top of ours.
+using Environment = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // The folder of the running test program, with a trailing backslash.
 std::wstring OwnFolder();
@@ -21,11 +26,43 @@ std::wstring QuoteArgument(const std::wstring& argument);
 // The full command line for `program` (a path) and `arguments`.
 std::wstring CommandLine(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
-// Runs `program` with standard output on a pipe, standard input empty, and waits.
-ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments);
+// Runs `program` with standard output and standard error on pipes, standard input
+// empty, and waits.
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                     const Environment& environment = {});
 
 // The same with standard output redirected to a new file in the temporary folder.
 ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments);
+
+// The quorvel.exe beside the running test program.
+std::wstring QuorvelExe();
+
+// `text` in the ANSI code page, as the program writes its lines to a pipe or file.
+std::string Ansi(const std::wstring& text);
+
+// The code from "Quorvel - Password codificata:  <code>\r\n...", or empty.
+std::string CodeFromOutput(const std::string& output);
+
+// A new empty folder in the temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // The folder's path, without a trailing backslash.
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// The whole content of a file, or "<missing>" when it cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
+
+// Creates `path` with `bytes` as its content.
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 
 // A program that keeps running until Release() or destruction, started with both
 // standard streams on pipes.

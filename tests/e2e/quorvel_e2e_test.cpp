@@ -23,17 +23,8 @@
 namespace quorvel::testing {
 namespace {
 
-std::wstring Quorvel() { return OwnFolder() + L"quorvel.exe"; }
-
-ChildResult RunQuorvel(const std::vector<std::wstring>& arguments) { return RunChild(Quorvel(), arguments); }
-
-std::string Ansi(const std::wstring& text) {
-  const int needed = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), needed, nullptr,
-                      nullptr);
-  return bytes;
+ChildResult RunQuorvel(const std::vector<std::wstring>& arguments) {
+  return RunChild(QuorvelExe(), arguments);
 }
 
 std::string NotACodeLine() {
@@ -64,13 +55,6 @@ void PutOnClipboard(const std::wstring& text) {
   GlobalUnlock(memory);
   SetClipboardData(CF_UNICODETEXT, memory);
   CloseClipboard();
-}
-
-// "Quorvel - Password codificata:  <code>\r\n" -> "<code>".
-std::string CodeFromLine(const std::string& output) {
-  const std::string prefix = "Quorvel - Password codificata:  ";
-  if (output.rfind(prefix, 0) != 0) return {};
-  return output.substr(prefix.size(), output.find("\r\n") - prefix.size());
 }
 
 // The DLL names in the import table of a PE file, in lower case.
@@ -137,7 +121,7 @@ TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
 // Every DLL imported at load time is paid for by every batch-file run; the clipboard,
 // shell, socket and version-resource DLLs are bound when first used.
 TEST(QuorvelExe, ImportsNoDllThatTheBatchFileCallDoesNotNeed) {
-  const std::vector<std::string> dlls = ImportedDlls(Quorvel());
+  const std::vector<std::string> dlls = ImportedDlls(QuorvelExe());
   EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end());
   for (const char* avoided : {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll"}) {
     EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided;
@@ -148,7 +132,7 @@ TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {
   PutOnClipboard(L"something older");
   const ChildResult result = RunQuorvel({L"-C", L"db.local", L"backup", L"p\u00E4ss w\u00F6rd", L"ignored"});
   EXPECT_EQ(result.exit_code, 0u);
-  const std::string code = CodeFromLine(result.output);
+  const std::string code = CodeFromOutput(result.output);
   ASSERT_FALSE(code.empty()) << result.output;
   EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
   EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
@@ -163,7 +147,7 @@ TEST(QuorvelExe, ClipboardThatCannotBeOpenedIsReportedAfterTheCodeLine) {
   ASSERT_EQ(holder.ReadLine(), "held");
 
   const ChildResult result = RunQuorvel({L"-c", L"db.local", L"backup", L"secret"});
-  const std::string code = CodeFromLine(result.output);
+  const std::string code = CodeFromOutput(result.output);
   ASSERT_FALSE(code.empty()) << result.output;
   const std::string report = result.output.substr(result.output.find("\r\n") + 2);
   EXPECT_EQ(report.rfind("EClipboardException: Cannot open clipboard: ", 0), 0u) << report;
@@ -197,52 +181,43 @@ TEST(QuorvelExe, RefusedArgumentsGetTheirLineInTheAnsiCodePageAndStatusOne) {
 }
 
 TEST(QuorvelExe, OutputRedirectedToAFileIsAlsoInTheAnsiCodePage) {
-  EXPECT_EQ(RunChildToFile(Quorvel(), {L"-x"}).output, NotACodeLine());
-  EXPECT_EQ(RunChildToFile(Quorvel(), {}).output.substr(0, 9), "Quorvel\r\n");
+  EXPECT_EQ(RunChildToFile(QuorvelExe(), {L"-x"}).output, NotACodeLine());
+  EXPECT_EQ(RunChildToFile(QuorvelExe(), {}).output.substr(0, 9), "Quorvel\r\n");
 }
 
 TEST(QuorvelExe, LoginWithAColonEncodesButIsRefusedWhenDecoded) {
-  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local", L"backup", L"pa:ss"}).output);
+  const std::string code = CodeFromOutput(RunQuorvel({L"-c", L"db.local", L"backup", L"pa:ss"}).output);
   ASSERT_FALSE(code.empty());
   const ChildResult result = RunQuorvel({std::wstring(code.begin(), code.end())});
   EXPECT_EQ(result.output, NotValidLine());
   EXPECT_EQ(result.exit_code, 1u);
 }
 
-// Writing and removing the password file are not part of the program yet: a valid
-// code and "-r" are accepted, nothing is claimed, and the status says the job is
-// not done.
-TEST(QuorvelExe, AcceptedCommandsWhoseJobIsNotBuiltSayNothingAndReturnTwo) {
-  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local"}).output);
-  ASSERT_FALSE(code.empty());
-  for (const std::wstring& argument : {std::wstring(code.begin(), code.end()), std::wstring(L"-R")}) {
-    const ChildResult result = RunQuorvel({argument});
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.exit_code, 2u);
-  }
-}
-
 TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
   // CreateProcessW takes at most 32,767 characters, its terminating null included.
-  const std::size_t room = 32766 - CommandLine(Quorvel(), {L""}).size();
+  const std::size_t room = 32766 - CommandLine(QuorvelExe(), {L""}).size();
   std::wstring argument = L"z";
   argument.append(room - 1, L'a');
-  ASSERT_EQ(CommandLine(Quorvel(), {argument}).size(), 32766u);
-  const ChildResult result = RunQuorvel({argument});
+  ASSERT_EQ(CommandLine(QuorvelExe(), {argument}).size(), 32766u);
+  // A decoded line is written to a password file of this test's own.
+  const TemporaryFolder appdata;
+  const Environment environment = {{L"APPDATA", appdata.Path()}};
+  const ChildResult result = RunChild(QuorvelExe(), {argument}, environment);
   const bool decoded = DecodeCredentialCode(std::u16string(argument.begin(), argument.end())).outcome ==
                        DecodeOutcome::Decoded;
-  EXPECT_EQ(result.output, decoded ? "" : NotValidLine()) << result.output.substr(0, 200);
-  EXPECT_EQ(result.exit_code, decoded ? 2u : 1u);
+  EXPECT_EQ(result.output, decoded ? "Quorvel - Password impostata.\r\n" : NotValidLine())
+      << result.output.substr(0, 200);
+  EXPECT_EQ(result.exit_code, decoded ? 0u : 1u);
 
   // A genuine code of that size: the password fills the line, the first 1024 bytes
   // keep all four colons.
   const std::wstring password((room - 100) * 3 / 8, L'x');
-  const std::string code = CodeFromLine(RunQuorvel({L"-c", L"db.local", L"backup", password}).output);
+  const std::string code = CodeFromOutput(RunQuorvel({L"-c", L"db.local", L"backup", password}).output);
   ASSERT_GT(code.size(), room - 200);
   ASSERT_LE(code.size(), room);
-  const ChildResult long_code = RunQuorvel({std::wstring(code.begin(), code.end())});
-  EXPECT_EQ(long_code.output, "");
-  EXPECT_EQ(long_code.exit_code, 2u);
+  const ChildResult long_code = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);
+  EXPECT_EQ(long_code.output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(long_code.exit_code, 0u);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,14 +117,74 @@ TEST_F(QuorvelTest, LoginWithAColonIsEncodedButRefusedOnDecoding) {
   EXPECT_EQ(fake.stdout_bytes, kNotValid);
 }
 
-TEST_F(QuorvelTest, CommandsWhoseJobIsNotBuiltYetClaimNothing) {
-  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 0);
-  const std::string code = CodeFromOutput();
-  for (const std::u16string& argument :
-       {std::u16string(code.begin(), code.end()), std::u16string(u"-r"), std::u16string(u"-R")}) {
+// A folder that exists and takes files, and a file write whose outcome the test sets.
+class WritableFolderFake : public FakePlatform {
+ public:
+  std::function<void(std::u16string_view, std::string_view)> write = [this](std::u16string_view path,
+                                                                            std::string_view bytes) {
+    written_path = path;
+    written_bytes = bytes;
+  };
+  std::u16string written_path;
+  std::string written_bytes;
+
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override {
+    return platform::attribute::kDirectory;
+  }
+  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                    std::u16string_view) override {
+    return std::u16string(folder) + u"Bel1.tmp";
+  }
+  bool RemoveFile(std::u16string_view) override { return true; }
+  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override { write(path, bytes); }
+};
+
+class PasswordFileTest : public ::testing::Test {
+ protected:
+  PasswordFileTest() { fake.environment[u"APPDATA"] = u"C:\\Users\\tester\\AppData\\Roaming"; }
+
+  std::u16string CodeFor(const char16_t* password) {
+    const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
+    return std::u16string(code.begin(), code.end());
+  }
+
+  WritableFolderFake fake;
+  platform::ScopedPlatform installed{fake};
+};
+
+TEST_F(PasswordFileTest, DecodedLineIsWrittenToTheUsersPasswordFile) {
+  EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 0);
+  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(fake.written_path, u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf");
+  EXPECT_EQ(fake.written_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+TEST_F(PasswordFileTest, AFailedWriteIsReportedAndTraced) {
+  fake.write = [](std::u16string_view, std::string_view) {
+    throw platform::EInOutError(u"Cannot create file \"C:\\x\\pgpass.conf\". Accesso negato.");
+  };
+  EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
+  EXPECT_EQ(
+      fake.stdout_bytes,
+      "Quorvel - Errore in scrittura, password NON impostata. Cannot create file \"C:\\x\\pgpass.conf\". "
+      "Accesso negato.\r\n");
+  EXPECT_EQ(fake.debug_lines, std::vector<std::u16string>{
+                                  u"*** Quorvel, errore durante impostazione password Cannot create file "
+                                  u"\"C:\\x\\pgpass.conf\". Accesso negato."});
+}
+
+TEST_F(PasswordFileTest, SystemAccountIsRefusedBeforeAnyFileIsTouched) {
+  for (const char16_t* name : {u"SYSTEM", u"System", u"system"}) {
     fake.stdout_bytes.clear();
-    EXPECT_EQ(Run({argument}), 2);
-    EXPECT_EQ(fake.stdout_bytes, "");
+    fake.user_name = name;
+    EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
+    EXPECT_EQ(fake.stdout_bytes,
+              "Quorvel - Esecuzione tramite utente SYSTEM: non \xE8 possibile. Usare un altro utente.\r\n");
+    EXPECT_TRUE(fake.written_bytes.empty());
+  }
+  for (const char16_t* name : {u"systemadmin", u""}) {
+    fake.user_name = name;
+    EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 0) << "only the account itself is refused";
   }
 }
 

@@ -1,0 +1,118 @@
+#include "io/io_utils.h"
+
+#include "base/path_macros.h"
+#include "converting/converting.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+namespace {
+
+platform::Platform& System() { return platform::Current(); }
+
+bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
+  if (path.empty()) return false;
+  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
+}
+
+bool IsFolder(std::u16string_view path) { return HasAttributes(path, platform::attribute::kDirectory, 0); }
+
+std::u16string_view WithoutTrailingDelimiters(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  return path;
+}
+
+// The level above `path`, or empty at a drive root, a share root or a relative name.
+std::u16string_view ParentLevel(std::u16string_view path) {
+  const std::size_t delimiter = path.find_last_of(u'\\');
+  if (delimiter == std::u16string_view::npos) return {};
+  const std::u16string_view parent = WithoutTrailingDelimiters(path.substr(0, delimiter));
+  if (parent.empty() || parent.back() == u':') return {};
+  // "\\server" alone is no folder to create.
+  if (parent.size() > 2 && parent.substr(0, 2) == u"\\\\" &&
+      parent.find(u'\\', 2) == std::u16string_view::npos) {
+    return {};
+  }
+  return parent;
+}
+
+bool Probe(std::u16string_view name, std::uint32_t access_rights, std::uint32_t share_mode) {
+  const std::u16string path = ExpandPathMacros(name);
+  return !path.empty() && System().CanOpen(path, access_rights, share_mode);
+}
+
+}  // namespace
+
+bool TFyxFile::Exists(std::u16string_view Name) {
+  return HasAttributes(ExpandPathMacros(Name), 0, platform::attribute::kDirectory);
+}
+
+bool TFyxFile::IsInUse(std::u16string_view fName) {
+  const std::u16string path = ExpandPathMacros(fName);
+  if (!Exists(path)) return false;
+  return !System().CanOpen(path, platform::access::kRead | platform::access::kWrite, platform::share::kNone);
+}
+
+bool TFyxFile::IsReadable(std::u16string_view fName) {
+  return Probe(fName, platform::access::kRead, platform::share::kRead);
+}
+
+bool TFyxFile::IsWritable(std::u16string_view fName) {
+  return Probe(fName, platform::access::kWrite, platform::share::kNone);
+}
+
+bool TFyxFile::IsExecutable(std::u16string_view fName) {
+  return Probe(fName, platform::access::kExecute, platform::share::kNone);
+}
+
+bool TFyxFile::DeleteFile(std::u16string_view FileName) {
+  const std::u16string path = ExpandPathMacros(FileName);
+  if (System().RemoveFile(path)) return true;
+  constexpr std::uint32_t kFolderLink = platform::attribute::kDirectory | platform::attribute::kReparsePoint;
+  if (HasAttributes(path, kFolderLink, 0)) return System().RemoveEmptyFolder(path);
+  return false;
+}
+
+std::int64_t TFyxFile::GetFileSize(std::u16string_view FileName) {
+  return System().FileSize(ExpandPathMacros(FileName)).value_or(-1);
+}
+
+bool TFyxFile::ContainsAnyWildChar(std::u16string_view FileName) {
+  static const CharSet kWildChars = CharSetOf(u"*?");
+  return ContainsAnyCharOf(FileName, kWildChars);
+}
+
+bool TFyxDirectory::Exists(std::u16string_view Directory) {
+  return IsFolder(ExpandPathMacros(ReplaceChars(Directory, u"/", u'\\')));
+}
+
+bool TFyxDirectory::IsWritable(std::u16string_view Directory) {
+  if (!Exists(Directory)) return false;
+  const std::optional<std::u16string> probe =
+      System().CreateTemporaryFile(ExpandPathMacros(Directory), u"Belmoro");
+  return probe && System().RemoveFile(*probe);
+}
+
+bool TFyxDirectory::IsEmpty(std::u16string_view Directory) {
+  std::u16string pattern = ExpandPathMacros(Directory);
+  if (pattern.empty() || pattern.back() != u'\\') pattern += u'\\';
+  pattern += u"*.*";
+  // An empty folder shows exactly its own entry and its parent's.
+  return System().CountDirectoryEntries(pattern, 3) == 2;
+}
+
+bool TFyxDirectory::ForceDirectories(std::u16string_view Directory) {
+  return CreateFolderLevels(ExpandPathMacros(Directory));
+}
+
+bool CreateFolderLevels(std::u16string_view path) {
+  const std::u16string_view folder = WithoutTrailingDelimiters(path);
+  if (folder.empty()) throw platform::EInOutError(u"Unable to create directory");
+  if (IsFolder(folder)) return true;
+  const std::u16string_view parent = ParentLevel(folder);
+  if (!parent.empty() && !CreateFolderLevels(parent)) return false;
+  return System().MakeFolder(folder) || IsFolder(folder);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,190 @@
+// quorvel.exe setting and removing the password file, each test with an APPDATA of
+// its own so that nothing outside its temporary folder is touched.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace quorvel::testing {
+namespace {
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring CurrentUser() {
+  wchar_t name[258];
+  DWORD size = 258;
+  return GetUserNameW(name, &size) ? std::wstring(name) : std::wstring();
+}
+
+class PasswordFile : public ::testing::Test {
+ protected:
+  // APPDATA for the program; the password file lies below it.
+  std::wstring AppData() const { return appdata_.Path() + L"\\Roaming"; }
+  std::wstring Folder() const { return AppData() + L"\\postgresql"; }
+  std::wstring File() const { return Folder() + L"\\pgpass.conf"; }
+
+  ChildResult Run(const std::vector<std::wstring>& arguments) {
+    return RunChild(QuorvelExe(), arguments, {{L"APPDATA", AppData()}});
+  }
+
+  // A code for the login, made by the program itself.
+  std::wstring CodeFor(const std::wstring& server, const std::wstring& user, const std::wstring& password) {
+    const std::string code = CodeFromOutput(Run({L"-c", server, user, password}).output);
+    EXPECT_FALSE(code.empty());
+    return Wide(code);
+  }
+
+  void MakeFolder() {
+    CreateDirectoryW(AppData().c_str(), nullptr);
+    CreateDirectoryW(Folder().c_str(), nullptr);
+  }
+
+  TemporaryFolder appdata_;
+};
+
+TEST_F(PasswordFile, CodeIsWrittenAsTheLineAndAnEmptyLineCreatingMissingFolders) {
+  ASSERT_EQ(GetFileAttributesW(AppData().c_str()), INVALID_FILE_ATTRIBUTES);
+  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
+  EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+TEST_F(PasswordFile, EarlierContentIsReplacedWhole) {
+  MakeFolder();
+  WriteFileBytes(File(), "old.host:*:*:a:b\r\nother.host:5432:db:c:d\r\nthird:*:*:e:f\r\n");
+  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"")});
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:\r\n\r\n");
+}
+
+// The password file reads "\" as an escape, so a login's backslash is doubled.
+TEST_F(PasswordFile, BackslashesOfTheLoginAreEscapedForThePasswordFile) {
+  const ChildResult result = Run({CodeFor(L"db.local", L"dom\\backup", L"p\\ss\\")});
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:dom\\\\backup:p\\\\ss\\\\\r\n\r\n");
+}
+
+TEST_F(PasswordFile, LoginOutsideAsciiIsWrittenInTheAnsiCodePage) {
+  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"pa\u00DF\u00E8")});
+  EXPECT_EQ(result.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), Ansi(L"db.local:*:*:backup:pa\u00DF\u00E8") + "\r\n\r\n");
+}
+
+TEST_F(PasswordFile, RefusedCodesLeaveTheFileAlone) {
+  MakeFolder();
+  WriteFileBytes(File(), "kept:*:*:a:b\r\n");
+  for (const std::wstring& argument :
+       {std::wstring(L"z1"), std::wstring(L"-x"), CodeFor(L"h", L"u", L"p:q")}) {
+    EXPECT_EQ(Run({argument}).exit_code, 1u);
+  }
+  EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+}
+
+TEST_F(PasswordFile, FileHeldWithoutWriteSharingIsAFailedWrite) {
+  MakeFolder();
+  WriteFileBytes(File(), "kept:*:*:a:b\r\n");
+  const std::wstring code = CodeFor(L"db.local", L"backup", L"s3cret");
+  const HANDLE held = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult result = Run({code});
+  CloseHandle(held);
+
+  const std::string expected =
+      "Quorvel - Errore in scrittura, password NON impostata. Cannot create file \"" + Ansi(File()) + "\". ";
+  EXPECT_EQ(result.output.rfind(expected, 0), 0u) << result.output;
+  EXPECT_GT(result.output.size(), expected.size() + 2) << "the system's reason follows";
+  EXPECT_EQ(result.output.find("\r\n"), result.output.size() - 2);
+  EXPECT_EQ(result.exit_code, 2u);
+  EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+}
+
+// Others may read the file while the program holds it, so a reader open before the
+// write does not stop it; a writer does (the test above).
+TEST_F(PasswordFile, AReaderThatSharesReadingAndWritingDoesNotStopTheWrite) {
+  MakeFolder();
+  WriteFileBytes(File(), "old:*:*:a:b\r\n");
+  const HANDLE reader = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
+  CloseHandle(reader);
+  EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+TEST_F(PasswordFile, FolderThatCannotBeMadeGivesTheNotWritableLine) {
+  // A file named like the roaming folder stands where the folders should go.
+  WriteFileBytes(AppData(), "not a folder");
+  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
+  EXPECT_EQ(result.output, Ansi(L"Quorvel - L'utente \"" + CurrentUser() +
+                                L"\" non ha l'accesso in scrittura a \"" + Folder() + L"\\\"") +
+                               "\r\n");
+  EXPECT_EQ(result.exit_code, 2u);
+}
+
+TEST_F(PasswordFile, RemoveDeletesTheFileAndSucceedsWhenThereIsNone) {
+  MakeFolder();
+  WriteFileBytes(File(), "db.local:*:*:backup:s3cret\r\n\r\n");
+  for (const wchar_t* command : {L"-r", L"-R"}) {
+    const ChildResult result = Run({command});
+    EXPECT_EQ(result.output, "Quorvel - Password rimossa.\r\n");
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(GetFileAttributesW(File().c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
+TEST_F(PasswordFile, AFileThatCannotBeDeletedCountsAsRemovedOnlyWhenEmpty) {
+  MakeFolder();
+  const struct {
+    std::string content;
+    std::string output;
+    unsigned long exit_code;
+  } cases[] = {
+      {"db.local:*:*:backup:s3cret\r\n\r\n", "Quorvel - Errore, password NON rimossa.\r\n", 2},
+      {"", "Quorvel - Password rimossa.\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(File(), c.content);
+    // Held open without delete sharing, the file cannot be deleted.
+    const HANDLE held = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const ChildResult result = Run({L"-r"});
+    CloseHandle(held);
+    EXPECT_EQ(result.output, c.output) << c.content.size() << " bytes";
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.content.size() << " bytes";
+    EXPECT_EQ(ReadFileBytes(File()), c.content);
+  }
+}
+
+// Runs for real only as the SYSTEM account: the test suite registers this test once
+// more with USER=SYSTEM, which makes wine's GetUserNameW answer "SYSTEM".
+TEST_F(PasswordFile, SystemAccountIsRefusedAfterTheCodeIsChecked) {
+  if (CurrentUser() != L"SYSTEM") GTEST_SKIP() << "not running as SYSTEM";
+  const std::wstring code = CodeFor(L"db.local", L"backup", L"s3cret");
+  const ChildResult refused = Run({code});
+  EXPECT_EQ(
+      refused.output,
+      Ansi(L"Quorvel - Esecuzione tramite utente SYSTEM: non \u00E8 possibile. Usare un altro utente.") +
+          "\r\n");
+  EXPECT_EQ(refused.exit_code, 2u);
+  EXPECT_EQ(GetFileAttributesW(Folder().c_str()), INVALID_FILE_ATTRIBUTES) << "nothing is created";
+
+  EXPECT_EQ(Run({L"z1"}).exit_code, 1u) << "an invalid code still gets its own refusal";
+
+  MakeFolder();
+  WriteFileBytes(File(), "db.local:*:*:backup:s3cret\r\n\r\n");
+  const ChildResult removed = Run({L"-r"});
+  EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n") << "-r has no account check";
+  EXPECT_EQ(GetFileAttributesW(File().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

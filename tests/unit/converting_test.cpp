@@ -1,0 +1,460 @@
+#include "converting/converting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "fake_platform.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FakePlatform;
+
+// Renders code units as numbers so a failing comparison shows what differs.
+std::string Codes(std::u16string_view text) {
+  std::string out;
+  for (const char16_t unit : text) out += std::to_string(static_cast<unsigned>(unit)) + ' ';
+  return out;
+}
+
+std::string Show(const platform::LocalTime& t) {
+  return std::to_string(t.year) + '-' + std::to_string(t.month) + '-' + std::to_string(t.day) + " dow " +
+         std::to_string(t.day_of_week) + ' ' + std::to_string(t.hour) + ':' + std::to_string(t.minute) + ':' +
+         std::to_string(t.second) + '.' + std::to_string(t.millisecond);
+}
+
+bool SameMoment(const platform::LocalTime& a, const platform::LocalTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.day_of_week == b.day_of_week &&
+         a.hour == b.hour && a.minute == b.minute && a.second == b.second && a.millisecond == b.millisecond;
+}
+
+// Helpers that ask the locale or the translation look-up get answers from a fake, so
+// the Windows build checks the same rules as the native one.
+class ConvertingTest : public ::testing::Test {
+ protected:
+  FakePlatform fake;
+  platform::ScopedPlatform installed{fake};
+};
+
+TEST(ConvertingText, BoolToSN) {
+  EXPECT_EQ(BoolToSN(true), u"S");
+  EXPECT_EQ(BoolToSN(false), u"N");
+}
+
+TEST(ConvertingText, TextAfterAndBeforeTheFirstSeparator) {
+  const struct {
+    std::u16string text;
+    char16_t ch;
+    std::u16string after;
+    std::u16string before;
+  } cases[] = {
+      {u"name=value", u'=', u"value", u"name"},
+      {u"a=b=c", u'=', u"b=c", u"a"},  // the first occurrence splits
+      {u"name=", u'=', u"", u"name"},
+      {u"=value", u'=', u"value", u""},  // before a leading separator: empty, as if missing
+      {u"no separator", u'=', u"", u""},
+      {u"", u'=', u"", u""},
+      {u"aXbxc", u'x', u"c", u"aXb"},  // case-sensitive
+      {u"\u0141|x", u'A', u"", u""},   // 0x41 is only the low byte of the first unit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextAfterChar(c.text, c.ch), c.after) << Codes(c.text);
+    EXPECT_EQ(TextBeforeChar(c.text, c.ch), c.before) << Codes(c.text);
+  }
+}
+
+TEST(ConvertingText, IsHexString) {
+  const struct {
+    std::u16string text;
+    bool expected;
+  } cases[] = {
+      {u"0123456789abcdefABCDEF", true},
+      {u"aF09", true},
+      {u"", false},
+      {u"abg", false},
+      {u"12 34", false},
+      {u"0x1F", false},
+      {u"\uFF11", false},  // full-width digit one
+      {u"\u0141", false},  // low byte is 'A'
+      {u"\u0130", false},  // low byte is '0'
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsHexString(c.text), c.expected) << Codes(c.text);
+}
+
+TEST(ConvertingText, ContainsAnyCharOfMatchesOnlyCodesUpTo255) {
+  // CharSetOf drops U+0100: the set cannot hold it.
+  const CharSet chars = CharSetOf(u"*?\u00FF\u0100");
+  EXPECT_EQ(chars.count(), 3u);
+  const struct {
+    std::u16string text;
+    bool expected;
+  } cases[] = {
+      {u"a*b", true},
+      {u"x?", true},
+      {u"\u00FF", true},
+      {u"abc", false},
+      {u"", false},
+      {u"\u0100", false},
+      // The low bytes are '*' and '?'.
+      {u"\u012A", false},
+      {u"\uFF3F", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ContainsAnyCharOf(c.text, chars), c.expected) << Codes(c.text);
+  EXPECT_FALSE(ContainsAnyCharOf(u"anything", CharSet{}));
+}
+
+TEST(ConvertingText, RemoveAndReplaceChars) {
+  const struct {
+    std::u16string text;
+    std::u16string chars;
+    std::u16string removed;
+    std::u16string replaced;  // by '_'
+  } cases[] = {
+      {u"a:b\\c/d", u"/:\\", u"abcd", u"a_b_c_d"},
+      {u"abc", u"", u"abc", u"abc"},
+      {u"", u"abc", u"", u""},
+      {u"aAaA", u"a", u"AA", u"_A_A"},  // case-sensitive
+      {u"aaa", u"a", u"", u"___"},
+      {u"x\u0141A", u"A", u"x\u0141", u"x\u0141_"},  // code unit by code unit
+      {u"\u20ACx\u20AC", u"\u20AC", u"x", u"_x_"},
+      {u"zyxwvu", u"uvwxyz", u"", u"______"},  // the order of chars does not matter
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RemoveChars(c.text, c.chars), c.removed) << Codes(c.text);
+    EXPECT_EQ(ReplaceChars(c.text, c.chars, u'_'), c.replaced) << Codes(c.text);
+  }
+}
+
+TEST(ConvertingText, RemoveControlCharsDropsCodesBelow32) {
+  using namespace std::string_literals;
+  EXPECT_EQ(RemoveControlChars(u"\0a\tb\r\n\x1F c\x7F\u0085"s), u"ab c\x7F\u0085");
+  EXPECT_EQ(RemoveControlChars(u"\r\n"), u"");
+  EXPECT_EQ(RemoveControlChars(u""), u"");
+}
+
+TEST_F(ConvertingTest, IsAllLettersAsksThePlatformForEachCharacter) {
+  const struct {
+    std::u16string text;
+    bool expected;
+  } cases[] = {
+      {u"abcXYZ", true}, {u"\u00E0\u00C9\u0142\u03B1", true},  // Latin-1, Latin Extended, Greek
+      {u"", false},      {u"ab1", false},
+      {u"a b", false},   {u"caf\u00E9\u00D7", false},  // the multiplication sign
+      {u"\u0141", true},                               // its low byte alone would be 'A'
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsAllLetters(c.text), c.expected) << Codes(c.text);
+}
+
+TEST_F(ConvertingTest, TextStartsAndEndsWithIgnoringCase) {
+  const struct {
+    std::u16string text;
+    std::u16string affix;
+    bool starts;
+    bool ends;
+  } cases[] = {
+      {u"", u"", true, true},
+      {u"abc", u"", true, true},
+      {u"", u"a", false, false},
+      {u"abcdef", u"ABC", true, false},
+      {u"abcdef", u"DeF", false, true},
+      {u"\u00E9cole", u"\u00C9C", true, false},  // case of a Latin-1 letter by the locale
+      {u"caff\u00E8", u"\u00C8", false, true},
+      {u"ab", u"abc", false, false},  // affix longer than the text
+      {u"abc", u"abc", true, true},
+      {u"xabcx", u"abc", false, false},  // inside only
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextStartsWith(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
+    EXPECT_EQ(TextEndsWith(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
+  }
+}
+
+#ifdef _WIN32
+// The real locale knows letters and cases far beyond what the fake covers.
+TEST(ConvertingWin32, LettersAndCaseOfTheRealLocale) {
+  EXPECT_TRUE(IsAllLetters(u"\u6F22\u5B57\u0416"));
+  EXPECT_FALSE(IsAllLetters(u"\u6F22\u3002"));  // ideographic full stop
+  EXPECT_TRUE(TextStartsWith(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
+  EXPECT_TRUE(TextEndsWith(u"Report.TXT", u".txt"));
+}
+#endif
+
+// --- Numbers ---------------------------------------------------------------------------
+
+TEST(RoundWithMode, WorkedValues) {
+  const struct {
+    Extended value;
+    Extended step;
+    std::uint8_t mode;
+    Extended expected;
+  } cases[] = {
+      // An exact half: modes 0, 1, 3 go down, 2 and 5 up, 4 to the even neighbour.
+      {2.5L, 1, 0, 2},
+      {2.5L, 1, 1, 2},
+      {2.5L, 1, 2, 3},
+      {2.5L, 1, 3, 2},
+      {2.5L, 1, 4, 2},
+      {2.5L, 1, 5, 3},
+      {3.5L, 1, 0, 3},
+      {3.5L, 1, 1, 3},
+      {3.5L, 1, 2, 4},
+      {3.5L, 1, 3, 3},
+      {3.5L, 1, 4, 4},
+      {3.5L, 1, 5, 4},
+      {0.5L, 1, 4, 0},
+      {1.5L, 1, 4, 2},
+      // 1.5 steps of 5.
+      {7.5L, 5, 0, 5},
+      {7.5L, 5, 1, 5},
+      {7.5L, 5, 2, 10},
+      {7.5L, 5, 3, 5},
+      {7.5L, 5, 4, 10},
+      {7.5L, 5, 5, 10},
+      {7.2L, 5, 2, 10},
+      {7.2L, 5, 1, 5},
+      {7.2L, 5, 0, 5},
+      {7.2L, 5, 5, 5},
+      // The sign of the value carries over to the result.
+      {-7.5L, 1, 1, -7},
+      {-7.5L, 1, 2, -8},
+      {-2.5L, 1, 4, -2},
+      {-7.2L, 5, 2, -10},
+      // Within 1e-9 of a whole number of steps counts as that number.
+      {2.9999999995L, 1, 1, 3},
+      {2.999999L, 1, 1, 2},
+      {3.0000000005L, 1, 2, 3},
+      {3.000001L, 1, 2, 4},
+      {2.5000000005L, 1, 0, 2},
+      {2.500001L, 1, 0, 3},
+      {2.500001L, 1, 3, 3},
+      {2.4999999995L, 1, 5, 3},
+      {2.4999999L, 1, 5, 2},
+      // Decimal steps that binary cannot hold.
+      {0.3L, 0.1L, 1, 0.3L},
+      {0.7L, 0.1L, 2, 0.7L},
+      // Nothing to do.
+      {7.3L, 0, 2, 7.3L},
+      {0, 5, 2, 0},
+      // Far beyond a 64-bit integer: ties-to-even leaves the whole quotient alone.
+      {1e30L, 1, 4, 1e30L},
+  };
+  for (const auto& c : cases) {
+    // Whole results are exact; decimal steps may leave a last-bit difference.
+    EXPECT_NEAR(static_cast<double>(RoundWithMode(c.value, c.step, c.mode)), static_cast<double>(c.expected),
+                1e-12)
+        << static_cast<double>(c.value) << " step " << static_cast<double>(c.step) << " mode " << int{c.mode};
+  }
+}
+
+TEST(RoundWithMode, ModesAbove5LeaveTheValue) {
+  for (const int mode : {6, 7, 128, 255}) {
+    EXPECT_NEAR(static_cast<double>(RoundWithMode(7.3L, 0.25L, static_cast<std::uint8_t>(mode))), 7.3, 1e-12)
+        << mode;
+    EXPECT_NEAR(static_cast<double>(RoundWithMode(-7.3L, 5, static_cast<std::uint8_t>(mode))), -7.3, 1e-12)
+        << mode;
+  }
+}
+
+TEST(RoundWithMode, NotANumberAndInfinityPassThroughEveryMode) {
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  const Extended infinity = std::numeric_limits<Extended>::infinity();
+  for (int mode = 0; mode <= 6; ++mode) {
+    const auto m = static_cast<std::uint8_t>(mode);
+    EXPECT_TRUE(std::isnan(RoundWithMode(nan, 1, m))) << mode;
+    EXPECT_TRUE(std::isnan(RoundWithMode(1, nan, m))) << mode;
+    EXPECT_TRUE(std::isinf(RoundWithMode(infinity, 1, m))) << mode;
+  }
+}
+
+TEST(ConvertingNumbers, SignOfAndAbsOf) {
+  const Extended infinity = std::numeric_limits<Extended>::infinity();
+  const struct {
+    Extended x;
+    Extended sign;
+    Extended abs;
+  } cases[] = {
+      {2.5L, 1, 2.5L}, {-2.5L, -1, 2.5L}, {0, 1, 0}, {-infinity, -1, infinity}, {infinity, 1, infinity},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SignOf(c.x), c.sign) << static_cast<double>(c.x);
+    EXPECT_EQ(AbsOf(c.x), c.abs) << static_cast<double>(c.x);
+  }
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  EXPECT_EQ(SignOf(nan), -1);
+  EXPECT_EQ(SignOf(-nan), -1);
+  EXPECT_TRUE(std::isnan(AbsOf(nan)));
+  // Negative zero is not below zero, so it comes back as it is.
+  EXPECT_EQ(SignOf(-0.0L), 1);
+  EXPECT_TRUE(std::signbit(AbsOf(-0.0L)));
+}
+
+// --- Date-time values ---------------------------------------------------------------------
+
+TEST(ConvertingDateTime, KnownMomentsBothWays) {
+  const struct {
+    platform::LocalTime moment;
+    double value;
+  } cases[] = {
+      {{1899, 12, 30, 6, 0, 0, 0, 0}, 0},
+      {{1899, 12, 31, 0, 12, 0, 0, 0}, 1.5},
+      {{1900, 1, 1, 1, 0, 0, 0, 0}, 2},
+      {{1900, 1, 9, 2, 0, 0, 0, 0}, 10},
+      {{1900, 3, 1, 4, 0, 0, 0, 0}, 61},  // 1900 had no 29 February
+      {{2000, 2, 29, 2, 18, 0, 0, 0}, 36585.75},
+      {{2024, 3, 5, 2, 19, 7, 3, 45}, 45356 + 68823045.0 / 86400000},
+      {{1899, 12, 29, 5, 6, 0, 0, 0}, -1.25},  // the time of day still counts from midnight
+      {{1, 1, 1, 1, 0, 0, 0, 0}, -693593},
+      {{9999, 12, 31, 5, 23, 59, 59, 999}, 2958465 + 86399999.0 / 86400000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(ToDateTimeValue(c.moment), c.value) << Show(c.moment);
+    const platform::LocalTime back = FromDateTimeValue(c.value);
+    EXPECT_TRUE(SameMoment(back, c.moment)) << c.value << " gave " << Show(back);
+  }
+}
+
+TEST(ConvertingDateTime, EveryDayFromYear1To9999FollowsTheCalendar) {
+  platform::LocalTime previous = FromDateTimeValue(-693593);
+  ASSERT_TRUE(SameMoment(previous, {1, 1, 1, 1, 0, 0, 0, 0})) << Show(previous);
+  for (int day = -693592; day <= 2958465; ++day) {
+    const platform::LocalTime t = FromDateTimeValue(day);
+    const bool next_in_month =
+        t.year == previous.year && t.month == previous.month && t.day == previous.day + 1;
+    const bool next_month = t.year == previous.year && t.month == previous.month + 1 && t.day == 1;
+    const bool next_year = t.year == previous.year + 1 && t.month == 1 && previous.month == 12 && t.day == 1;
+    ASSERT_TRUE(next_in_month || next_month || next_year) << Show(previous) << " then " << Show(t);
+    ASSERT_EQ(t.day_of_week, (previous.day_of_week + 1) % 7) << Show(t);
+    ASSERT_EQ(ToDateTimeValue(t), day) << Show(t);
+    previous = t;
+  }
+  // The count of days in between fixes the number of leap days.
+  EXPECT_TRUE(SameMoment(previous, {9999, 12, 31, 5, 0, 0, 0, 0})) << Show(previous);
+}
+
+TEST(ConvertingDateTime, MillisecondsSurviveTheRoundTrip) {
+  // Days spread over the whole range, each with a different time of day, and the two
+  // ends of the day.
+  for (int day = -693593; day <= 2958465; day += 997) {
+    const auto spread =
+        static_cast<int>((static_cast<std::int64_t>(day) * 7919 % 86400000 + 86400000) % 86400000);
+    for (const int ms_of_day : {0, 1, spread, 86399999}) {
+      platform::LocalTime t = FromDateTimeValue(day);
+      t.hour = ms_of_day / 3600000;
+      t.minute = ms_of_day / 60000 % 60;
+      t.second = ms_of_day / 1000 % 60;
+      t.millisecond = ms_of_day % 1000;
+      const platform::LocalTime back = FromDateTimeValue(ToDateTimeValue(t));
+      ASSERT_TRUE(SameMoment(back, t)) << Show(t) << " came back as " << Show(back);
+    }
+  }
+}
+
+TEST(ConvertingDateTime, FieldsBeyondTheirRangeCarryOver) {
+  EXPECT_EQ(ToDateTimeValue({1899, 12, 30, 0, 24, 0, 0, 0}), 1);
+  EXPECT_EQ(ToDateTimeValue({1899, 13, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 1, 30, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ToDateTimeValue({1900, 2, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 3, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ToDateTimeValue({1899, 12, 30, 0, 0, 0, 0, -1}), -1 - 86399999.0 / 86400000);
+}
+
+TEST(ConvertingDateTime, ValuesOutsideTheCalendarGiveTheZeroMoment) {
+  const platform::LocalTime zero{1899, 12, 30, 6, 0, 0, 0, 0};
+  for (const double value :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 1e300, -1e300, 2958466.0, -693594.0}) {
+    EXPECT_TRUE(SameMoment(FromDateTimeValue(value), zero)) << value;
+  }
+  EXPECT_EQ(FromDateTimeValue(-693593.5).year, 1);
+  EXPECT_EQ(FromDateTimeValue(2958465.5).year, 9999);
+}
+
+// --- GetPrettyAge --------------------------------------------------------------------------
+
+class PrettyAgeTest : public ConvertingTest {
+ protected:
+  // The moment `ms` milliseconds before the fake's now.
+  double Ago(std::int64_t ms) const {
+    return ToDateTimeValue(fake.now) - static_cast<double>(ms) / 86400000.0;
+  }
+};
+
+constexpr std::int64_t kSecond = 1000;
+constexpr std::int64_t kMinute = 60 * kSecond;
+constexpr std::int64_t kHour = 60 * kMinute;
+constexpr std::int64_t kDay = 24 * kHour;
+
+TEST_F(PrettyAgeTest, ItalianWordsByDetail) {
+  const struct {
+    std::int64_t age_ms;
+    std::uint8_t detail;
+    std::u16string expected;
+  } cases[] = {
+      {0, 3, u"Adesso"},
+      {3 * kSecond, 1, u"Adesso"},
+      {6 * kSecond - 1, 3, u"Adesso"},
+      // A count of 0 or 1 of the main unit is the singular phrase.
+      {6 * kSecond, 1, u"un minuto"},
+      {30 * kSecond, 0, u"un minuto"},
+      {30 * kSecond, 1, u"un minuto"},
+      {30 * kSecond, 2, u"un minuto 30 secondi"},
+      {61 * kSecond, 2, u"un minuto un secondo"},
+      {5 * kMinute + kSecond, 1, u"5 minuti"},
+      {5 * kMinute + kSecond, 2, u"5 minuti un secondo"},
+      {5 * kMinute, 3, u"5 minuti"},  // a remainder of 0 is left out
+      {59 * kMinute + 59 * kSecond, 2, u"59 minuti 59 secondi"},
+      {kHour + 30 * kSecond, 3, u"un'ora 30 secondi"},
+      {2 * kHour + 5 * kMinute + 7 * kSecond, 3, u"2 ore 5 minuti 7 secondi"},
+      {2 * kHour + 5 * kMinute + 7 * kSecond, 2, u"2 ore 5 minuti"},
+      {2 * kHour + 5 * kMinute + 7 * kSecond, 0, u"2 ore"},
+      {23 * kHour + 59 * kMinute + 59 * kSecond, 3, u"23 ore 59 minuti 59 secondi"},
+      {27 * kHour, 2, u"un giorno 3 ore"},
+      {3 * kDay + 4 * kHour + 5 * kMinute + 6 * kSecond, 3, u"3 giorni 4 ore 5 minuti"},
+      {30 * kDay + kHour, 3, u"30 giorni un'ora"},  // a month is 30.4375 days
+      {31 * kDay, 2, u"un mese un giorno"},
+      {45 * kDay, 2, u"un mese 15 giorni"},
+      {45 * kDay + 5 * kHour, 3, u"un mese 15 giorni 5 ore"},
+      {45 * kDay + 5 * kHour, 1, u"un mese"},
+      {364 * kDay, 3, u"11 mesi 4 giorni"},
+      {400 * kDay, 3, u"un anno un mese 10 giorni"},
+      {400 * kDay, 1, u"un anno"},
+      {800 * kDay, 3, u"2 anni 2 mesi 20 giorni"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetPrettyAge(Ago(c.age_ms), c.detail), c.expected)
+        << c.age_ms << " ms at detail " << int{c.detail} << ": got "
+        << Codes(GetPrettyAge(Ago(c.age_ms), c.detail));
+  }
+}
+
+TEST_F(PrettyAgeTest, NoAgeForFutureMissingOrEarlyMoments) {
+  const double now = ToDateTimeValue(fake.now);
+  for (const double moment :
+       {Ago(-kMinute), Ago(-1), 0.0, 6.0 /* 5 January 1900 */, 10.0, -5.0,
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(GetPrettyAge(moment, 3), u"") << moment << " against " << now;
+  }
+  // The first moment with an age is just after 9 January 1900, 00:00.
+  EXPECT_EQ(GetPrettyAge(10 + 1.0 / 86400000, 1), u"124 anni");
+}
+
+TEST_F(PrettyAgeTest, AgeCountsFromThePlatformClock) {
+  const double moment = Ago(2 * kHour);
+  fake.now.hour += 1;  // 20:07, still the same day
+  EXPECT_EQ(GetPrettyAge(moment, 2), u"3 ore");
+}
+
+TEST_F(PrettyAgeTest, WordsComeFromTheTranslationCutAtTheBar) {
+  fake.translations[u"Adesso| Now for GetPrettyAge"] = u"Now|";
+  fake.translations[u"minuti| minutes for GetPrettyAge"] = u"minutes| plural";
+  fake.translations[u"un secondo| second for GetPrettyAge"] = u"one second";  // no bar: an empty word
+  EXPECT_EQ(GetPrettyAge(Ago(2 * kSecond), 1), u"Now");
+  EXPECT_EQ(GetPrettyAge(Ago(5 * kMinute + kSecond), 2), u"5 minutes ");
+  EXPECT_EQ(GetPrettyAge(Ago(5 * kMinute + 7 * kSecond), 2), u"5 minutes 7 secondi");
+}
+
+}  // namespace
+}  // namespace quorvel
