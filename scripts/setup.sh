@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian or Ubuntu, only where it is
-# missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64 and wine.
+# missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64, wine,
+# and the PostgreSQL server and client that the pg_dump test runs.
 set -euo pipefail
 
 need=()
@@ -16,6 +17,10 @@ have_cmd flock || need+=(util-linux)
 have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 have_cmd x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
 have_pkg mingw-w64-x86-64-dev || need+=(mingw-w64-x86-64-dev)
+ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1 || need+=(postgresql)
+have_cmd pg_dump || need+=(postgresql-client)
+have_cmd runuser || need+=(util-linux)
+have_cmd python3 || need+=(python3)
 if ! have_cmd wine; then
   need+=(wine)
 fi
