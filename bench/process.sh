@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process timing under wine: quorvel.exe decoding a credential code (the
-# batch-file call) against a do-nothing exe of the same toolchain, side by side in
+# Whole-process timing under wine: quorvel.exe decoding a credential code and
+# writing the password file (the batch-file call) against a do-nothing exe of the same toolchain, side by side in
 # one hyperfine run. Prints hyperfine's table and the ratio of the medians.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +23,7 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null || true' EXIT
 json=$(mktemp)
-# -i: until the password file is written, a valid code ends with status 2.
-hyperfine -N -i --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
+hyperfine -N --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
   -n noop "wine $bin/quorvel_noop.exe" \
   -n quorvel "wine $bin/quorvel.exe $code"
 python3 - "$json" <<'PY'
@@ -34,3 +33,4 @@ noop, quorvel = results["noop"]["median"], results["quorvel"]["median"]
 print(f"median noop {noop*1000:.1f} ms, quorvel {quorvel*1000:.1f} ms, ratio {quorvel/noop:.3f}")
 PY
 rm -f "$json"
+wine "$bin/quorvel.exe" -r >/dev/null
