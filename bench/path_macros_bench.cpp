@@ -1,0 +1,146 @@
+// Path macro expansion through the in-memory fake. A path without "%" should cost one
+// search; a path with one in-house macro should cost the queries that macro needs and
+// little more, so each such benchmark has a twin that makes only those queries.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/path_macros.h"
+#include "base/system_info.h"
+#include "fake_platform.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::size_t kPathLength = 100;
+
+// `text` padded with path characters to kPathLength.
+std::u16string Path(std::u16string_view text) {
+  std::u16string out = u"C:\\Data\\";
+  out += text;
+  while (out.size() < kPathLength) out += u"\\folder";
+  out.resize(kPathLength);
+  return out;
+}
+
+void Expand(benchmark::State& state, const std::u16string& text) {
+  for (auto _ : state) {
+    std::u16string expanded = ExpandPathMacros(text);
+    benchmark::DoNotOptimize(expanded);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// The environment step's query, which every path with a "%" makes.
+std::u16string ExpandEnvironment(const std::u16string& text) {
+  return platform::Current().ExpandEnvironment(text).value_or(u"");
+}
+
+void BM_ExpandNoMacro(benchmark::State& state) { Expand(state, Path(u"backup.sql")); }
+
+void BM_ExpandEnvironmentMacro(benchmark::State& state) { Expand(state, Path(u"%APPDATA%\\postgresql")); }
+void BM_QueriesOfEnvironmentMacro(benchmark::State& state) {
+  const std::u16string text = Path(u"%APPDATA%\\postgresql");
+  for (auto _ : state) benchmark::DoNotOptimize(ExpandEnvironment(text));
+}
+
+void BM_ExpandExePath(benchmark::State& state) { Expand(state, Path(u"%EXEPATH%\\log.txt")); }
+void BM_QueriesOfExePath(benchmark::State& state) {
+  const std::u16string text = Path(u"%EXEPATH%\\log.txt");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExpandEnvironment(text));
+    benchmark::DoNotOptimize(GetExePath());
+  }
+}
+
+void BM_ExpandShellFolder(benchmark::State& state) { Expand(state, Path(u"%DESKTOP%\\out")); }
+void BM_QueriesOfShellFolder(benchmark::State& state) {
+  const std::u16string text = Path(u"%DESKTOP%\\out");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExpandEnvironment(text));
+    benchmark::DoNotOptimize(GetShellFolder(platform::csidl::kDesktopDirectory, false));
+  }
+}
+
+void BM_ExpandVolumeSerial(benchmark::State& state) { Expand(state, Path(u"%HDSERIALNUMBER%\\out")); }
+void BM_QueriesOfVolumeSerial(benchmark::State& state) {
+  const std::u16string text = Path(u"%HDSERIALNUMBER%\\out");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExpandEnvironment(text));
+    benchmark::DoNotOptimize(GetHDSerialNumber());
+  }
+}
+
+void BM_ExpandDateMacro(benchmark::State& state) { Expand(state, Path(u"backup-%yyyymmdd%.sql")); }
+void BM_QueriesOfDateMacro(benchmark::State& state) {
+  const std::u16string text = Path(u"backup-%yyyymmdd%.sql");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExpandEnvironment(text));
+    benchmark::DoNotOptimize(FormatDateTime(u"yyyymmdd", platform::Current().Now()));
+  }
+}
+
+// A "%" that is no macro: the environment step and every search, no value.
+void BM_ExpandUnknownMacro(benchmark::State& state) { Expand(state, Path(u"%Foo%")); }
+
+void BM_ExpandEveryMacro(benchmark::State& state) {
+  std::u16string text = u"%ProgramData%%Public%%LocalAppData%%APPDATA%%SYSTEM%%IPADDRESS%%DESKTOP%";
+  text += u"%DOCUMENTS%%EXEPATH%\\%EXEDIR%%EXENAME%%EXENAME-NOEXT%%HDSERIALNUMBER%%DOWNLOADS%";
+  text += u"%SERVERDIR%%SERVERDIR-UP%%LOCALDIR%%UserDomain%%DATE%%TIME%";
+  for (const DateTimeMacro& row : DateTimeMacroTable) text += row.macro;
+  Expand(state, text);
+}
+
+// Cost against length, with a macro every 100 characters: it should grow linearly.
+void BM_ExpandLongText(benchmark::State& state) {
+  std::u16string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += Path(u"%EXEDIR%\\%yyyymmdd%");
+  Expand(state, text);
+}
+
+BENCHMARK(BM_ExpandNoMacro);
+BENCHMARK(BM_ExpandEnvironmentMacro);
+BENCHMARK(BM_QueriesOfEnvironmentMacro);
+BENCHMARK(BM_ExpandExePath);
+BENCHMARK(BM_QueriesOfExePath);
+BENCHMARK(BM_ExpandShellFolder);
+BENCHMARK(BM_QueriesOfShellFolder);
+BENCHMARK(BM_ExpandVolumeSerial);
+BENCHMARK(BM_QueriesOfVolumeSerial);
+BENCHMARK(BM_ExpandDateMacro);
+BENCHMARK(BM_QueriesOfDateMacro);
+BENCHMARK(BM_ExpandUnknownMacro);
+BENCHMARK(BM_ExpandEveryMacro);
+BENCHMARK(BM_ExpandLongText)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
+
+}  // namespace
+}  // namespace quorvel
+
+// The fake without its record of drive-type queries, which would otherwise grow by one
+// entry per iteration of the volume serial benchmarks.
+class BenchPlatform : public quorvel::testing::FakePlatform {
+ public:
+  unsigned DriveType(std::u16string_view root) override {
+    const auto found = root.empty() ? drive_types.end() : drive_types.find(root.front());
+    return found == drive_types.end() ? 1u : found->second;
+  }
+};
+
+int main(int argc, char** argv) {
+  BenchPlatform platform;
+  platform.environment = {{u"APPDATA", u"C:\\Users\\tester\\AppData\\Roaming"},
+                          {u"USERPROFILE", u"C:\\Users\\tester"}};
+  platform.shell_folders = {{quorvel::platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
+                            {quorvel::platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"}};
+  quorvel::platform::ScopedPlatform installed(platform);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

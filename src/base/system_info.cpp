@@ -1,0 +1,107 @@
+#include "base/system_info.h"
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/debug_trace.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+namespace {
+
+bool IsFixedDrive(std::u16string_view root) {
+  return platform::Current().DriveType(root) == platform::kDriveFixed;
+}
+
+// Some system calls count the terminating NUL in the length they report back.
+std::u16string WithoutTrailingNul(std::optional<std::u16string> text) {
+  if (!text) return {};
+  if (!text->empty() && text->back() == u'\0') text->pop_back();
+  return std::move(*text);
+}
+
+// Where the file name of a full path begins: after its last "\" or ":".
+std::size_t FileNameStart(std::u16string_view path) {
+  const std::size_t delimiter = path.find_last_of(u"\\:");
+  return delimiter == std::u16string_view::npos ? 0 : delimiter + 1;
+}
+
+std::u16string Hex4(std::uint32_t value) {
+  constexpr std::u16string_view kDigits = u"0123456789ABCDEF";
+  std::u16string out(4, u'0');
+  for (int i = 3; i >= 0; --i) {
+    out[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
+    value >>= 4;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string GetSystemDrive() {
+  std::u16string drive = u"C:\\";
+  if (IsFixedDrive(drive)) return drive;
+  std::u16string windows_root = GetWindowsDir().substr(0, 3);
+  if (IsFixedDrive(windows_root)) return windows_root;
+  // "Z" is left out: it is where mapped network shares usually land.
+  for (char16_t letter = u'D'; letter <= u'Y'; ++letter) {
+    drive.front() = letter;
+    if (IsFixedDrive(drive)) return drive;
+  }
+  return windows_root;
+}
+
+std::u16string GetDnsDomainName() { return WithoutTrailingNul(platform::Current().DnsDomainName()); }
+
+std::u16string GetCurrentUserName() { return WithoutTrailingNul(platform::Current().UserName()); }
+
+std::u16string GetIPAddress() {
+  // The only query that traces its failure: a missing address would otherwise vanish
+  // silently into a path.
+  try {
+    return platform::Current().LocalIPv4Address();
+  } catch (const Error& error) {
+    DebugTrace(u"Errore in GetIPAddress " + error.Message());
+  } catch (const std::exception& error) {
+    const std::string_view what = error.what();
+    DebugTrace(u"Errore in GetIPAddress " + std::u16string(what.begin(), what.end()));
+  }
+  return {};
+}
+
+std::u16string GetHDSerialNumber() {
+  const std::uint32_t serial = platform::Current().VolumeSerialNumber(GetSystemDrive()).value_or(0);
+  return Hex4(serial >> 16) + u"-" + Hex4(serial & 0xFFFFu);
+}
+
+std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
+  std::u16string folder = platform::Current().ShellFolder(csidl).value_or(u"");
+  if (with_trailing_delimiter && !folder.empty() && folder.back() != u'\\') folder.push_back(u'\\');
+  return folder;
+}
+
+std::u16string GetExePath() {
+  std::u16string path = platform::Current().ModuleFileName();
+  path.resize(FileNameStart(path));
+  return path;
+}
+
+std::u16string GetExeDir() { return GetExePath(); }
+
+std::u16string GetExeName(bool with_extension) {
+  const std::u16string path = platform::Current().ModuleFileName();
+  std::u16string name = path.substr(FileNameStart(path));
+  if (!with_extension) {
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos) name.resize(dot);
+  }
+  return name;
+}
+
+std::u16string GetWindowsDir() { return platform::Current().WindowsDirectory(); }
+
+}  // namespace quorvel
