@@ -25,6 +25,6 @@ export WINEPREFIX="$root/build/windows/wineprefix"
 wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 "$root/scripts/wine-run.sh" "$WINEPREFIX" "$root/build/windows/bin/quorvel_noop.exe" </dev/null >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; WINEPREFIX="$WINEPREFIX-system" wineserver -k 2>/dev/null || true' EXIT
 # One at a time: the end-to-end tests share the clipboard of the prefix.
 ctest --preset windows

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "credential/credential_code.h"
 
 namespace quorvel::testing {
 namespace {
@@ -32,11 +33,10 @@ class PasswordFile : public ::testing::Test {
     return RunChild(QuorvelExe(), arguments, {{L"APPDATA", AppData()}});
   }
 
-  // A code for the login, made by the program itself.
-  std::wstring CodeFor(const std::wstring& server, const std::wstring& user, const std::wstring& password) {
-    const std::string code = CodeFromOutput(Run({L"-c", server, user, password}).output);
-    EXPECT_FALSE(code.empty());
-    return Wide(code);
+  // A code for the login, made here: the clipboard of "-c" is no part of these tests.
+  static std::wstring CodeFor(const std::wstring& server, const std::wstring& user, const std::wstring& password) {
+    auto text = [](const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); };
+    return Wide(EncodeCredentialCode(text(server), text(user), text(password)));
   }
 
   void MakeFolder() {
