@@ -34,7 +34,8 @@ class PasswordFile : public ::testing::Test {
   }
 
   // A code for the login, made here: the clipboard of "-c" is no part of these tests.
-  static std::wstring CodeFor(const std::wstring& server, const std::wstring& user, const std::wstring& password) {
+  static std::wstring CodeFor(const std::wstring& server, const std::wstring& user,
+                              const std::wstring& password) {
     auto text = [](const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); };
     return Wide(EncodeCredentialCode(text(server), text(user), text(password)));
   }
