@@ -52,7 +52,7 @@ std::wstring EnvironmentBlock(const Environment& changes) {
     if (!replaced) block.append(text).push_back(L'\0');
   }
   FreeEnvironmentStringsW(current);
-  for (const auto& [name, value] : changes) block.append(name + L"=" + value).push_back(L'\0');
+  for (const auto& [name, value] : changes) block.append(name).append(L"=").append(value).push_back(L'\0');
   block.push_back(L'\0');
   return block;
 }

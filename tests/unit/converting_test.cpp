@@ -8,18 +8,14 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "text_codes.h"
 
 namespace quorvel {
 namespace {
 
 using testing::FakePlatform;
 
-// Renders code units as numbers so a failing comparison shows what differs.
-std::string Codes(std::u16string_view text) {
-  std::string out;
-  for (const char16_t unit : text) out += std::to_string(static_cast<unsigned>(unit)) + ' ';
-  return out;
-}
+using testing::Codes;
 
 std::string Show(const platform::LocalTime& t) {
   return std::to_string(t.year) + '-' + std::to_string(t.month) + '-' + std::to_string(t.day) + " dow " +

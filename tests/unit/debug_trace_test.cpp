@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "text_codes.h"
 
 namespace quorvel {
 namespace {
 
 using testing::FakePlatform;
 
-// Renders code units as numbers so a failing comparison shows what differs.
-std::string Codes(std::u16string_view text) {
-  std::string out;
-  for (const char16_t unit : text) out += std::to_string(static_cast<unsigned>(unit)) + ' ';
-  return out;
-}
+using testing::Codes;
 
 class WithFakePlatform : public ::testing::Test {
  protected:

@@ -369,13 +369,14 @@ std::u16string Win32Platform::LongTime(const LocalTime& moment) {
 std::u16string Win32Platform::DayName(int day_of_week, bool abbreviated) {
   // The locale numbers its days from Monday; Sunday comes seventh.
   const int index = (day_of_week + 6) % 7;
-  return LocaleText(static_cast<LCTYPE>((abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + index));
+  const LCTYPE first = abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1;
+  return LocaleText(first + static_cast<LCTYPE>(index));
 }
 
 std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
   const int index = (month - 1) % 12;
-  return LocaleText(
-      static_cast<LCTYPE>((abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + index));
+  const LCTYPE first = abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1;
+  return LocaleText(first + static_cast<LCTYPE>(index));
 }
 
 std::u16string Win32Platform::Translate(std::u16string_view identifier) { return std::u16string(identifier); }
