@@ -190,10 +190,16 @@ std::string CodeFromOutput(const std::string& output) {
 TemporaryFolder::TemporaryFolder() {
   wchar_t folder[MAX_PATH];
   GetTempPathW(MAX_PATH, folder);
+  // Process ids come round again under wine, so a name left by an interrupted run is
+  // passed over rather than reused.
   static int counter = 0;
-  path_ = std::wstring(folder) + L"quorvel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(++counter);
-  if (!CreateDirectoryW(path_.c_str(), nullptr)) throw std::runtime_error("cannot create a temporary folder");
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    path_ = std::wstring(folder) + L"quorvel-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter);
+    if (CreateDirectoryW(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -23,10 +23,13 @@ class FileChecks : public ::testing::Test {
   FileChecks() {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    // Process ids come round again under wine: a folder left by an interrupted run is
+    // passed over, so every test starts empty.
     static int counter = 0;
-    root_ = std::wstring(temp) + L"quorvel-io-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
-    CreateDirectoryW(root_.c_str(), nullptr);
+    do {
+      root_ = std::wstring(temp) + L"quorvel-io-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++counter);
+    } while (!CreateDirectoryW(root_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
     SetEnvironmentVariableW(L"QUORVEL_IO_TEST", root_.c_str());
   }
   ~FileChecks() override {

@@ -47,33 +47,11 @@ class EEncodingError : public Error {
   explicit EEncodingError(std::u16string message) : Error(u"EEncodingError", std::move(message)) {}
 };
 
-// The clipboard functions of user32, looked up the first time they are needed.
-struct ClipboardApi {
-  decltype(&::OpenClipboard) open = nullptr;
-  decltype(&::EmptyClipboard) empty = nullptr;
-  decltype(&::SetClipboardData) set_data = nullptr;
-  decltype(&::CloseClipboard) close = nullptr;
-};
-
 template <typename Function>
 Function Bind(HMODULE module, const char* name) {
   // GetProcAddress hands out a generic pointer; the cast through void(*)() is the
   // documented way to give it its real type.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-const ClipboardApi& Clipboard() {
-  static const ClipboardApi api = [] {
-    ClipboardApi bound;
-    if (HMODULE user32 = LoadLibraryW(L"user32.dll")) {
-      bound.open = Bind<decltype(bound.open)>(user32, "OpenClipboard");
-      bound.empty = Bind<decltype(bound.empty)>(user32, "EmptyClipboard");
-      bound.set_data = Bind<decltype(bound.set_data)>(user32, "SetClipboardData");
-      bound.close = Bind<decltype(bound.close)>(user32, "CloseClipboard");
-    }
-    return bound;
-  }();
-  return api;
 }
 
 // A NUL-terminated copy for the API calls that want one.
@@ -175,19 +153,19 @@ void Win32Platform::WriteStandardOutput(std::string_view bytes) {
 }
 
 void Win32Platform::SetClipboardText(std::u16string_view text) {
-  const ClipboardApi& api = Clipboard();
-  if (api.open == nullptr || api.empty == nullptr || api.set_data == nullptr || api.close == nullptr) {
-    throw EClipboardException(u"Cannot open clipboard: " + SystemErrorText(GetLastError()));
-  }
-  if (!api.open(nullptr)) {
+  static const auto open = BindOnce<decltype(&::OpenClipboard)>(L"user32.dll", "OpenClipboard");
+  static const auto empty = BindOnce<decltype(&::EmptyClipboard)>(L"user32.dll", "EmptyClipboard");
+  static const auto set_data = BindOnce<decltype(&::SetClipboardData)>(L"user32.dll", "SetClipboardData");
+  static const auto close = BindOnce<decltype(&::CloseClipboard)>(L"user32.dll", "CloseClipboard");
+  if (open == nullptr || empty == nullptr || set_data == nullptr || close == nullptr || !open(nullptr)) {
     throw EClipboardException(u"Cannot open clipboard: " + SystemErrorText(GetLastError()));
   }
   struct CloseOnExit {
-    const ClipboardApi& api;
-    ~CloseOnExit() { api.close(); }
-  } closer{api};
+    decltype(&::CloseClipboard) close;
+    ~CloseOnExit() { close(); }
+  } closer{close};
 
-  api.empty();
+  empty();
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (memory == nullptr) throw EOutOfResources();
@@ -200,7 +178,7 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
   static_cast<char16_t*>(target)[text.size()] = u'\0';
   GlobalUnlock(memory);
   // On success the clipboard owns the memory; on failure it is still ours.
-  if (api.set_data(CF_UNICODETEXT, memory) == nullptr) {
+  if (set_data(CF_UNICODETEXT, memory) == nullptr) {
     GlobalFree(memory);
     throw EOutOfResources();
   }
