@@ -4,6 +4,8 @@
 #include "converting/converting.h"
 #include "platform/platform.h"
 
+#include <vector>
+
 namespace quorvel {
 
 namespace {
@@ -109,10 +111,16 @@ bool TFyxDirectory::ForceDirectories(std::u16string_view Directory) {
 bool CreateFolderLevels(std::u16string_view path) {
   const std::u16string_view folder = WithoutTrailingDelimiters(path);
   if (folder.empty()) throw platform::EInOutError(u"Unable to create directory");
-  if (IsFolder(folder)) return true;
-  const std::u16string_view parent = ParentLevel(folder);
-  if (!parent.empty() && !CreateFolderLevels(parent)) return false;
-  return System().MakeFolder(folder) || IsFolder(folder);
+  // Walk up to the outermost missing level, then create inwards. A loop, not a call
+  // per level: a path near the system's limit may have thousands of missing levels.
+  std::vector<std::u16string_view> missing;
+  for (std::u16string_view level = folder; !level.empty() && !IsFolder(level); level = ParentLevel(level)) {
+    missing.push_back(level);
+  }
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (!System().MakeFolder(*level) && !IsFolder(*level)) return false;
+  }
+  return true;
 }
 
 }  // namespace quorvel
