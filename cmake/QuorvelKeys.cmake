@@ -21,12 +21,30 @@ set(QUORVEL_LEGACY_ADDEND "7231" CACHE STRING
 # Reads `value` as a decimal or 0x-hexadecimal integer in [min, max] and stores it,
 # in decimal, in `out_var`; stops the configuration with a clear message otherwise.
 function(quorvel_key_integer name value min max out_var)
-  if(NOT value MATCHES "^(0|[1-9][0-9]?[0-9]?[0-9]?[0-9]?[0-9]?|0[xX][0-9a-fA-F][0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?)$")
+  if(NOT value MATCHES "^([0-9]+|0[xX][0-9a-fA-F]+)$")
     message(FATAL_ERROR
       "${name} is \"${value}\": give an integer from ${min} to ${max}, "
       "in decimal or with a 0x prefix in hexadecimal.")
   endif()
-  string(REGEX REPLACE "^0X" "0x" value "${value}")
+  # Leading zeros carry no meaning ("065535", "0x00FFFF"); without them, the digit
+  # count alone keeps a value too large for the range out of the arithmetic.
+  if(value MATCHES "^0[xX](.*)$")
+    string(REGEX MATCH "[1-9a-fA-F][0-9a-fA-F]*$" significant "${CMAKE_MATCH_1}")
+    set(prefix "0x")
+    set(longest 4)
+  else()
+    string(REGEX MATCH "[1-9][0-9]*$" significant "${value}")
+    set(prefix "")
+    set(longest 5)
+  endif()
+  if(significant STREQUAL "")
+    set(significant 0)
+  endif()
+  set(value "${prefix}${significant}")
+  string(LENGTH "${significant}" digits)
+  if(digits GREATER longest)
+    message(FATAL_ERROR "${name} is ${value}: it must lie between ${min} and ${max}.")
+  endif()
   math(EXPR decimal "${value}" OUTPUT_FORMAT DECIMAL)
   if(decimal LESS min OR decimal GREATER max)
     message(FATAL_ERROR "${name} is ${value} (${decimal}): it must lie between ${min} and ${max}.")

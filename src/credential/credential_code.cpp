@@ -52,6 +52,22 @@ bool IsHexText(std::u16string_view text) {
   return all != 0;
 }
 
+std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
+                                             std::u16string_view password) {
+  platform::Platform& system = platform::Current();
+  const std::pair<LoginField, std::u16string_view> fields[] = {
+      {LoginField::Server, server}, {LoginField::User, user}, {LoginField::Password, password}};
+  for (const auto& [field, text] : fields) {
+    if (text.find(u':') != std::u16string_view::npos) return LoginProblem{field, LoginFault::Colon};
+    // A character the code page lacks comes back as the substitute character: the code
+    // would carry another password than the one typed.
+    if (system.ToUnicode(ToAnsi(text), system.AnsiCodePage()) != text) {
+      return LoginProblem{field, LoginFault::NotInAnsi};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
                                  std::u16string_view password) {
   std::u16string login;

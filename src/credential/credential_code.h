@@ -4,6 +4,7 @@
 // ("server:*:*:user:password", ANSI bytes). The current format is "z" followed by
 // lower-case hexadecimal digits; the older format, digits only, is still read.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,25 @@ inline constexpr std::size_t kMaxCredentialLineBytes = 1024;
 
 // True when `text` is not empty and every code unit is one of 0-9, A-F, a-f.
 bool IsHexText(std::u16string_view text);
+
+// Why a login could never be written as a working password-file line.
+enum class LoginFault {
+  Colon,      // a ':' would add a field, and the decoder refuses the line
+  NotInAnsi,  // the ANSI code page cannot hold a character exactly
+};
+
+// Which part of the login a fault was found in, in the order they are checked.
+enum class LoginField { Server, User, Password };
+
+struct LoginProblem {
+  LoginField field = LoginField::Server;
+  LoginFault fault = LoginFault::Colon;
+};
+
+// The first part of the login that no credential code could carry intact, or nothing
+// when every code made from it decodes back to the same line.
+std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
+                                             std::u16string_view password);
 
 // The credential code of a login, in the current format: printable ASCII only, so it
 // reads the same as text and as bytes. Draws three prefix characters from the

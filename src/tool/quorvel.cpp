@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "base/error.h"
@@ -40,6 +41,14 @@ constexpr std::u16string_view kCodeLinePrefix = u"Quorvel - Password codificata:
 constexpr std::u16string_view kCopied = u"Copiata negli appunti.";
 constexpr std::u16string_view kNotACode = u"Quorvel - Il parametro non \u00E8 un codice crittografato.";
 constexpr std::u16string_view kNotValid = u"Quorvel - La password crittografata non \u00E8 un valore valido.";
+// A login refused at "-c": the part it concerns, then what is wrong with it.
+constexpr std::u16string_view kServerSubject = u"Quorvel - Il server";
+constexpr std::u16string_view kUserSubject = u"Quorvel - L'utente";
+constexpr std::u16string_view kPasswordSubject = u"Quorvel - La password";
+constexpr std::u16string_view kHoldsColon =
+    u" contiene il carattere ':', che il file delle password non ammette.";
+constexpr std::u16string_view kOutsideAnsi =
+    u" contiene caratteri che la codepage ANSI del sistema non rappresenta.";
 
 // The n-th argument (first = 1); one beyond the count reads as empty text.
 std::u16string_view Argument(const std::vector<std::u16string>& arguments, std::size_t n) {
@@ -63,9 +72,27 @@ ExitStatus ShowUsage() {
   return ExitStatus::Done;
 }
 
+// The status line for a login that no code could carry intact; it names the part,
+// never its text.
+std::u16string LoginProblemLine(const LoginProblem& problem) {
+  std::u16string line(problem.field == LoginField::Server ? kServerSubject
+                      : problem.field == LoginField::User ? kUserSubject
+                                                          : kPasswordSubject);
+  line += problem.fault == LoginFault::Colon ? kHoldsColon : kOutsideAnsi;
+  return line;
+}
+
 ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
-  const std::string code =
-      EncodeCredentialCode(Argument(arguments, 2), Argument(arguments, 3), Argument(arguments, 4));
+  const std::u16string_view server = Argument(arguments, 2);
+  const std::u16string_view user = Argument(arguments, 3);
+  const std::u16string_view password = Argument(arguments, 4);
+  // Refused now rather than months later, when the nightly batch file would meet a
+  // code that can never set the password it was made for.
+  if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password)) {
+    WriteStatusLine(LoginProblemLine(*problem));
+    return ExitStatus::Refused;
+  }
+  const std::string code = EncodeCredentialCode(server, user, password);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
   platform::Current().SetClipboardText(code_text);

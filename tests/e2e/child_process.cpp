@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 namespace quorvel::testing {
 
 namespace {
 
-constexpr DWORD kChildTimeoutMs = 60000;
+// Longer than any run of the program takes on a busy machine, short enough that a
+// child that hangs fails its test in seconds rather than the whole suite's budget.
+constexpr DWORD kChildTimeoutMs = 30000;
 
 struct Pipe {
   HANDLE read = nullptr;
@@ -85,14 +86,40 @@ std::string ReadAll(HANDLE from) {
   return bytes;
 }
 
-unsigned long WaitForExit(HANDLE process) {
-  if (WaitForSingleObject(process, kChildTimeoutMs) != WAIT_OBJECT_0) {
-    TerminateProcess(process, 99);
-    throw std::runtime_error("child process did not finish in time");
+// Moves what the pipe holds now into `bytes` without waiting for more; false once
+// every writer has closed its end.
+bool TakeAvailable(HANDLE pipe, std::string& bytes) {
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+    if (available == 0) return true;
+    const std::size_t old_size = bytes.size();
+    bytes.resize(old_size + available);
+    DWORD got = 0;
+    if (!ReadFile(pipe, bytes.data() + old_size, available, &got, nullptr)) got = 0;
+    bytes.resize(old_size + got);
   }
+}
+
+class ChildTimeout : public std::runtime_error {
+ public:
+  ChildTimeout(const std::string& what, const std::string& output)
+      : std::runtime_error(what + " within " + std::to_string(kChildTimeoutMs / 1000) +
+                           " s; it had written: \"" + output + "\"") {}
+};
+
+unsigned long ExitCodeOf(HANDLE process) {
   DWORD code = 0;
   GetExitCodeProcess(process, &code);
   return code;
+}
+
+unsigned long WaitForExit(HANDLE process) {
+  if (WaitForSingleObject(process, kChildTimeoutMs) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 99);
+    throw ChildTimeout("child process did not finish", "");
+  }
+  return ExitCodeOf(process);
 }
 
 }  // namespace
@@ -138,13 +165,27 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
   CloseHandle(errors.write);
   CloseHandle(input);
   ChildResult result;
-  // Both pipes are drained at once, so a child that fills one never waits on us.
-  std::thread error_reader([&] { result.errors = ReadAll(errors.read); });
-  result.output = ReadAll(output.read);
-  error_reader.join();
+  // The pipes are read until the child has ended, not until every writer has closed
+  // them: a process the child started (wine's desktop process, for one) may inherit
+  // the pipes and hold them open long after the child is gone.
+  const ULONGLONG deadline = GetTickCount64() + kChildTimeoutMs;
+  bool ended = false;
+  while (!ended) {
+    ended = WaitForSingleObject(info.hProcess, 10) == WAIT_OBJECT_0;
+    // Both pipes are drained as they fill, so a child that fills one never waits on us.
+    TakeAvailable(output.read, result.output);
+    TakeAvailable(errors.read, result.errors);
+    if (!ended && GetTickCount64() > deadline) {
+      TerminateProcess(info.hProcess, 99);
+      CloseHandle(info.hProcess);
+      CloseHandle(output.read);
+      CloseHandle(errors.read);
+      throw ChildTimeout("child process did not finish", result.output);
+    }
+  }
   CloseHandle(output.read);
   CloseHandle(errors.read);
-  result.exit_code = WaitForExit(info.hProcess);
+  result.exit_code = ExitCodeOf(info.hProcess);
   CloseHandle(info.hProcess);
   return result;
 }
@@ -248,12 +289,20 @@ HeldChild::~HeldChild() {
 
 std::string HeldChild::ReadLine() {
   std::string line;
-  char c = 0;
-  DWORD got = 0;
-  while (ReadFile(output_, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+  const ULONGLONG deadline = GetTickCount64() + kChildTimeoutMs;
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr)) return line;
+    if (available == 0) {
+      if (GetTickCount64() > deadline) throw ChildTimeout("held child wrote no whole line", line);
+      Sleep(10);
+      continue;
+    }
+    char c = 0;
+    DWORD got = 0;
+    if (!ReadFile(output_, &c, 1, &got, nullptr) || got != 1 || c == '\n') return line;
     if (c != '\r') line.push_back(c);
   }
-  return line;
 }
 
 unsigned long HeldChild::Release() {

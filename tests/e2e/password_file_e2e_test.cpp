@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace quorvel::testing {
 namespace {
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
 
 std::wstring CurrentUser() {
   wchar_t name[258];
@@ -128,6 +130,43 @@ TEST_F(PasswordFile, FolderThatCannotBeMadeGivesTheNotWritableLine) {
                                 L"\" non ha l'accesso in scrittura a \"" + Folder() + L"\\\"") +
                                "\r\n");
   EXPECT_EQ(result.exit_code, 2u);
+}
+
+// Folders past MAX_PATH: the write probe names its file itself, and every file call
+// takes such a path in its long form, so the password is set and no probe file stays.
+TEST_F(PasswordFile, AnAppDataFolderLongerThanMaxPathIsProbedAndWritten) {
+  for (const std::size_t length : {std::size_t{300}, std::size_t{400}}) {
+    SCOPED_TRACE(length);
+    const TemporaryFolder base;
+    // The folder is made (and later removed) level by level in the long form.
+    std::vector<std::wstring> levels = {base.Path()};
+    while (levels.back().size() < length) {
+      const std::size_t room = std::min<std::size_t>(100, length - levels.back().size());
+      levels.push_back(levels.back() + L"\\" + std::wstring(room - (room > 1 ? 1 : 0), L'd'));
+    }
+    for (std::size_t i = 1; i < levels.size(); ++i) {
+      ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + levels[i]).c_str(), nullptr)) << i;
+    }
+    const std::wstring appdata = levels.back();
+    const std::wstring folder = appdata + L"\\postgresql";
+
+    const ChildResult result =
+        RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")}, {{L"APPDATA", appdata}});
+    EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(ReadFileBytes(L"\\\\?\\" + folder + L"\\pgpass.conf"), "db.local:*:*:backup:s3cret\r\n\r\n");
+
+    // Nothing but the password file is left: no probe file in either folder.
+    for (const std::wstring& where : {appdata, folder}) {
+      WIN32_FIND_DATAW entry{};
+      const HANDLE search = FindFirstFileW((L"\\\\?\\" + where + L"\\Bel*").c_str(), &entry);
+      EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "probe file left: " << Narrow(entry.cFileName);
+      if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    }
+    DeleteFileW((L"\\\\?\\" + folder + L"\\pgpass.conf").c_str());
+    RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+    for (std::size_t i = levels.size() - 1; i > 0; --i) RemoveDirectoryW((L"\\\\?\\" + levels[i]).c_str());
+  }
 }
 
 TEST_F(PasswordFile, RemoveDeletesTheFileAndSucceedsWhenThereIsNone) {

@@ -185,9 +185,26 @@ TEST(QuorvelExe, OutputRedirectedToAFileIsAlsoInTheAnsiCodePage) {
   EXPECT_EQ(RunChildToFile(QuorvelExe(), {}).output.substr(0, 9), "Quorvel\r\n");
 }
 
-TEST(QuorvelExe, LoginWithAColonEncodesButIsRefusedWhenDecoded) {
-  const std::string code = CodeFromOutput(RunQuorvel({L"-c", L"db.local", L"backup", L"pa:ss"}).output);
-  ASSERT_FALSE(code.empty());
+TEST(QuorvelExe, LoginsThatNoCodeCouldCarryAreRefusedAndTheClipboardKept) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    std::string line;
+  } cases[] = {
+      {{L"-c", L"db.local", L"backup", L"pa:ss"},
+       "Quorvel - La password contiene il carattere ':', che il file delle password non ammette.\r\n"},
+      // Neither letter is in the ANSI code page; best-fit mapping once made them "AL".
+      {{L"-c", L"h", L"u", L"\u0100\u0141"},
+       "Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n"},
+  };
+  for (const auto& c : cases) {
+    PutOnClipboard(L"something older");
+    const ChildResult result = RunQuorvel(c.arguments);
+    EXPECT_EQ(result.output, c.line);
+    EXPECT_EQ(result.exit_code, 1u);
+    EXPECT_EQ(ReadClipboard(), L"something older");
+  }
+  // A code made for such a login by an earlier version is still refused.
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"pa:ss");
   const ChildResult result = RunQuorvel({std::wstring(code.begin(), code.end())});
   EXPECT_EQ(result.output, NotValidLine());
   EXPECT_EQ(result.exit_code, 1u);

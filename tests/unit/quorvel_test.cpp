@@ -109,10 +109,52 @@ TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
   EXPECT_EQ(fake.stdout_bytes, "Quorvel - Il parametro non \x8A un codice crittografato.\r\n");
 }
 
-TEST_F(QuorvelTest, LoginWithAColonIsEncodedButRefusedOnDecoding) {
-  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"pa:ss"}), 0);
-  const std::string code = CodeFromOutput();
-  fake.stdout_bytes.clear();
+TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
+  const std::string colon = " contiene il carattere ':', che il file delle password non ammette.\r\n";
+  const std::string outside = " contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n";
+  struct Case {
+    std::vector<std::u16string> login;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{u"db:5432", u"backup", u"s3cret"}, "Quorvel - Il server" + colon},
+      {{u"db", u"back:up", u"s3cret"}, "Quorvel - L'utente" + colon},
+      {{u"db", u"backup", u"pa:ss"}, "Quorvel - La password" + colon},
+      {{u"db", u"backup", u":"}, "Quorvel - La password" + colon},
+      {{u"d\u0141", u"backup", u"pa:ss"}, "Quorvel - Il server" + outside},
+      {{u"db", u"\u20AC\u0100", u""}, "Quorvel - L'utente" + outside},
+      {{u"db", u"backup", u"\u0100\u0141"}, "Quorvel - La password" + outside},
+  };
+  for (const Case& c : cases) {
+    fake.stdout_bytes.clear();
+    fake.clipboard = u"untouched";
+    std::vector<std::u16string> arguments = {u"-c"};
+    arguments.insert(arguments.end(), c.login.begin(), c.login.end());
+    EXPECT_EQ(Run(arguments), 1) << c.expected;
+    EXPECT_EQ(fake.stdout_bytes, c.expected);
+    EXPECT_EQ(fake.clipboard, u"untouched");
+    EXPECT_EQ(fake.random_calls, 0);
+  }
+}
+
+TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
+  // "?" is the substitute character itself; the euro sign is in code page 1252, and
+  // every character is in UTF-8.
+  const std::vector<std::pair<platform::CodePage, std::u16string>> cases = {
+      {1252, u"wh?t"}, {1252, u"\u20AC\u00E8"}, {65001, u"\u0100\u0141"}};
+  for (const auto& [code_page, password] : cases) {
+    fake.ansi_code_page = code_page;
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({u"-c", u"db", u"backup", password}), 0);
+    const std::string code = CodeFromOutput();
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(fake.ToUnicode(decoded.line, code_page), u"db:*:*:backup:" + password);
+  }
+}
+
+TEST_F(QuorvelTest, CodesOfALoginWithAColonFromEarlierVersionsAreStillRefused) {
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"pa:ss");
   EXPECT_EQ(Run({std::u16string(code.begin(), code.end())}), 1);
   EXPECT_EQ(fake.stdout_bytes, kNotValid);
 }

@@ -21,6 +21,10 @@ TEST(Win32Platform, ConvertsThroughTheSystemCodePages) {
   EXPECT_EQ(system.FromUnicode(u"", kCodePage850), "");
   // A character that code page 850 lacks becomes the converter's substitute.
   EXPECT_EQ(system.FromUnicode(u"\u20AC", kCodePage850), "?");
+  // No look-alike letters: a folder printed as "C:\gLA.txt" would name another one.
+  EXPECT_EQ(system.FromUnicode(u"C:\\g\u0141\u0100.txt", kCodePage850), "C:\\g??.txt");
+  EXPECT_EQ(system.FromUnicode(u"C:\\g\u0141\u0100.txt", 1252), "C:\\g??.txt");
+  EXPECT_EQ(system.FromUnicode(u"\u0141\u0100", 65001), "\xC5\x81\xC4\x80");
 }
 
 TEST(Win32Platform, RedirectedStandardOutputUsesTheAnsiCodePage) {

@@ -5,6 +5,7 @@
 #include <winsock.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,30 @@ Function Bind(HMODULE module, const char* name) {
 // A NUL-terminated copy for the API calls that want one.
 std::wstring Terminated(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
+// A path for the file-system calls. From the length where the plain calls stop (248
+// characters for a folder to create, MAX_PATH for the rest) an absolute path goes in
+// the "\\?\" form, which has no such limit but is taken literally: a path with "/" or
+// with "." or ".." levels keeps its plain form and meets the plain limit.
+std::wstring FileSystemPath(std::u16string_view path) {
+  std::wstring plain = Terminated(path);
+  constexpr std::size_t kShortest = 248;
+  if (plain.size() < kShortest || plain.find(L'/') != std::wstring::npos) return plain;
+  const std::wstring_view view(plain);
+  for (std::size_t at = view.find(L'.'); at != std::wstring_view::npos; at = view.find(L'.', at + 1)) {
+    const std::size_t level = view.find_last_of(L'\\', at);
+    const std::size_t end = view.find(L'\\', at);
+    const std::wstring_view name =
+        view.substr(level + 1, (end == std::wstring_view::npos ? view.size() : end) - level - 1);
+    if (name == L"." || name == L"..") return plain;
+  }
+  const bool drive = plain.size() > 2 && plain[1] == L':' && plain[2] == L'\\';
+  const bool share =
+      plain.starts_with(L"\\\\") && !plain.starts_with(L"\\\\?\\") && !plain.starts_with(L"\\\\.\\");
+  if (drive) return L"\\\\?\\" + plain;
+  if (share) return L"\\\\?\\UNC" + plain.substr(1);
+  return plain;
+}
+
 std::u16string FromWide(const wchar_t* text, std::size_t length) {
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
@@ -107,13 +132,37 @@ Win32Platform::Win32Platform() {
 
 CodePage Win32Platform::AnsiCodePage() { return GetACP(); }
 
+// Best-fit mapping would turn a missing character into a look-alike ("\u0141" into
+// "L"), naming another folder or carrying another password; the substitute character
+// at least shows that something was lost. The code pages below take no flags at all.
+namespace {
+DWORD NoBestFitFlags(CodePage code_page) {
+  switch (code_page) {
+    case 42:
+    case 50220:
+    case 50221:
+    case 50222:
+    case 50225:
+    case 50227:
+    case 50229:
+    case 54936:
+    case 65000:
+    case 65001:
+      return 0;
+    default:
+      return code_page >= 57002 && code_page <= 57011 ? 0 : WC_NO_BEST_FIT_CHARS;
+  }
+}
+}  // namespace
+
 std::string Win32Platform::FromUnicode(std::u16string_view text, CodePage code_page) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
-  const int needed = WideCharToMultiByte(code_page, 0, Wide(text), length, nullptr, 0, nullptr, nullptr);
+  const DWORD flags = NoBestFitFlags(code_page);
+  const int needed = WideCharToMultiByte(code_page, flags, Wide(text), length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) throw EEncodingError(SystemErrorText(GetLastError()));
   std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(code_page, 0, Wide(text), length, bytes.data(), needed, nullptr, nullptr);
+  WideCharToMultiByte(code_page, flags, Wide(text), length, bytes.data(), needed, nullptr, nullptr);
   return bytes;
 }
 
@@ -360,27 +409,27 @@ std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
 std::u16string Win32Platform::Translate(std::u16string_view identifier) { return std::u16string(identifier); }
 
 std::optional<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
-  const DWORD attributes = GetFileAttributesW(Terminated(path).c_str());
+  const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return attributes;
 }
 
 bool Win32Platform::RemoveFile(std::u16string_view path) {
-  return DeleteFileW(Terminated(path).c_str()) != 0;
+  return DeleteFileW(FileSystemPath(path).c_str()) != 0;
 }
 
 bool Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
-  return RemoveDirectoryW(Terminated(path).c_str()) != 0;
+  return RemoveDirectoryW(FileSystemPath(path).c_str()) != 0;
 }
 
 bool Win32Platform::MakeFolder(std::u16string_view path) {
-  return CreateDirectoryW(Terminated(path).c_str(), nullptr) != 0;
+  return CreateDirectoryW(FileSystemPath(path).c_str(), nullptr) != 0;
 }
 
 std::optional<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  const BOOL found = GetFileAttributesExW(Terminated(path).c_str(), GetFileExInfoStandard, &data);
+  const BOOL found = GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data);
   SetErrorMode(previous);
   if (!found) return std::nullopt;
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
@@ -388,8 +437,8 @@ std::optional<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
 }
 
 bool Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
-  const HANDLE file = CreateFileW(Terminated(path).c_str(), access_rights, share_mode, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), access_rights, share_mode, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
   return true;
@@ -397,15 +446,37 @@ bool Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_right
 
 std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
                                                                  std::u16string_view prefix) {
-  wchar_t name[MAX_PATH];
-  if (GetTempFileNameW(Terminated(folder).c_str(), Terminated(prefix).c_str(), 0, name) == 0)
-    return std::nullopt;
-  return FromWide(name, wcsnlen(name, MAX_PATH));
+  // The name is made here, as the system's temporary-name call makes it (the first three
+  // characters of the prefix, a hexadecimal number, ".tmp"), because that call writes
+  // into a buffer of MAX_PATH characters and overruns it for a longer folder.
+  std::u16string stem(folder);
+  if (!stem.empty() && stem.back() != u'\\') stem += u'\\';
+  stem += prefix.substr(0, 3);
+  const DWORD start = GetTickCount();
+  for (DWORD attempt = 0; attempt < 0xFFFF; ++attempt) {
+    const unsigned unique = (start + attempt) % 0xFFFF + 1;  // 1 to 65535, as the system's
+    char digits[8];
+    const int length = std::snprintf(digits, sizeof(digits), "%X", unique);
+    std::u16string name = stem;
+    name.append(digits, digits + length);
+    name += u".tmp";
+    const HANDLE file = CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return name;
+    }
+    // Only a name already taken (by a file, or by a folder) is worth another number.
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) break;
+    if (error == ERROR_ACCESS_DENIED && !FileAttributes(name)) break;
+  }
+  return std::nullopt;
 }
 
 int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(Terminated(pattern).c_str(), &entry);
+  const HANDLE search = FindFirstFileW(FileSystemPath(pattern).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return 0;
   int count = 1;
   while (count < limit && FindNextFileW(search, &entry)) ++count;
@@ -414,7 +485,7 @@ int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit)
 }
 
 void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(Terminated(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
