@@ -20,10 +20,10 @@ code=$(wine "$bin/quorvel.exe" -c db.local backup s3cret | sed -n 's/^Quorvel - 
 # One persistent wine server for the whole measurement, as for the test suite, so no
 # run pays for the server's start-up; stopped at the end.
 # A server left running (perhaps persistent) is stopped first, so this one is ours.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+timeout 30 wineserver -k 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
 json=$(mktemp)
 hyperfine -N --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
   -n noop "wine $bin/quorvel_noop.exe" \

@@ -23,10 +23,10 @@ cmake --build --preset windows -j "$jobs"
 export WINEPREFIX="$root/build/windows/wineprefix"
 "$root/scripts/wine-run.sh" "$WINEPREFIX" "$root/build/windows/bin/quorvel_noop.exe" </dev/null >/dev/null 2>&1
 # A server left running (perhaps persistent) is stopped first, so this one is ours.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+timeout 30 wineserver -k 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 wineserver -p </dev/null >/dev/null 2>&1 || true
 "$root/scripts/wine-run.sh" "$WINEPREFIX" "$root/build/windows/bin/quorvel_noop.exe" </dev/null >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true; WINEPREFIX="$WINEPREFIX-system" wineserver -k 2>/dev/null || true' EXIT
+trap 'timeout 30 wineserver -k 2>/dev/null || true; WINEPREFIX="$WINEPREFIX-system" timeout 30 wineserver -k 2>/dev/null || true' EXIT
 # One at a time: the end-to-end tests share the clipboard of the prefix.
 ctest --preset windows

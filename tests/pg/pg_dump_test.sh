@@ -38,7 +38,7 @@ check() {  # check DESCRIPTION COMMAND...
 # Programs under wine write to files, never to pipes: a wine service started on the
 # way would hold a pipe open long after the program ends.
 quorvel() {
-  "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || echo "$?" >"$work/status"
+  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || echo "$?" >"$work/status"
   tr -d '\r' <"$work/out.txt"
 }
 
