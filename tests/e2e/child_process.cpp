@@ -12,10 +12,6 @@ namespace quorvel::testing {
 
 namespace {
 
-// Longer than any run of the program takes on a busy machine, short enough that a
-// child that hangs fails its test in seconds rather than the whole suite's budget.
-constexpr DWORD kChildTimeoutMs = 30000;
-
 struct Pipe {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
@@ -103,9 +99,9 @@ bool TakeAvailable(HANDLE pipe, std::string& bytes) {
 
 class ChildTimeout : public std::runtime_error {
  public:
-  ChildTimeout(const std::string& what, const std::string& output)
-      : std::runtime_error(what + " within " + std::to_string(kChildTimeoutMs / 1000) +
-                           " s; it had written: \"" + output + "\"") {}
+  ChildTimeout(const std::string& what, unsigned long timeout_ms, const std::string& output)
+      : std::runtime_error(what + " within " + std::to_string(timeout_ms) + " ms; it had written: \"" +
+                           output + "\"") {}
 };
 
 unsigned long ExitCodeOf(HANDLE process) {
@@ -117,7 +113,7 @@ unsigned long ExitCodeOf(HANDLE process) {
 unsigned long WaitForExit(HANDLE process) {
   if (WaitForSingleObject(process, kChildTimeoutMs) != WAIT_OBJECT_0) {
     TerminateProcess(process, 99);
-    throw ChildTimeout("child process did not finish", "");
+    throw ChildTimeout("child process did not finish", kChildTimeoutMs, "");
   }
   return ExitCodeOf(process);
 }
@@ -156,7 +152,7 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::wst
 }
 
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                     const Environment& environment) {
+                     const Environment& environment, unsigned long timeout_ms) {
   Pipe output = MakePipe(/*child_reads=*/false);
   Pipe errors = MakePipe(/*child_reads=*/false);
   HANDLE input = NulInput();
@@ -168,7 +164,7 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
   // The pipes are read until the child has ended, not until every writer has closed
   // them: a process the child started (wine's desktop process, for one) may inherit
   // the pipes and hold them open long after the child is gone.
-  const ULONGLONG deadline = GetTickCount64() + kChildTimeoutMs;
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   bool ended = false;
   while (!ended) {
     ended = WaitForSingleObject(info.hProcess, 10) == WAIT_OBJECT_0;
@@ -180,7 +176,7 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
       CloseHandle(info.hProcess);
       CloseHandle(output.read);
       CloseHandle(errors.read);
-      throw ChildTimeout("child process did not finish", result.output);
+      throw ChildTimeout("child process did not finish", timeout_ms, result.output);
     }
   }
   CloseHandle(output.read);
@@ -294,7 +290,8 @@ std::string HeldChild::ReadLine() {
     DWORD available = 0;
     if (!PeekNamedPipe(output_, nullptr, 0, nullptr, &available, nullptr)) return line;
     if (available == 0) {
-      if (GetTickCount64() > deadline) throw ChildTimeout("held child wrote no whole line", line);
+      if (GetTickCount64() > deadline)
+        throw ChildTimeout("held child wrote no whole line", kChildTimeoutMs, line);
       Sleep(10);
       continue;
     }

@@ -26,10 +26,15 @@ std::wstring QuoteArgument(const std::wstring& argument);
 // The full command line for `program` (a path) and `arguments`.
 std::wstring CommandLine(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
+// How long a child may take before it is ended and its test fails.
+inline constexpr unsigned long kChildTimeoutMs = 30000;
+
 // Runs `program` with standard output and standard error on pipes, standard input
-// empty, and waits.
+// empty, and waits until it ends: what it wrote is collected up to then, also when a
+// process it started still holds the pipes. A child still running after `timeout_ms`
+// is ended, and a std::runtime_error that quotes its output is raised.
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                     const Environment& environment = {});
+                     const Environment& environment = {}, unsigned long timeout_ms = kChildTimeoutMs);
 
 // The same with standard output redirected to a new file in the temporary folder.
 ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments);
