@@ -84,8 +84,6 @@ class CodeUnitSet {
   std::u16string sorted_;
 };
 
-Extended Frac(Extended x) { return x - std::trunc(x); }
-
 // --- Words of GetPrettyAge ---------------------------------------------------------
 // Identifiers of the translation catalogue; the text after "|" is a note for the
 // translator and never reaches the user.
@@ -156,9 +154,11 @@ double ToDateTimeValue(const platform::LocalTime& moment) {
   const std::int64_t date = DaysFromCivil(moment.year, moment.month, moment.day) - kZeroDateFrom1970;
   const std::int64_t time_of_day =
       ((std::int64_t{moment.hour} * 60 + moment.minute) * 60 + moment.second) * 1'000 + moment.millisecond;
-  const std::int64_t line = date * kMsPerDay + time_of_day;
-  const std::int64_t days = FloorDiv(line, kMsPerDay);
-  const double fraction = static_cast<double>(FloorMod(line, kMsPerDay)) / static_cast<double>(kMsPerDay);
+  // A time of day beyond 24 hours carries into the days. The days are never turned
+  // into milliseconds: for fields of any int value that product would overflow.
+  const std::int64_t days = date + FloorDiv(time_of_day, kMsPerDay);
+  const double fraction =
+      static_cast<double>(FloorMod(time_of_day, kMsPerDay)) / static_cast<double>(kMsPerDay);
   // Before the zero date the time of day still counts forward from midnight, so it
   // moves the value away from zero: 29 December 1899, 06:00 is -1.25.
   return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
@@ -167,7 +167,10 @@ double ToDateTimeValue(const platform::LocalTime& moment) {
 platform::LocalTime FromDateTimeValue(double value) {
   // Also refuses a value that is not a number, which fails every comparison.
   if (!(value > kFirstDayValue - 1 && value < kLastDayValue + 1)) return {};
-  const std::int64_t line = MillisecondsOf(value);
+  // Rounding to the millisecond must not carry the last moments of 31 December 9999
+  // into a year the values do not reach.
+  constexpr auto kLastMillisecond = static_cast<std::int64_t>(kLastDayValue + 1) * kMsPerDay - 1;
+  const std::int64_t line = std::min(MillisecondsOf(value), kLastMillisecond);
   const std::int64_t days = FloorDiv(line, kMsPerDay);
   auto time_of_day = static_cast<int>(FloorMod(line, kMsPerDay));
   const CivilDate date = CivilFromDays(days + kZeroDateFrom1970);
@@ -261,20 +264,24 @@ Extended RoundWithMode(Extended value, Extended step, std::uint8_t mode) {
   // such as 0.1, which binary fractions cannot hold, rounds as a person expects.
   constexpr Extended kTolerance = 1e-9L;
   Extended q = SignOf(value) * value / step;
+  // The quotient is kept as its whole part and its fraction, both exact, and one step
+  // is added to the whole part only: q + 1 itself would round to the next even number
+  // just below a power of two (2 - 2^-63 + 1 is 3 in extended precision).
+  Extended whole = std::trunc(q);
+  const Extended fraction = q - whole;
   switch (mode) {
     case 1:
-      if (std::trunc(q + kTolerance) > std::trunc(q)) q += 1;
-      if (const Extended fraction = Frac(q); fraction < 0 || std::isnan(fraction)) q -= 1;
-      q = std::trunc(q);
+      if (std::trunc(q + kTolerance) > whole) whole += 1;
+      // A negative fraction takes the sum down to the whole number below, whether it
+      // borrows from a positive whole part or lies below a negative one.
+      q = fraction < 0 ? whole - 1 : whole;
       break;
     case 2:
-      if (Frac(q) > kTolerance) q += 1;
-      q = std::trunc(q);
+      q = fraction > kTolerance ? whole + 1 : whole;
       break;
     case 0:
     case 3:
-      if (Frac(q) - 0.5L > kTolerance) q += 1;
-      q = std::trunc(q);
+      q = fraction - 0.5L > kTolerance ? whole + 1 : whole;
       break;
     case 4:
       // The default rounding direction breaks ties to even. Unlike a conversion to a
@@ -282,8 +289,7 @@ Extended RoundWithMode(Extended value, Extended step, std::uint8_t mode) {
       q = std::nearbyint(q);
       break;
     case 5:
-      if (Frac(q) > 0.499999999L) q += 1;
-      q = std::trunc(q);
+      q = fraction > 0.499999999L ? whole + 1 : whole;
       break;
     default:
       break;

@@ -266,6 +266,31 @@ TEST(RoundWithMode, NotANumberAndInfinityPassThroughEveryMode) {
   }
 }
 
+// Just below a power of two the quotient plus one step is not representable and once
+// rounded up to the next even number: 2 - 2^-63 gave 3 where 2 is right.
+TEST(RoundWithMode, QuotientsJustBelowAPowerOfTwoStayBelowIt) {
+  struct Case {
+    Extended value;
+    std::uint8_t mode;
+    Extended expected;
+  };
+  const Extended below2 = std::nextafter(2.0L, 0.0L);
+  const Extended below4096 = 4096.0L - 4 * (4096.0L - std::nextafter(4096.0L, 0.0L));
+  const Case cases[] = {
+      {below2, 0, 2},       {below2, 1, 2},   {below2, 2, 2},       {below2, 3, 2},
+      {below2, 4, 2},       {below2, 5, 2},   {below4096, 1, 4096}, {below4096, 2, 4096},
+      {below4096, 5, 4096}, {-below2, 1, -2}, {-below2, 2, -2},     {below2, 6, below2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundWithMode(c.value, 1, c.mode), c.expected)
+        << static_cast<double>(c.value) << " mode " << int{c.mode};
+  }
+  // A negative step makes the quotient negative: mode 1 moves it toward minus infinity
+  // (-2.5 to -3 steps of -1), and one a hair beyond a whole number counts as that one.
+  EXPECT_EQ(RoundWithMode(2.5L, -1, 1), 3);
+  EXPECT_EQ(RoundWithMode(2.0000000005L, -1, 1), 2);
+}
+
 TEST(ConvertingNumbers, SignOfAndAbsOf) {
   const Extended infinity = std::numeric_limits<Extended>::infinity();
   const struct {
@@ -354,6 +379,26 @@ TEST(ConvertingDateTime, FieldsBeyondTheirRangeCarryOver) {
   EXPECT_EQ(ToDateTimeValue({1899, 13, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 1, 30, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ToDateTimeValue({1900, 2, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 3, 2, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ToDateTimeValue({1899, 12, 30, 0, 0, 0, 0, -1}), -1 - 86399999.0 / 86400000);
+}
+
+TEST(ConvertingDateTime, FieldsFarOutsideTheCalendarDoNotOverflow) {
+  // 300 million years is about 1.1e11 days: as milliseconds beyond 64 bits.
+  const double value = ToDateTimeValue({300'000'000, 1, 1, 0, 0, 0, 0, 0});
+  EXPECT_GT(value, 1e11);
+  EXPECT_EQ(value, std::trunc(value));
+  EXPECT_EQ(
+      ToDateTimeValue({2000, 1, 1, 0, 2'000'000'000, 0, 0, 0}) - ToDateTimeValue({2000, 1, 1, 0, 0, 0, 0, 0}),
+      2'000'000'000 / 24 + (2'000'000'000 % 24) / 24.0);
+}
+
+TEST(ConvertingDateTime, TheLastMomentsOfTheCalendarStayInIt) {
+  for (const double value : {2958465.9999999991, 2958465.99999999}) {
+    const platform::LocalTime t = FromDateTimeValue(value);
+    EXPECT_EQ(t.year, 9999) << value;
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour * 3'600'000 + t.minute * 60'000 + t.second * 1'000 + t.millisecond, 86'399'999);
+  }
 }
 
 TEST(ConvertingDateTime, ValuesOutsideTheCalendarGiveTheZeroMoment) {
