@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include "catalogue_bytes.h"
+#include "converting/converting.h"
 
 namespace quorvel::platform {
 namespace {
@@ -56,6 +61,45 @@ TEST(Win32Platform, RandomNumbersCoverTheRangeAndStayInIt) {
   }
   EXPECT_EQ(seen.size(), 110u);
   EXPECT_EQ(system.RandomBelow(1), 0u);
+}
+
+// The catalogue beside the program for the language LANG names; the words of
+// GetPrettyAge then come from it, and without it they stay Italian.
+TEST(Win32Platform, TranslatesThroughTheCatalogueBesideTheProgram) {
+  wchar_t own[MAX_PATH];
+  const std::filesystem::path program(std::wstring(own, GetModuleFileNameW(nullptr, own, MAX_PATH)));
+  const std::filesystem::path locale = program.parent_path() / L"locale";
+  ASSERT_FALSE(std::filesystem::exists(locale)) << "a catalogue is installed beside the tests";
+  std::filesystem::create_directories(locale / L"en" / L"LC_MESSAGES");
+  std::ofstream(locale / L"en" / L"LC_MESSAGES" / L"default.mo", std::ios::binary)
+      << testing::Catalogue({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                             {"Adesso| Now for GetPrettyAge", "Now| for GetPrettyAge"}});
+  struct Cleanup {
+    std::filesystem::path folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+      SetEnvironmentVariableW(L"LANG", nullptr);
+    }
+  } cleanup{locale};
+
+  const struct {
+    const wchar_t* lang;
+    const char* label;
+    std::u16string now;
+  } cases[] = {{L"en_GB.UTF-8", "en_GB.UTF-8", u"Now"},
+               {L"en", "en", u"Now"},
+               {L"it_IT", "it_IT", u"Adesso"},
+               {L"C", "C", u"Adesso"}};
+  for (const auto& c : cases) {
+    SetEnvironmentVariableW(L"LANG", c.lang);
+    Win32Platform system;  // reads the catalogue at its first look-up
+    const ScopedPlatform installed(system);
+    const double moment = ToDateTimeValue(system.Now()) - 2.0 / 86400;
+    EXPECT_EQ(GetPrettyAge(moment, 1), c.now) << c.label;
+    EXPECT_EQ(system.Translate(u"un minuto| one minute for GetPrettyAge"),
+              u"un minuto| one minute for GetPrettyAge");
+  }
 }
 
 }  // namespace

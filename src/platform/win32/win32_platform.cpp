@@ -406,7 +406,70 @@ std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
   return LocaleText(first + static_cast<LCTYPE>(index));
 }
 
-std::u16string Win32Platform::Translate(std::u16string_view identifier) { return std::u16string(identifier); }
+namespace {
+
+// Catalogues of every program built on the library go by this name, in the usual
+// layout beside the program: locale\<language>\LC_MESSAGES\default.mo.
+constexpr std::u16string_view kCatalogueName = u"default.mo";
+
+// Larger than any catalogue of messages; a bigger file is not one.
+constexpr LONGLONG kLargestCatalogue = 16 * 1024 * 1024;
+
+std::optional<std::string> ReadSmallFile(const std::u16string& path) {
+  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> bytes;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(file, &size) && size.QuadPart <= kLargestCatalogue) {
+    std::string content(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    if (content.empty() ||
+        (ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr) &&
+         got == content.size())) {
+      bytes = std::move(content);
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+// The locale whose messages the user reads: LANG when it is set, as gettext has it
+// (an administrator's or a test's choice), otherwise the user's interface language.
+std::u16string MessagesLocale() {
+  wchar_t lang[LOCALE_NAME_MAX_LENGTH];
+  const DWORD length = GetEnvironmentVariableW(L"LANG", lang, LOCALE_NAME_MAX_LENGTH);
+  if (length > 0 && length < LOCALE_NAME_MAX_LENGTH) return FromWide(lang, length);
+  wchar_t name[LOCALE_NAME_MAX_LENGTH];
+  const int written =
+      LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0);
+  return written > 1 ? FromWide(name, static_cast<std::size_t>(written - 1)) : std::u16string();
+}
+
+}  // namespace
+
+const MessageCatalogue& Win32Platform::Catalogue() {
+  if (catalogue_) return *catalogue_;
+  catalogue_.emplace();
+  const std::u16string program = ModuleFileName();
+  const std::u16string folder = program.substr(0, program.find_last_of(u'\\') + 1) + u"locale\\";
+  for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
+    const std::optional<std::string> bytes =
+        ReadSmallFile(folder + language + u"\\LC_MESSAGES\\" + std::u16string(kCatalogueName));
+    if (!bytes) continue;
+    MessageCatalogue found = MessageCatalogue::Parse(*bytes);
+    if (found.size() > 0) {
+      *catalogue_ = std::move(found);
+      break;
+    }
+  }
+  return *catalogue_;
+}
+
+std::u16string Win32Platform::Translate(std::u16string_view identifier) {
+  std::optional<std::u16string> translation = Catalogue().Find(identifier);
+  return translation ? std::move(*translation) : std::u16string(identifier);
+}
 
 std::optional<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());

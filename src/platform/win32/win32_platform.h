@@ -3,8 +3,10 @@
 // The production platform: the Win32 API. DLLs that a batch-file run does not need
 // (the clipboard's user32) are bound on first use, so they cost nothing otherwise.
 
+#include <optional>
 #include <random>
 
+#include "platform/message_catalogue.h"
 #include "platform/platform.h"
 
 namespace quorvel::platform {
@@ -41,7 +43,8 @@ class Win32Platform : public Platform {
   std::u16string LongTime(const LocalTime& moment) override;
   std::u16string DayName(int day_of_week, bool abbreviated) override;
   std::u16string MonthName(int month, bool abbreviated) override;
-  // No message catalogue is installed: every identifier is its own translation.
+  // From the GNU gettext catalogue beside the program for the user's language (see
+  // Catalogue); an identifier it does not translate is its own translation.
   std::u16string Translate(std::u16string_view identifier) override;
 
   std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
@@ -56,7 +59,13 @@ class Win32Platform : public Platform {
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
 
  private:
+  // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
+  // language of LANG or else of the user's interface ("en_US", then "en"); read at
+  // the first look-up. Without one, or with a damaged one, nothing is translated.
+  const MessageCatalogue& Catalogue();
+
   std::mt19937 generator_;
+  std::optional<MessageCatalogue> catalogue_;
 };
 
 }  // namespace quorvel::platform

@@ -1,0 +1,163 @@
+#include "platform/message_catalogue.h"
+
+#include <cstdint>
+
+namespace quorvel::platform {
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x950412DEu;
+constexpr std::uint32_t kMagicSwapped = 0xDE120495u;
+
+// The catalogue's bytes with the byte order its magic number announced.
+class Reader {
+ public:
+  Reader(std::string_view bytes, bool big_endian) : bytes_(bytes), big_endian_(big_endian) {}
+
+  std::optional<std::uint32_t> Word(std::uint64_t at) const {
+    if (at > bytes_.size() || bytes_.size() - at < 4) return std::nullopt;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const auto byte =
+          static_cast<unsigned char>(bytes_[static_cast<std::size_t>(at) + (big_endian_ ? i : 3 - i)]);
+      value = (value << 8) | byte;
+    }
+    return value;
+  }
+
+  // The string a table entry describes: `length` bytes at `offset`, followed by the
+  // NUL that msgfmt always writes.
+  std::optional<std::string_view> String(std::uint64_t entry) const {
+    const std::optional<std::uint32_t> length = Word(entry);
+    const std::optional<std::uint32_t> offset = Word(entry + 4);
+    if (!length || !offset) return std::nullopt;
+    const std::uint64_t end = std::uint64_t{*offset} + *length;
+    if (end >= bytes_.size() || bytes_[static_cast<std::size_t>(end)] != '\0') return std::nullopt;
+    return bytes_.substr(*offset, *length);
+  }
+
+ private:
+  std::string_view bytes_;
+  bool big_endian_;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::optional<std::u16string> FromUtf8(std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int extra = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+      c = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      c = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      c = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      c = lead & 0x07u;
+    } else {
+      return std::nullopt;
+    }
+    if (bytes.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0u) != 0x80u) return std::nullopt;
+      c = (c << 6) | (next & 0x3Fu);
+    }
+    const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FFu)));
+    } else {
+      text.push_back(static_cast<char16_t>(c));
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return text;
+}
+
+// The charset that the header entry's Content-Type names, lower-cased; empty when
+// it names none.
+std::string HeaderCharset(std::string_view header) {
+  constexpr std::string_view kKey = "charset=";
+  std::size_t at = header.find(kKey);
+  if (at == std::string_view::npos) return {};
+  at += kKey.size();
+  std::string charset;
+  while (at < header.size() && header[at] != '\n' && header[at] != ';' && header[at] != ' ') {
+    char c = header[at++];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    charset.push_back(c);
+  }
+  return charset;
+}
+
+}  // namespace
+
+MessageCatalogue MessageCatalogue::Parse(std::string_view bytes) {
+  if (bytes.size() < 28) return {};
+  const bool big_endian = Reader(bytes, false).Word(0) == kMagicSwapped;
+  const Reader reader(bytes, big_endian);
+  if (reader.Word(0) != kMagic) return {};
+  // Major revisions 0 and 1 share the layout read here; a later one may not.
+  const std::uint32_t revision = *reader.Word(4);
+  if ((revision >> 16) > 1) return {};
+  const std::uint32_t count = *reader.Word(8);
+  const std::uint64_t originals = *reader.Word(12);
+  const std::uint64_t translations = *reader.Word(16);
+  // Two tables of 8 bytes an entry must fit the file before anything is allocated.
+  if (std::uint64_t{count} * 8 > bytes.size()) return {};
+
+  MessageCatalogue catalogue;
+  bool utf8 = true;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::optional<std::string_view> original = reader.String(originals + std::uint64_t{i} * 8);
+    const std::optional<std::string_view> translation = reader.String(translations + std::uint64_t{i} * 8);
+    if (!original || !translation) return {};
+    if (original->empty()) {
+      // The header entry: only UTF-8 and its ASCII subset can be read without a converter.
+      const std::string charset = HeaderCharset(*translation);
+      utf8 = charset.empty() || charset == "utf-8" || charset == "utf8" || charset == "ascii" ||
+             charset == "us-ascii";
+      continue;
+    }
+    // A plural entry holds "singular\0plural" and its forms "first\0second...".
+    const std::string_view singular = original->substr(0, original->find('\0'));
+    const std::string_view first = translation->substr(0, translation->find('\0'));
+    std::optional<std::u16string> key = FromUtf8(singular);
+    std::optional<std::u16string> value = FromUtf8(first);
+    if (!key || !value) return {};
+    if (!value->empty()) catalogue.entries_.insert_or_assign(std::move(*key), std::move(*value));
+  }
+  if (!utf8) return {};
+  return catalogue;
+}
+
+std::optional<std::u16string> MessageCatalogue::Find(std::u16string_view identifier) const {
+  const auto found = entries_.find(std::u16string(identifier));
+  if (found == entries_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::u16string> CatalogueLanguages(std::u16string_view locale_name) {
+  // "en_US.UTF-8@euro": the code set and the modifier say nothing about the language.
+  const std::size_t end = locale_name.find_first_of(u".@");
+  std::u16string name(locale_name.substr(0, end));
+  for (char16_t& c : name) {
+    if (c == u'-') c = u'_';
+  }
+  if (name.empty() || name == u"C" || name == u"POSIX") return {};
+  std::vector<std::u16string> languages = {name};
+  const std::size_t territory = name.find(u'_');
+  if (territory != std::u16string::npos && territory > 0) languages.push_back(name.substr(0, territory));
+  return languages;
+}
+
+}  // namespace quorvel::platform
