@@ -93,15 +93,19 @@ struct UnitWords {
   std::u16string_view plural;
 };
 
-constexpr std::u16string_view kNowWord = u"Adesso| Now for GetPrettyAge";
-constexpr UnitWords kSecondWords{u"un secondo| second for GetPrettyAge",
-                                 u"secondi| seconds for GetPrettyAge"};
-constexpr UnitWords kMinuteWords{u"un minuto| one minute for GetPrettyAge",
-                                 u"minuti| minutes for GetPrettyAge"};
-constexpr UnitWords kHourWords{u"un'ora| one hour for GetPrettyAge", u"ore| hours for GetPrettyAge"};
-constexpr UnitWords kDayWords{u"un giorno| one day for GetPrettyAge", u"giorni| days for GetPrettyAge"};
-constexpr UnitWords kMonthWords{u"un mese| one month for GetPrettyAge", u"mesi| months for GetPrettyAge"};
-constexpr UnitWords kYearWords{u"un anno| one year for GetPrettyAge", u"anni| years for GetPrettyAge"};
+constexpr std::u16string_view kNowWord = platform::MessageId(u"Adesso| Now for GetPrettyAge");
+constexpr UnitWords kSecondWords{platform::MessageId(u"un secondo| second for GetPrettyAge"),
+                                 platform::MessageId(u"secondi| seconds for GetPrettyAge")};
+constexpr UnitWords kMinuteWords{platform::MessageId(u"un minuto| one minute for GetPrettyAge"),
+                                 platform::MessageId(u"minuti| minutes for GetPrettyAge")};
+constexpr UnitWords kHourWords{platform::MessageId(u"un'ora| one hour for GetPrettyAge"),
+                               platform::MessageId(u"ore| hours for GetPrettyAge")};
+constexpr UnitWords kDayWords{platform::MessageId(u"un giorno| one day for GetPrettyAge"),
+                              platform::MessageId(u"giorni| days for GetPrettyAge")};
+constexpr UnitWords kMonthWords{platform::MessageId(u"un mese| one month for GetPrettyAge"),
+                                platform::MessageId(u"mesi| months for GetPrettyAge")};
+constexpr UnitWords kYearWords{platform::MessageId(u"un anno| one year for GetPrettyAge"),
+                               platform::MessageId(u"anni| years for GetPrettyAge")};
 
 // Unit lengths in milliseconds: a year of 365.25 days and a month of a twelfth of it.
 constexpr std::int64_t kMsPerYear = 31'557'600'000;

@@ -89,6 +89,10 @@ inline constexpr std::uint32_t kRead = 0x1;
 inline constexpr std::uint32_t kWrite = 0x2;
 }  // namespace share
 
+// Marks a message identifier of the translation catalogue where it is written, so that
+// the build can check that the catalogues hold every one; the text is unchanged.
+constexpr std::u16string_view MessageId(std::u16string_view identifier) { return identifier; }
+
 class Platform {
  public:
   virtual ~Platform() = default;

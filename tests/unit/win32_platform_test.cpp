@@ -8,9 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
-#include "catalogue_bytes.h"
 #include "converting/converting.h"
 
 namespace quorvel::platform {
@@ -63,17 +64,19 @@ TEST(Win32Platform, RandomNumbersCoverTheRangeAndStayInIt) {
   EXPECT_EQ(system.RandomBelow(1), 0u);
 }
 
-// The catalogue beside the program for the language LANG names; the words of
-// GetPrettyAge then come from it, and without it they stay Italian.
+// The catalogue beside the program for the language LANG names: the English one that
+// the build compiled from po/en.po, then a damaged copy of it.
 TEST(Win32Platform, TranslatesThroughTheCatalogueBesideTheProgram) {
   wchar_t own[MAX_PATH];
   const std::filesystem::path program(std::wstring(own, GetModuleFileNameW(nullptr, own, MAX_PATH)));
+  const std::filesystem::path built =
+      program.parent_path().parent_path() / L"locale" / L"en" / L"LC_MESSAGES" / L"default.mo";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "the build compiles the English catalogue";
   const std::filesystem::path locale = program.parent_path() / L"locale";
   ASSERT_FALSE(std::filesystem::exists(locale)) << "a catalogue is installed beside the tests";
-  std::filesystem::create_directories(locale / L"en" / L"LC_MESSAGES");
-  std::ofstream(locale / L"en" / L"LC_MESSAGES" / L"default.mo", std::ios::binary)
-      << testing::Catalogue({{"", "Content-Type: text/plain; charset=UTF-8\n"},
-                             {"Adesso| Now for GetPrettyAge", "Now| for GetPrettyAge"}});
+  const std::filesystem::path installed = locale / L"en" / L"LC_MESSAGES" / L"default.mo";
+  std::filesystem::create_directories(installed.parent_path());
+  std::filesystem::copy_file(built, installed);
   struct Cleanup {
     std::filesystem::path folder;
     ~Cleanup() {
@@ -83,23 +86,26 @@ TEST(Win32Platform, TranslatesThroughTheCatalogueBesideTheProgram) {
     }
   } cleanup{locale};
 
-  const struct {
-    const wchar_t* lang;
-    const char* label;
-    std::u16string now;
-  } cases[] = {{L"en_GB.UTF-8", "en_GB.UTF-8", u"Now"},
-               {L"en", "en", u"Now"},
-               {L"it_IT", "it_IT", u"Adesso"},
-               {L"C", "C", u"Adesso"}};
-  for (const auto& c : cases) {
-    SetEnvironmentVariableW(L"LANG", c.lang);
+  auto age = [](const wchar_t* lang, double seconds, std::uint8_t detail) {
+    SetEnvironmentVariableW(L"LANG", lang);
     Win32Platform system;  // reads the catalogue at its first look-up
-    const ScopedPlatform installed(system);
-    const double moment = ToDateTimeValue(system.Now()) - 2.0 / 86400;
-    EXPECT_EQ(GetPrettyAge(moment, 1), c.now) << c.label;
-    EXPECT_EQ(system.Translate(u"un minuto| one minute for GetPrettyAge"),
-              u"un minuto| one minute for GetPrettyAge");
+    const ScopedPlatform scoped(system);
+    return GetPrettyAge(ToDateTimeValue(system.Now()) - seconds / 86400, detail);
+  };
+  // 2 hours, 5 minutes and 7 seconds ago, give or take the second the test takes.
+  const double ago = 2 * 3600 + 5 * 60 + 7.5;
+  EXPECT_EQ(age(L"en_GB.UTF-8", 2, 1), u"Now");
+  EXPECT_EQ(age(L"en", ago, 3), u"2 hours 5 minutes 7 seconds");
+  EXPECT_EQ(age(L"it_IT", ago, 3), u"2 ore 5 minuti 7 secondi");
+  EXPECT_EQ(age(L"C", 2, 1), u"Adesso");
+
+  std::string bytes;
+  {
+    std::ifstream file(installed, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
+  std::ofstream(installed, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 3);
+  EXPECT_EQ(age(L"en", 2, 1), u"Adesso") << "a damaged catalogue translates nothing";
 }
 
 }  // namespace
