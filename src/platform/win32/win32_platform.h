@@ -55,6 +55,9 @@ class Win32Platform : public Platform {
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
 
+  // Reading configuration files.
+  std::string ReadFileContent(std::u16string_view path) override;
+
  private:
   std::mt19937 generator_;
 };
