@@ -63,7 +63,10 @@ class LookupInProgress {
 platform::Platform& System() { return platform::Current(); }
 
 std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
+  std::size_t size = 0;
+  for (const std::u16string_view part : parts) size += part.size();
   std::u16string out;
+  out.reserve(size);
   for (const std::u16string_view part : parts) out += part;
   return out;
 }
