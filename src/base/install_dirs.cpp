@@ -145,8 +145,9 @@ void ReadConfiguration(std::u16string_view path, std::u16string_view key, std::u
       if (!TextStartsWith(entry, kConditionalEntryPrefix)) continue;
       const std::u16string value = TextAfterChar(entry, u'=');
       const std::u16string upper = System().UpperCase(value);
-      // `blank` is the 0-based place of the blank before "THEN"; the two characters
-      // in front of the condition ("IF") are never looked at.
+      // `blank` is the 0-based place of the blank before "THEN", found in an upper-cased
+      // copy that must line up with the value; the two characters in front of the
+      // condition ("IF") are never looked at.
       const std::size_t blank = upper.size() == value.size() ? upper.find(marker) : std::u16string::npos;
       if (blank == std::u16string::npos) continue;
       const std::u16string condition = ExpandPathMacros(
