@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/install_dirs.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "fake_platform.h"
@@ -96,6 +98,23 @@ void BM_ExpandEveryMacro(benchmark::State& state) {
   Expand(state, text);
 }
 
+// An installation directory: the first lookup reads and scans the configuration
+// (here from memory, so what remains is the scan), every later one is a map search.
+void BM_FirstServerDirLookup(benchmark::State& state) {
+  for (auto _ : state) {
+    ResetLauncherDirCache();
+    benchmark::DoNotOptimize(GetServerDir(false));
+  }
+}
+void BM_CachedServerDirLookup(benchmark::State& state) {
+  GetServerDir(false);
+  for (auto _ : state) benchmark::DoNotOptimize(GetServerDir(false));
+}
+void BM_ExpandServerDirCached(benchmark::State& state) {
+  GetServerDir(false);
+  Expand(state, Path(u"%SERVERDIR%\\backup.sql"));
+}
+
 // Cost against length, with a macro every 100 characters: it should grow linearly.
 void BM_ExpandLongText(benchmark::State& state) {
   std::u16string text;
@@ -116,25 +135,47 @@ BENCHMARK(BM_ExpandDateMacro);
 BENCHMARK(BM_QueriesOfDateMacro);
 BENCHMARK(BM_ExpandUnknownMacro);
 BENCHMARK(BM_ExpandEveryMacro);
+BENCHMARK(BM_FirstServerDirLookup);
+BENCHMARK(BM_CachedServerDirLookup);
+BENCHMARK(BM_ExpandServerDirCached);
 BENCHMARK(BM_ExpandLongText)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 
 }  // namespace
 }  // namespace quorvel
 
 // The fake without its record of drive-type queries, which would otherwise grow by one
-// entry per iteration of the volume serial benchmarks.
+// entry per iteration of the volume serial benchmarks, without its record of trace
+// lines (the first lookup traces every time), and with a disk that holds nothing but
+// the configuration beside the program.
 class BenchPlatform : public quorvel::testing::FakePlatform {
  public:
+  static constexpr std::u16string_view kConfiguration = u"C:\\Tools\\FyxConfigurazione.ini";
+
   unsigned DriveType(std::u16string_view root) override {
     const auto found = root.empty() ? drive_types.end() : drive_types.find(root.front());
     return found == drive_types.end() ? 1u : found->second;
+  }
+  void DebugOutput(std::u16string_view) override {}
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+    if (path == kConfiguration) return quorvel::platform::attribute::kNormal;
+    return std::nullopt;
+  }
+  bool CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
+    return path == kConfiguration;
+  }
+  std::string ReadFileContent(std::u16string_view path) override {
+    if (path != kConfiguration)
+      throw quorvel::platform::EInOutError(u"The system cannot find the file specified.");
+    return "[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\\Server\r\n"
+           "FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App\\Server\r\n";
   }
 };
 
 int main(int argc, char** argv) {
   BenchPlatform platform;
   platform.environment = {{u"APPDATA", u"C:\\Users\\tester\\AppData\\Roaming"},
-                          {u"USERPROFILE", u"C:\\Users\\tester"}};
+                          {u"USERPROFILE", u"C:\\Users\\tester"},
+                          {u"COMPUTERNAME", u"PC01"}};
   platform.shell_folders = {{quorvel::platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
                             {quorvel::platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"}};
   quorvel::platform::ScopedPlatform installed(platform);

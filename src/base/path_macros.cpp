@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/install_dirs.h"
 #include "base/system_info.h"
 #include "platform/platform.h"
 
@@ -143,11 +144,6 @@ std::u16string ParentFolder(std::u16string folder) {
   return folder;
 }
 
-// The installation-directory lookup answers as an installation without configuration
-// does until it is built; GetServerDir and GetLocalDir then take these two places.
-std::u16string ServerDirectory(bool /*one_level_up*/) { return {}; }
-std::u16string LocalDirectory() { return {}; }
-
 std::u16string Digits(int value, std::size_t least) {
   std::u16string out;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -256,9 +252,11 @@ std::u16string ExpandPathMacros(std::u16string_view text) {
     return system.ExpandEnvironment(u"%USERPROFILE%").value_or(u"") + u"\\Downloads";
   });
 
-  expansion.ReplaceAll(u"%SERVERDIR%"sv, [] { return ServerDirectory(false); });
-  expansion.ReplaceAll(u"%SERVERDIR-UP%"sv, [] { return ServerDirectory(true); });
-  expansion.ReplaceAll(u"%LOCALDIR%"sv, [] { return LocalDirectory(); });
+  // Looked up once per run and cached; a lookup that meets its own macro again answers
+  // empty there.
+  expansion.ReplaceAll(u"%SERVERDIR%"sv, [] { return GetServerDir(false); });
+  expansion.ReplaceAll(u"%SERVERDIR-UP%"sv, [] { return GetServerDir(true); });
+  expansion.ReplaceAll(u"%LOCALDIR%"sv, [] { return GetLocalDir(u"", false); });
   expansion.ReplaceAll(u"%UserDomain%"sv, [] { return GetDnsDomainName(); });
 
   // One reading of the clock for every date and time of the path: a path written

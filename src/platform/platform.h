@@ -192,6 +192,12 @@ class Platform {
   // created ("Cannot create file \"path\". " and the system's reason) or the write
   // stores less.
   virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
+
+  // --- Reading configuration files ----------------------------------------
+  // The whole content of an existing file. Others may read and write it meanwhile, as
+  // an editor that keeps it open does. Raises EInOutError when the file cannot be
+  // opened ("Cannot open file \"path\". " and the system's reason) or read.
+  virtual std::string ReadFileContent(std::u16string_view path) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

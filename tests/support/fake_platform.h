@@ -95,6 +95,10 @@ class FakePlatform : public platform::Platform {
   int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
   void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
 
+  // Reading configuration files: not simulated either; a test that needs files gives
+  // its own subclass an in-memory folder.
+  std::string ReadFileContent(std::u16string_view) override { NotSimulated(); }
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/install_dirs.h"
 #include "fake_platform.h"
 
 namespace quorvel {
@@ -22,13 +24,20 @@ std::string Narrow(std::u16string_view text) {
 
 // The fake with a count of its environment expansions and clock readings, a clock
 // that can move on after its first reading, and an environment that can refuse to
-// expand "%USERPROFILE%" alone.
+// expand "%USERPROFILE%" alone. Its disks are empty, so no installation directory is
+// configured.
 class CountingPlatform : public FakePlatform {
  public:
   int expansions = 0;
   int clock_readings = 0;
   std::optional<platform::LocalTime> later;  // answered from the second reading on
   bool user_profile_fails = false;
+
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override { return std::nullopt; }
+  bool CanOpen(std::u16string_view, std::uint32_t, std::uint32_t) override { return false; }
+  std::string ReadFileContent(std::u16string_view) override {
+    throw platform::EInOutError(u"The system cannot find the file specified.");
+  }
 
   std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override {
     ++expansions;
@@ -55,7 +64,9 @@ class PathMacrosTest : public ::testing::Test {
         {csidl::kPersonal, u"C:\\Users\\tester\\Documents"},
     };
     fake.dns_domain = u"corp.example";
+    ResetLauncherDirCache();
   }
+  ~PathMacrosTest() override { ResetLauncherDirCache(); }
 
   CountingPlatform fake;
   platform::ScopedPlatform installed{fake};

@@ -568,4 +568,29 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   }
 }
 
+// --- Reading configuration files ------------------------------------------------
+
+std::string Win32Platform::ReadFileContent(std::u16string_view path) {
+  const HANDLE file = CreateFileW(Terminated(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+  }
+  struct CloseOnExit {
+    HANDLE file;
+    ~CloseOnExit() { CloseHandle(file); }
+  } closer{file};
+  // Read until the end rather than trusting the size: the file may grow while it is read.
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &read, nullptr))
+      throw EInOutError(SystemErrorText(GetLastError()));
+    if (read == 0) return bytes;
+    bytes.append(chunk, read);
+  }
+}
+
 }  // namespace quorvel::platform

@@ -58,6 +58,9 @@ class Win32Platform : public Platform {
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
 
+  // Reading configuration files.
+  std::string ReadFileContent(std::u16string_view path) override;
+
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
   // language of LANG or else of the user's interface ("en_US", then "en"); read at

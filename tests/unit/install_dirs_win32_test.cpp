@@ -1,0 +1,461 @@
+// Installation directories on real files (under wine when cross-built), each test in
+// a temporary folder of its own: the edge cases of the lookup, the three encodings of
+// each file, the cache counted at the platform, and a copy of this program that finds
+// its server directory through the configuration beside it.
+
+#include <windows.h>
+#undef DeleteFile
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/install_dirs.h"
+#include "base/path_macros.h"
+#include "io/io_utils.h"
+#include "platform/platform.h"
+#include "platform/win32/win32_platform.h"
+#include "text_codes.h"
+
+namespace quorvel {
+namespace {
+
+using testing::Codes;
+using Lines = std::vector<std::u16string>;
+
+std::u16string Text(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
+std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+std::string Narrow(std::u16string_view text) {
+  std::string out;
+  for (const char16_t unit : text) out += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return out;
+}
+
+// The Win32 platform with its trace lines recorded instead of sent, and every
+// question asked of the disk counted.
+class RecordingPlatform : public platform::Win32Platform {
+ public:
+  Lines debug_lines;
+  int disk_queries = 0;
+  int reads = 0;
+
+  void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+    ++disk_queries;
+    return Win32Platform::FileAttributes(path);
+  }
+  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override {
+    ++disk_queries;
+    return Win32Platform::CanOpen(path, access_rights, share_mode);
+  }
+  std::string ReadFileContent(std::u16string_view path) override {
+    ++disk_queries;
+    ++reads;
+    return Win32Platform::ReadFileContent(path);
+  }
+};
+
+// Sets a variable of this process's environment for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::wstring name, const std::wstring& value) : name_(std::move(name)) {
+    std::wstring previous(32768, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name_.c_str(), previous.data(), 32768);
+    if (length > 0 && length < 32768) previous_ = previous.substr(0, length);
+    SetEnvironmentVariableW(name_.c_str(), value.c_str());
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> previous_;
+};
+
+// A new empty folder in the temporary folder, removed with its content at the end.
+// Process ids come round again under wine: a name left by an interrupted run is
+// passed over.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static int counter = 0;
+    do {
+      path_ = std::wstring(temp) + L"quorvel-dirs-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++counter);
+    } while (!CreateDirectoryW(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(path_), ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // The path of `relative` inside the folder; the folder itself for an empty one.
+  std::wstring At(std::wstring_view relative) const {
+    return relative.empty() ? path_ : path_ + L"\\" + std::wstring(relative);
+  }
+
+ private:
+  std::wstring path_;
+};
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Narrow(Text(path));
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  ASSERT_EQ(written, bytes.size());
+}
+
+enum class Encoding { kUtf8, kUtf16Le, kUtf16Be, kAnsi };
+
+const char* NameOf(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf8:
+      return "UTF-8";
+    case Encoding::kUtf16Le:
+      return "UTF-16 LE";
+    case Encoding::kUtf16Be:
+      return "UTF-16 BE";
+    case Encoding::kAnsi:
+      return "ANSI";
+  }
+  return "?";
+}
+
+// `text` as Notepad saves it in `encoding`, byte-order mark included.
+std::string Encode(std::u16string_view text, Encoding encoding) {
+  std::string bytes;
+  if (encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be) {
+    const bool big = encoding == Encoding::kUtf16Be;
+    bytes.push_back(static_cast<char>(big ? 0xFE : 0xFF));
+    bytes.push_back(static_cast<char>(big ? 0xFF : 0xFE));
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      bytes += big ? high : low;
+      bytes += big ? low : high;
+    }
+    return bytes;
+  }
+  const UINT code_page = encoding == Encoding::kUtf8 ? CP_UTF8 : CP_ACP;
+  const std::wstring wide = Wide(text);
+  BOOL lossy = FALSE;
+  const int needed = WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, code_page == CP_UTF8 ? nullptr : &lossy);
+  bytes.resize(static_cast<std::size_t>(needed));
+  WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), needed, nullptr,
+                      code_page == CP_UTF8 ? nullptr : &lossy);
+  EXPECT_FALSE(lossy) << "the ANSI code page " << GetACP() << " lacks a character of " << Codes(text);
+  if (encoding == Encoding::kUtf8) bytes.insert(0, "\xEF\xBB\xBF");
+  return bytes;
+}
+
+std::u16string IniText(const Lines& entries) {
+  std::u16string text = u"[belmoro_connect]\r\n";
+  for (const std::u16string& entry : entries) text += entry + u"\r\n";
+  return text;
+}
+
+std::string Ascii(std::u16string_view text) { return Encode(text, Encoding::kAnsi); }
+
+class InstallDirsOnDisk : public ::testing::Test {
+ protected:
+  InstallDirsOnDisk() { ResetLauncherDirCache(); }
+  ~InstallDirsOnDisk() override { ResetLauncherDirCache(); }
+
+  std::u16string At(std::wstring_view relative) const { return Text(folder.At(relative)); }
+  void Write(std::wstring_view relative, const std::string& bytes) { WriteBytes(folder.At(relative), bytes); }
+  void MakeFolder(std::wstring_view relative) { std::filesystem::create_directories(folder.At(relative)); }
+  // `text` with every "<root>" replaced by the temporary folder.
+  std::u16string Rooted(std::u16string text) const {
+    for (std::size_t at = text.find(u"<root>"); at != std::u16string::npos; at = text.find(u"<root>", at)) {
+      text.replace(at, 6, At(L""));
+    }
+    return text;
+  }
+
+  TemporaryFolder folder;
+  RecordingPlatform system;
+  platform::ScopedPlatform installed{system};
+};
+
+TEST_F(InstallDirsOnDisk, LookupFollowsItsSourcesAndRules) {
+  ScopedVariable program_files(L"PROGRAMFILES", folder.At(L"pf32"));
+  ScopedVariable native_program_files(L"ProgramW6432", folder.At(L"pf64"));
+  MakeFolder(L"pf64\\App");
+  MakeFolder(L"pf32\\Both");
+  MakeFolder(L"pf64\\Both");
+  const std::u16string plain = u"FYXLauncher_ServerDir=D:\\App";
+  const struct {
+    Lines ini;          // empty: no configuration file
+    std::string batch;  // empty: no launcher batch file
+    std::u16string computer;
+    std::u16string key;
+    bool up;
+    std::u16string expected;
+  } cases[] = {
+      {{plain}, "", u"PC01", u"ServerDir", false, u"D:\\App\\"},
+      {{plain}, "", u"PC01", u"ServerDir", true, u"D:\\"},
+      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"E:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"},
+       "",
+       u"PC02",
+       u"ServerDir",
+       false,
+       u"D:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC*=PC01 THEN ServerDir=E:\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"E:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC01=PC* THEN ServerDir=E:\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"E:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF *=anything THEN ServerDir=E:\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"E:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC01 = PC01 THEN ServerDir=E:\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"D:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN ServerDir=E:\\First",
+        u"FYXLauncher_If_2=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\Second"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"E:\\Second\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"D:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"},
+       "",
+       u"PC01",
+       u"LocalDir",
+       false,
+       u"E:\\Local\\"},
+      {{u"FYXLauncher_LocalDir=L:\\Local"},
+       "@echo off\r\nSET ServerDir=D:\\Old \r\nset ServerDir=D:\\New\r\n",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"D:\\Old\\"},
+      {{}, "set ServerDir=D:\\Old\\Server\r\n", u"PC01", u"ServerDir", true, u"D:\\Old\\"},
+      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\App"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"<root>\\pf64\\App\\"},
+      {{u"FYXLauncher_ServerDir=%ProgramFiles%\\Both"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"<root>\\pf32\\Both\\"},
+      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\Missing"},
+       "",
+       u"PC01",
+       u"ServerDir",
+       false,
+       u"<root>\\pf32\\Missing\\"},
+      {{}, "", u"PC01", u"ServerDir", false, u""},
+      {{u"FYXLauncher_LocalDir=L:\\Local"}, "rem nothing\r\n", u"PC01", u"ServerDir", false, u""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    const std::wstring installation = L"case" + std::to_wstring(++row);
+    MakeFolder(installation);
+    if (!c.ini.empty()) Write(installation + L"\\FyxConfigurazione.ini", Ascii(IniText(c.ini)));
+    if (!c.batch.empty()) Write(installation + L"\\Fyx_Launcher.bat", c.batch);
+    const ScopedVariable computer(L"COMPUTERNAME", Wide(c.computer));
+    system.debug_lines.clear();
+
+    const std::u16string expected = Rooted(c.expected);
+    EXPECT_EQ(GetLauncherDir(c.key, At(installation), c.up), expected) << "row " << row;
+    ASSERT_FALSE(system.debug_lines.empty()) << "row " << row;
+    EXPECT_EQ(system.debug_lines.back(), u"Get" + c.key + u", Result \"" + expected + u"\"") << "row " << row;
+  }
+}
+
+TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
+  MakeFolder(L"conf");
+  Write(L"conf\\FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=R:\\Redirected"})));
+  const struct {
+    std::string redirect;
+    std::u16string expected_folder;
+    std::u16string expected;
+    Lines traced;
+  } cases[] = {
+      {"; commento\r\n\r\n;  <root>\\missing\r\n<root>\\conf  \r\n<root>\\missing\r\n",
+       u"<root>\\conf\\",
+       u"R:\\Redirected\\",
+       {}},
+      {"<root>\\missing\r\n<root>\\conf\r\n",
+       u"<root>\\base\\",
+       u"B:\\Base\\",
+       {u"*** non esiste cartella \"<root>\\missing\""}},
+      {"; commento\r\n\r\n", u"<root>\\base\\", u"B:\\Base\\", {u"*** non esiste cartella \"\""}},
+  };
+  for (const auto& c : cases) {
+    ResetLauncherDirCache();
+    Write(L"base\\FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=B:\\Base"})));
+    std::u16string redirect(c.redirect.begin(), c.redirect.end());
+    Write(L"base\\RedirectFyxConfigurazione.ini", Ascii(Rooted(redirect)));
+
+    system.debug_lines.clear();
+    EXPECT_EQ(GetConfigurationFolder(At(L"base")), Rooted(c.expected_folder)) << c.redirect;
+    Lines traced;
+    for (const std::u16string& line : c.traced) traced.push_back(Rooted(line));
+    EXPECT_EQ(system.debug_lines, traced) << c.redirect;
+    EXPECT_EQ(GetServerDir(At(L"base"), false), c.expected) << c.redirect;
+  }
+}
+
+TEST_F(InstallDirsOnDisk, EveryFileKindIsReadInTheThreeEncodingsNotepadSaves) {
+  // The folder the redirect file names has a name outside ASCII as well.
+  MakeFolder(L"Configurazione \u00E8 qui");
+  Write(L"Configurazione \u00E8 qui\\FyxConfigurazione.ini",
+        Ascii(IniText({u"FYXLauncher_ServerDir=C:\\Societ\u00E0\\Redirect"})));
+  int row = 0;
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be, Encoding::kAnsi}) {
+    const std::wstring ini = L"ini" + std::to_wstring(++row);
+    const std::wstring redirect = L"redirect" + std::to_wstring(row);
+    const std::wstring batch = L"batch" + std::to_wstring(row);
+    // The section header on the first line, right after the byte-order mark.
+    Write(ini + L"\\FyxConfigurazione.ini",
+          Encode(IniText({u"FYXLauncher_ServerDir=C:\\Societ\u00E0\\Server"}), encoding));
+    Write(redirect + L"\\RedirectFyxConfigurazione.ini",
+          Encode(At(L"Configurazione \u00E8 qui") + u"\r\n", encoding));
+    Write(batch + L"\\Fyx_Launcher.bat", Encode(u"set ServerDir=C:\\Societ\u00E0\\Batch\r\n", encoding));
+
+    EXPECT_EQ(GetServerDir(At(ini), false), u"C:\\Societ\u00E0\\Server\\") << NameOf(encoding);
+    EXPECT_EQ(GetServerDir(At(redirect), false), u"C:\\Societ\u00E0\\Redirect\\") << NameOf(encoding);
+    EXPECT_EQ(GetServerDir(At(batch), false), u"C:\\Societ\u00E0\\Batch\\") << NameOf(encoding);
+  }
+}
+
+TEST_F(InstallDirsOnDisk, SecondLookupTouchesNoFileAndTracesNothing) {
+  Write(L"FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=D:\\App\\Server"})));
+  Write(L"RedirectFyxConfigurazione.ini", Ascii(u";none\r\n" + At(L"") + u"\r\n"));
+  EXPECT_EQ(GetServerDir(At(L""), false), u"D:\\App\\Server\\");
+  EXPECT_EQ(system.reads, 2);  // the redirect file and the configuration
+  const int queries = system.disk_queries;
+  const std::size_t traced = system.debug_lines.size();
+
+  EXPECT_EQ(GetServerDir(At(L""), false), u"D:\\App\\Server\\");
+  EXPECT_EQ(system.disk_queries, queries);
+  EXPECT_EQ(system.debug_lines.size(), traced);
+
+  EXPECT_EQ(GetServerDir(At(L""), true), u"D:\\App\\");
+  EXPECT_EQ(system.reads, 4);
+  EXPECT_EQ(system.debug_lines.back(), u"GetServerDir, Result \"D:\\App\\\"");
+
+  // The macros: once the program's folder has been looked up, a path costs no disk.
+  const std::u16string first = ExpandPathMacros(u"%SERVERDIR%x");
+  const int after_first = system.disk_queries;
+  EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%x"), first);
+  EXPECT_EQ(system.disk_queries, after_first);
+}
+
+// The child side runs in a copy of this program, in a folder with a configuration of
+// its own; the variable names the server directory that configuration states.
+constexpr wchar_t kChildVariable[] = L"QUORVEL_INSTALL_DIRS_CHILD";
+
+TEST(InstallDirsBesideProgram, ServerDirMacroInAFilePathComesFromTheConfigurationBesideTheProgram) {
+  ResetLauncherDirCache();
+  wchar_t server[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(kChildVariable, server, MAX_PATH) > 0) {
+    EXPECT_EQ(GetServerDir(false), Text(server));
+    EXPECT_TRUE(TFyxFile::Exists(u"%SERVERDIR%marker.txt"));
+    EXPECT_EQ(TFyxFile::GetFileSize(u"%SERVERDIR%marker.txt"), 6);
+    EXPECT_TRUE(TFyxDirectory::Exists(u"%SERVERDIR-UP%Server"));
+    return;
+  }
+
+  const TemporaryFolder folder;
+  const std::wstring server_dir = folder.At(L"App\\Server\\");
+  WriteBytes(folder.At(L"App\\Server\\marker.txt"), "marker");
+  WriteBytes(folder.At(L"FyxConfigurazione.ini"),
+             Ascii(IniText({u"FYXLauncher_ServerDir=" + Text(folder.At(L"App\\Server"))})));
+  // Beside this program there is no configuration: the same path names nothing here.
+  EXPECT_FALSE(TFyxFile::Exists(u"%SERVERDIR%marker.txt"));
+
+  wchar_t own[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, own, MAX_PATH), 0u);
+  const std::wstring copy = folder.At(L"installed_program.exe");
+  ASSERT_TRUE(CopyFileW(own, copy.c_str(), TRUE));
+
+  // The child's output goes to a file, read once it has ended: no pipe to block on.
+  const std::wstring output = folder.At(L"child-output.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE output_file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(output_file, INVALID_HANDLE_VALUE);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = output_file;
+  startup.hStdError = output_file;
+  std::wstring command = L"\"" + copy + L"\" --gtest_filter=InstallDirsBesideProgram.*";
+  PROCESS_INFORMATION child{};
+  BOOL started = FALSE;
+  {
+    const ScopedVariable child_side(kChildVariable, server_dir);
+    started = CreateProcessW(copy.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &child);
+  }
+  CloseHandle(output_file);
+  ASSERT_TRUE(started);
+  const DWORD waited = WaitForSingleObject(child.hProcess, 120000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+  DWORD exit_code = 1;
+  GetExitCodeProcess(child.hProcess, &exit_code);
+  WaitForSingleObject(child.hProcess, 10000);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+
+  std::ifstream stream(std::filesystem::path(output), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  stream.close();
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the child did not end within two minutes";
+  EXPECT_EQ(exit_code, 0u) << log;
+  EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
+  ResetLauncherDirCache();
+}
+
+}  // namespace
+}  // namespace quorvel
