@@ -412,28 +412,6 @@ namespace {
 // layout beside the program: locale\<language>\LC_MESSAGES\default.mo.
 constexpr std::u16string_view kCatalogueName = u"default.mo";
 
-// Larger than any catalogue of messages; a bigger file is not one.
-constexpr LONGLONG kLargestCatalogue = 16 * 1024 * 1024;
-
-std::optional<std::string> ReadSmallFile(const std::u16string& path) {
-  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::string> bytes;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart <= kLargestCatalogue) {
-    std::string content(static_cast<std::size_t>(size.QuadPart), '\0');
-    DWORD got = 0;
-    if (content.empty() ||
-        (ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr) &&
-         got == content.size())) {
-      bytes = std::move(content);
-    }
-  }
-  CloseHandle(file);
-  return bytes;
-}
-
 // The locale whose messages the user reads: LANG when it is set, as gettext has it
 // (an administrator's or a test's choice), otherwise the user's interface language.
 std::u16string MessagesLocale() {
@@ -454,10 +432,13 @@ const MessageCatalogue& Win32Platform::Catalogue() {
   const std::u16string program = ModuleFileName();
   const std::u16string folder = program.substr(0, program.find_last_of(u'\\') + 1) + u"locale\\";
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
-    const std::optional<std::string> bytes =
-        ReadSmallFile(folder + language + u"\\LC_MESSAGES\\" + std::u16string(kCatalogueName));
-    if (!bytes) continue;
-    MessageCatalogue found = MessageCatalogue::Parse(*bytes);
+    std::string bytes;
+    try {
+      bytes = ReadFileContent(folder + language + u"\\LC_MESSAGES\\" + std::u16string(kCatalogueName));
+    } catch (const EInOutError&) {
+      continue;  // no catalogue for this language
+    }
+    MessageCatalogue found = MessageCatalogue::Parse(bytes);
     if (found.size() > 0) {
       *catalogue_ = std::move(found);
       break;
@@ -571,8 +552,9 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
 // --- Reading configuration files ------------------------------------------------
 
 std::string Win32Platform::ReadFileContent(std::u16string_view path) {
-  const HANDLE file = CreateFileW(Terminated(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
