@@ -1,0 +1,17 @@
+# The release zip: quorvel.exe, the README, the example batch file and the message
+# catalogues, made by `cmake --build --preset windows --target package`. The same
+# commit gives the same bytes: the files go in sorted, with one time stamp (the
+# commit's, or SOURCE_DATE_EPOCH) and no owner or permissions.
+
+install(TARGETS quorvel RUNTIME DESTINATION . COMPONENT Runtime)
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION . COMPONENT Runtime)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/backup.bat" DESTINATION examples COMPONENT Runtime)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QUORVEL_RELEASE_ZIP "${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-win64.zip")
+add_custom_target(package
+  COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DZIP=${QUORVEL_RELEASE_ZIP} -DPYTHON=${Python3_EXECUTABLE} -P "${PROJECT_SOURCE_DIR}/cmake/MakeReleaseZip.cmake"
+  DEPENDS quorvel quorvel_catalogues
+  COMMENT "Making ${QUORVEL_RELEASE_ZIP}"
+  VERBATIM)

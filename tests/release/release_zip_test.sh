@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The release zip as an administrator meets it: made by the package target, unpacked
+# into an empty folder, and the exe run from there under wine.
+#   release_zip_test.sh BUILD_DIR WINE_RUN PREFIX VERSION
+set -uo pipefail
+build=$1
+wine_run=$2
+prefix=$3
+version=$4
+zip="$build/Quorvel-$version-win64.zip"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+checks=0
+check() {
+  local what=$1
+  shift
+  checks=$((checks + 1))
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+run() { QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$work/unpacked/quorvel.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+timeout 600 cmake --build "$build" --target package >"$work/build.log" 2>&1 || cat "$work/build.log"
+check "the package target makes $(basename "$zip")" test -f "$zip"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+listing=$(cd "$work/unpacked" && find . -type f | sort | tr '\n' ' ')
+check "the zip holds the exe, the README, the example and the catalogue" \
+  test "$listing" = "./README.md ./examples/backup.bat ./locale/en/LC_MESSAGES/default.mo ./quorvel.exe "
+
+check "without arguments: the usage text" test "$(run | head -n 1)" = "Quorvel"
+code=$(run -c localhost postgres 1234 | sed -n 's/^Quorvel - Password codificata:  //p')
+check "-c gives a code" test -n "$code"
+check "the code sets the password" test "$(run "$code")" = "Quorvel - Password impostata."
+check "-r removes it" test "$(run -r)" = "Quorvel - Password rimossa."
+
+echo "release zip test: $((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
