@@ -30,3 +30,6 @@ wineserver -p </dev/null >/dev/null 2>&1 || true
 trap 'timeout 30 wineserver -k 2>/dev/null || true; WINEPREFIX="$WINEPREFIX-system" timeout 30 wineserver -k 2>/dev/null || true' EXIT
 # One at a time: the end-to-end tests share the clipboard of the prefix.
 ctest --preset windows
+
+echo "=== release: two builds give the same quorvel.exe and zip ==="
+"$root/scripts/reproducible.sh"
