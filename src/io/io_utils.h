@@ -14,6 +14,35 @@ class TFyxFile {
  public:
   TFyxFile() = delete;
 
+  // --- Naming (io_naming.cpp) ---------------------------------------------------
+  // `nomefile` without the characters that do not belong in a file name: backslash,
+  // slash, colon, ? * " ! $ % < > | ' ^ @, degree, pound, & { } [ ] #, section sign,
+  // the codes 1 to 31, a blank when `anchespazi`, and every character of
+  // `AltriCaratteriDaTogliere`. Code 0 stays.
+  // No macro expansion. PulisciNomeFile(u"a:b?.txt", false, u"") == u"ab.txt".
+  static std::u16string PulisciNomeFile(std::u16string_view nomefile, bool anchespazi,
+                                        std::u16string_view AltriCaratteriDaTogliere);
+  // The first free name of the numbered series "base_NNNN.ext" built on the expanded
+  // `nomefile`, with at least `ncifre` upper-case hexadecimal digits. A counter of
+  // exactly `ncifre` digits already in front of the extension is replaced, not
+  // extended (a name without extension keeps it). The search climbs by ten while the
+  // numbers are taken, then walks down to the last taken one: with files 1, 2 and 15
+  // it answers 3. A folder of a candidate's name counts as free. Not a reservation.
+  static std::u16string NomeFileProgressivo(std::u16string_view nomefile, std::uint8_t ncifre);
+  // `FileName` with "_", minutes, seconds and milliseconds of the local time
+  // ("nnsszzz") and four upper-case hexadecimal digits of a random number from 0 to
+  // 65534 put in front of its extension: at 19:07:12.045, "C:\a\log.txt" may give
+  // "C:\a\log_07120453FA0.txt". Nothing is expanded or tested on disk.
+  static std::u16string CreateUniqueFileName(std::u16string_view FileName);
+  // A size with its unit: up to 9999 (and every negative size) in bytes, "512 b"; up
+  // to 10 MiB in kilobytes, up to 10 GiB in megabytes, above in gigabytes, each with
+  // one decimal and the user's separators: 10485760 gives "10,240.0 Kb" in English.
+  // The unit words come from the translation catalogue.
+  static std::u16string GetPrettyFileSize(std::int64_t filesize);
+  // The size of the file, shown as above: "-1 b" when it cannot be read.
+  static std::u16string GetPrettyFileSize(std::u16string_view FileName);
+
+  // --- Checks (io_checks.cpp) ----------------------------------------------------
   // A file (not a folder) is there.
   static bool Exists(std::u16string_view Name);
   // Opening for reading and writing without sharing fails: another process holds the

@@ -188,6 +188,11 @@ class Platform {
   // created ("Cannot create file \"path\". " and the system's reason) or the write
   // stores less.
   virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
+
+  // --- File operations and reports of the file unit ------------------------
+  // The user's number separators; a locale may use more than one character.
+  virtual std::u16string ThousandSeparator() = 0;
+  virtual std::u16string DecimalSeparator() = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

@@ -95,6 +95,11 @@ class FakePlatform : public platform::Platform {
   int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
   void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
 
+  // --- File operations and reports of the file unit ------------------------
+  // Italian separators, like the rest of this locale.
+  std::u16string ThousandSeparator() override { return u"."; }
+  std::u16string DecimalSeparator() override { return u","; }
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

@@ -434,4 +434,10 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   }
 }
 
+// --- File operations and reports of the file unit ---------------------------
+
+std::u16string Win32Platform::ThousandSeparator() { return LocaleText(LOCALE_STHOUSAND); }
+
+std::u16string Win32Platform::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
+
 }  // namespace quorvel::platform

@@ -55,6 +55,10 @@ class Win32Platform : public Platform {
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
 
+  // --- File operations and reports of the file unit ------------------------
+  std::u16string ThousandSeparator() override;
+  std::u16string DecimalSeparator() override;
+
  private:
   std::mt19937 generator_;
 };
