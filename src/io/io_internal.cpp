@@ -21,6 +21,12 @@ std::u16string_view ExtensionOf(std::u16string_view path) {
   return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot);
 }
 
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+  return text;
+}
+
 std::u16string Say(std::u16string_view identifier) { return System().Translate(identifier); }
 
 std::u16string Say(std::u16string_view identifier, std::initializer_list<FormatArgument> arguments) {

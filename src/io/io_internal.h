@@ -33,6 +33,9 @@ std::u16string_view FileNamePart(std::u16string_view path);
 // ExtensionOf(u"a.b\\c.tar.gz") == u".gz", ExtensionOf(u"a.b\\c") == u"".
 std::u16string_view ExtensionOf(std::u16string_view path);
 
+// `text` without blanks and control characters (codes up to 32) at either end.
+std::u16string_view Trimmed(std::u16string_view text);
+
 // A user-facing text of the unit: looked up in the translation catalogue, then each
 // "%s" of the translation filled with one argument.
 std::u16string Say(std::u16string_view identifier);
