@@ -60,7 +60,7 @@ bool SameKey(std::u16string_view a, std::u16string_view b) {
 template <typename Visit>
 std::optional<Block> FindChild(std::string_view bytes, const Block& parent, Visit visit) {
   for (std::size_t at = parent.children; at < parent.end;) {
-    const std::optional<Block> child = BlockAt(bytes, at, parent.end);
+    std::optional<Block> child = BlockAt(bytes, at, parent.end);
     if (!child) return std::nullopt;
     if (visit(*child)) return child;
     at = Aligned(child->end);

@@ -16,7 +16,10 @@ class NamingOnDisk : public testing::TempFolderTest {
     for (const int n : numbers) {
       wchar_t counter[16];
       swprintf(counter, 16, L"_%04X", n);
-      MakeFile(stem + counter + ext);
+      std::wstring name = stem;
+      name += counter;
+      name += ext;
+      MakeFile(name);
     }
   }
 };

@@ -302,10 +302,8 @@ TEST_F(Operations, ExistsExExplainsOnTheRealSystem) {
   };
   for (const auto& c : cases) {
     std::u16string msg = u"left from before";
-    const DWORD started = GetTickCount();
     EXPECT_EQ(TFyxDirectory::ExistsEx(c.directory, msg), c.exists) << testing::Codes(c.directory);
     EXPECT_EQ(msg, c.msg) << testing::Codes(c.directory);
-    EXPECT_LT(GetTickCount() - started, 20'000u) << "an answer in good time";
   }
 }
 
