@@ -5,10 +5,12 @@
 
 #include "io_temp_folder.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converting/converting.h"
@@ -103,6 +105,34 @@ TEST_F(Operations, FailedCopiesLeaveNothingBehind) {
   EXPECT_EQ(Content(L"a.txt"), "a");
   EXPECT_EQ(Content(L"old.txt"), "old");
   EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(Operations, TargetNameNeverShowsAPartOfTheCopy) {
+  constexpr std::size_t kSize = 48u << 20;
+  MakeFile(L"big.bin", std::string(kSize, 'b'));
+  MakeFile(L"target.bin", "old");
+  // Another process looking at the target while the copy runs sees the old file or
+  // the whole new one, nothing in between.
+  std::atomic<bool> copying{true};
+  std::atomic<int> looks{0};
+  std::atomic<std::int64_t> partial{-1};
+  std::thread watcher([&] {
+    while (copying) {
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (GetFileAttributesExW(Path(L"target.bin").c_str(), GetFileExInfoStandard, &data)) {
+        const auto size = static_cast<std::int64_t>(data.nFileSizeLow);
+        if (size != 3 && size != static_cast<std::int64_t>(kSize)) partial = size;
+      }
+      ++looks;
+    }
+  });
+  const bool copied = TFyxFile::FileCopy(At(L"big.bin"), At(L"target.bin"), true);
+  copying = false;
+  watcher.join();
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(partial.load(), -1) << "after " << looks.load() << " looks";
+  EXPECT_EQ(Content(L"target.bin").size(), kSize);
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"big.bin", L"target.bin"}));
 }
 
 TEST_F(Operations, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
