@@ -198,6 +198,45 @@ class Platform {
   // an editor that keeps it open does. Raises EInOutError when the file cannot be
   // opened ("Cannot open file \"path\". " and the system's reason) or read.
   virtual std::string ReadFileContent(std::u16string_view path) = 0;
+  // --- File operations and reports of the file unit ------------------------
+  // The user's number separators; a locale may use more than one character.
+  virtual std::u16string ThousandSeparator() = 0;
+  virtual std::u16string DecimalSeparator() = 0;
+  // Copies the file `source` to `target`, refusing an existing target unless
+  // `replace`. The target's name only ever shows a whole copy: a copy that fails part
+  // way leaves an existing target as it was and no new file behind. Copying a file
+  // onto itself fails.
+  virtual bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // Moves a file within its volume, refusing an existing target unless `replace`;
+  // no copy is made across volumes.
+  virtual bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // Gives a file or folder a new name, which must not exist yet.
+  virtual bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) = 0;
+  // The last-write time of the entry a directory search for `path` finds, turned from
+  // UTC into local time by the offset in force now; nullopt when the search fails.
+  virtual std::optional<LocalTime> LastWriteTime(std::u16string_view path) = 0;
+  // Opens the existing file for writing beside readers and sets its last-write time
+  // to `utc`, leaving the other times alone; false when it cannot be opened, the
+  // moment is one the file system cannot hold, or the system refuses.
+  virtual bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) = 0;
+  // The time zone as the system reports it now. Biases are minutes: UTC = local +
+  // bias + (standard or daylight) bias.
+  struct TimeZoneState {
+    static constexpr std::uint32_t kNoDaylightSaving = 0;
+    static constexpr std::uint32_t kStandardTime = 1;
+    static constexpr std::uint32_t kDaylightTime = 2;
+    std::uint32_t answer = kNoDaylightSaving;  // any other value: the query failed
+    std::int32_t bias = 0;
+    std::int32_t standard_bias = 0;
+    std::int32_t daylight_bias = 0;
+  };
+  virtual TimeZoneState TimeZone() = 0;
+  // The file's version resource as the system's reader copies it out, nullopt when
+  // the file has none or cannot be read.
+  virtual std::optional<std::string> VersionResource(std::u16string_view path) = 0;
+  // Asks the shell to perform `verb` ("open", "print") on `path` through its file
+  // association, with no owner window; whether the shell managed is not told.
+  virtual void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

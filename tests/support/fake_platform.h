@@ -98,6 +98,20 @@ class FakePlatform : public platform::Platform {
   // Reading configuration files: not simulated either; a test that needs files gives
   // its own subclass an in-memory folder.
   std::string ReadFileContent(std::u16string_view) override { NotSimulated(); }
+  // --- File operations and reports of the file unit ------------------------
+  // Italian separators, like the rest of this locale.
+  std::u16string ThousandSeparator() override { return u"."; }
+  std::u16string DecimalSeparator() override { return u","; }
+  bool CopyWholeFile(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
+  bool MoveFileEntry(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
+  bool RenameEntry(std::u16string_view, std::u16string_view) override { NotSimulated(); }
+  std::optional<platform::LocalTime> LastWriteTime(std::u16string_view) override { NotSimulated(); }
+  bool SetLastWriteTime(std::u16string_view, const platform::LocalTime&) override { NotSimulated(); }
+  // A zone without daylight saving at UTC.
+  TimeZoneState TimeZone() override { return {}; }
+  std::optional<std::string> VersionResource(std::u16string_view) override { NotSimulated(); }
+  // Starts nothing: a test that wants to see the verbs records them in a subclass.
+  void ShellExecuteVerb(std::u16string_view, std::u16string_view) override {}
 
  private:
   [[noreturn]] static void NotSimulated();

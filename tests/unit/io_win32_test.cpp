@@ -6,67 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
 #include <string>
 
 #include "io/io_utils.h"
+#include "io_temp_folder.h"
 #include "platform/platform.h"
 
 namespace quorvel {
 namespace {
 
-std::u16string Text(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
+using testing::Text;
 
-class FileChecks : public ::testing::Test {
- protected:
-  FileChecks() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    // Process ids come round again under wine: a folder left by an interrupted run is
-    // passed over, so every test starts empty.
-    static int counter = 0;
-    do {
-      root_ = std::wstring(temp) + L"quorvel-io-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(++counter);
-    } while (!CreateDirectoryW(root_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
-    SetEnvironmentVariableW(L"QUORVEL_IO_TEST", root_.c_str());
-  }
-  ~FileChecks() override {
-    SetEnvironmentVariableW(L"QUORVEL_IO_TEST", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(root_), ignored);
-  }
-
-  std::wstring Path(const std::wstring& name) const { return root_ + L"\\" + name; }
-  std::u16string At(const std::wstring& name) const { return Text(Path(name)); }
-
-  void MakeFile(const std::wstring& name, const std::string& content = "data") {
-    const HANDLE file = CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-  }
-  void MakeFolder(const std::wstring& name) { ASSERT_TRUE(CreateDirectoryW(Path(name).c_str(), nullptr)); }
-
-  // Opens `name` the way another process would hold it.
-  HANDLE Hold(const std::wstring& name, DWORD access, DWORD share) {
-    return CreateFileW(Path(name).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-  }
-
-  std::set<std::wstring> Entries() const {
-    std::set<std::wstring> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(root_))) {
-      names.insert(entry.path().filename().wstring());
-    }
-    return names;
-  }
-
-  std::wstring root_;
-};
+// File and folder checks, each test in a fresh temporary folder.
+class FileChecks : public testing::TempFolderTest {};
 
 TEST_F(FileChecks, ExistenceTellsFilesFromFolders) {
   MakeFile(L"file.txt");

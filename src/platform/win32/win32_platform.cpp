@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace quorvel::platform {
@@ -573,6 +574,153 @@ std::string Win32Platform::ReadFileContent(std::u16string_view path) {
     if (read == 0) return bytes;
     bytes.append(chunk, read);
   }
+}
+
+// --- File operations and reports of the file unit ---------------------------
+
+namespace {
+
+LocalTime FromSystemTime(const SYSTEMTIME& time) {
+  return {time.wYear, time.wMonth,  time.wDay,    time.wDayOfWeek,
+          time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
+}
+
+// The folder part of a path (up to its last delimiter), or "." for a bare name.
+std::u16string FolderOfPath(std::u16string_view path) {
+  const std::size_t delimiter = path.find_last_of(u"\\/:");
+  return delimiter == std::u16string_view::npos ? std::u16string(u".")
+                                                : std::u16string(path.substr(0, delimiter + 1));
+}
+
+std::optional<std::int64_t> SizeOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+// Whether two names lead to one file (the same name spelt twice, a hard link, a short
+// name), by the volume and the file index.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  const auto identity = [](const std::wstring& path) -> std::optional<std::tuple<DWORD, DWORD, DWORD>> {
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  };
+  const auto first = identity(a);
+  return first && first == identity(b);
+}
+
+}  // namespace
+
+std::u16string Win32Platform::ThousandSeparator() { return LocaleText(LOCALE_STHOUSAND); }
+
+std::u16string Win32Platform::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
+
+bool Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+  const std::wstring from = FileSystemPath(source);
+  const std::wstring to = FileSystemPath(target);
+  const DWORD source_attributes = GetFileAttributesW(from.c_str());
+  if (source_attributes == INVALID_FILE_ATTRIBUTES || (source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  if (!replace && GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return false;
+  }
+  // Replacing a file by a copy of itself would first empty it.
+  if (SameFile(from, to)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  // The system's copy writes straight into its target and may leave a part of the
+  // file there when it fails. So the copy goes beside the target under a temporary
+  // name of the same folder, and is renamed onto the target only when it is whole;
+  // without `replace` the rename itself still refuses a target made meanwhile.
+  const std::optional<std::u16string> temporary = CreateTemporaryFile(FolderOfPath(target), u"qvc");
+  if (!temporary) return false;
+  const std::wstring copy = FileSystemPath(*temporary);
+  // A copy shorter than its source counts as failed even where the system reports
+  // success for a read that broke off.
+  const bool done = CopyFileW(from.c_str(), copy.c_str(), FALSE) && SizeOf(copy) == SizeOf(from) &&
+                    MoveFileExW(copy.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (!done) {
+    const DWORD error = GetLastError();
+    // The copy took the source's attributes; a read-only one would not go.
+    SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(copy.c_str());
+    SetLastError(error);
+  }
+  return done;
+}
+
+bool Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+  return MoveFileExW(FileSystemPath(source).c_str(), FileSystemPath(target).c_str(),
+                     replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+}
+
+bool Win32Platform::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+  return MoveFileW(FileSystemPath(old_name).c_str(), FileSystemPath(new_name).c_str()) != 0;
+}
+
+std::optional<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(FileSystemPath(path).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  FILETIME local{};
+  SYSTEMTIME fields{};
+  if (!FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &fields)) {
+    return std::nullopt;
+  }
+  return FromSystemTime(fields);
+}
+
+bool Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
+  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  struct CloseOnExit {
+    HANDLE file;
+    ~CloseOnExit() { CloseHandle(file); }
+  } closer{file};
+  const SYSTEMTIME fields = ToSystemTime(utc);
+  FILETIME written{};
+  if (!SystemTimeToFileTime(&fields, &written)) return false;
+  return SetFileTime(file, nullptr, nullptr, &written) != 0;
+}
+
+Platform::TimeZoneState Win32Platform::TimeZone() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD answer = GetTimeZoneInformation(&zone);
+  return {answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
+}
+
+std::optional<std::string> Win32Platform::VersionResource(std::u16string_view path) {
+  using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+  using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+  static const auto info_size = BindOnce<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeW");
+  static const auto info = BindOnce<InfoFunction>(L"version.dll", "GetFileVersionInfoW");
+  if (info_size == nullptr || info == nullptr) return std::nullopt;
+  const std::wstring name = Terminated(path);
+  DWORD ignored = 0;
+  const DWORD size = info_size(name.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string resource(size, '\0');
+  if (!info(name.c_str(), 0, size, resource.data())) return std::nullopt;
+  return resource;
+}
+
+void Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+  using ExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const auto execute = BindOnce<ExecuteFunction>(L"shell32.dll", "ShellExecuteW");
+  if (execute != nullptr)
+    execute(nullptr, Terminated(verb).c_str(), Terminated(path).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 }  // namespace quorvel::platform

@@ -60,6 +60,18 @@ class Win32Platform : public Platform {
 
   // Reading configuration files.
   std::string ReadFileContent(std::u16string_view path) override;
+  // --- File operations and reports of the file unit ------------------------
+  std::u16string ThousandSeparator() override;
+  std::u16string DecimalSeparator() override;
+  bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
+  bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
+  bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
+  std::optional<LocalTime> LastWriteTime(std::u16string_view path) override;
+  bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) override;
+  TimeZoneState TimeZone() override;
+  std::optional<std::string> VersionResource(std::u16string_view path) override;
+  // shell32 is bound on first use.
+  void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the

@@ -1,24 +1,23 @@
+// The checks of the file unit: existence, size, deletion, the access probes and the
+// wild-character test of files; existence, the write probe, emptiness and creation of
+// folders.
+
 #include "io/io_utils.h"
 
 #include "base/path_macros.h"
 #include "converting/converting.h"
+#include "io/io_internal.h"
 #include "platform/platform.h"
 
 #include <vector>
 
 namespace quorvel {
 
+using io_detail::HasAttributes;
+using io_detail::IsFolder;
+using io_detail::System;
+
 namespace {
-
-platform::Platform& System() { return platform::Current(); }
-
-bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
-  if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
-}
-
-bool IsFolder(std::u16string_view path) { return HasAttributes(path, platform::attribute::kDirectory, 0); }
 
 std::u16string_view WithoutTrailingDelimiters(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);

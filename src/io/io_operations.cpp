@@ -1,0 +1,158 @@
+// The operations of the file unit: copy, move and rename, the last-write date read,
+// set and compared, the version text, and the shell's open and print verbs.
+
+#include "io/io_utils.h"
+
+#include <exception>
+
+#include "base/debug_trace.h"
+#include "base/path_macros.h"
+#include "converting/converting.h"
+#include "io/io_internal.h"
+#include "io/io_messages.h"
+#include "io/version_resource.h"
+
+namespace quorvel {
+
+using io_detail::Say;
+using io_detail::System;
+
+namespace {
+
+// Two last-write times this close (a second, short of rounding) are the same time:
+// file systems keep times from 100 ns up to 2 s apart, and a copy may round.
+constexpr double kSameTimeTolerance = 0.000011574074074;
+
+constexpr double kMinutesPerDay = 1440;
+
+// 1 January 0001 and 31 December 9999 as date-time values.
+constexpr double kFirstDay = -693'593;
+constexpr double kLastDay = 2'958'465;
+
+// Copies onto `target`, or into it under the source's name when it is a folder.
+bool CopyInto(std::u16string_view source, std::u16string_view target, bool replace) {
+  if (source.empty() || target.empty()) return false;
+  std::u16string destination(target);
+  if (io_detail::IsFolder(destination)) {
+    if (destination.back() != u'\\') destination += u'\\';
+    destination += io_detail::FileNamePart(source);
+  }
+  return System().CopyWholeFile(source, destination, replace);
+}
+
+std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view verb) {
+  const std::u16string path = ExpandPathMacros(FileName);
+  if (path.empty()) return Say(io_messages::kNoFileGiven);
+  if (!TFyxFile::Exists(path)) return Say(io_messages::kFileMissingOrInaccessible, {path});
+  // The message does not wait for the shell: whatever the association does, the file
+  // was handed over.
+  std::u16string message = Say(io_messages::kFileOpened, {path});
+  System().ShellExecuteVerb(verb, path);
+  return message;
+}
+
+}  // namespace
+
+bool TFyxFile::FileCopy(std::u16string_view ExistingFileName, std::u16string_view NewFileName,
+                        bool ReplaceExisting) {
+  try {
+    return CopyInto(ExpandPathMacros(ExistingFileName), ExpandPathMacros(NewFileName), ReplaceExisting);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TFyxFile::FileMove(std::u16string_view ExistingFileName, std::u16string_view NewFileName,
+                        bool ReplaceExisting) {
+  try {
+    const std::u16string source = ExpandPathMacros(ExistingFileName);
+    const std::u16string target = ExpandPathMacros(NewFileName);
+    if (System().MoveFileEntry(source, target, ReplaceExisting)) return true;
+    if (!CopyInto(source, target, ReplaceExisting)) return false;
+    // The file has arrived; a source that cannot be deleted stays as a second copy.
+    System().RemoveFile(source);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TFyxFile::RenameFile(std::u16string_view OldName, std::u16string_view NewName) {
+  return System().RenameEntry(ExpandPathMacros(OldName), ExpandPathMacros(NewName));
+}
+
+double TFyxFile::FileDateTime(std::u16string_view FileName) {
+  const std::u16string path = ExpandPathMacros(FileName);
+  if (!Exists(path)) return 0;
+  const std::optional<platform::LocalTime> written = System().LastWriteTime(path);
+  return written ? ToDateTimeValue(*written) : 0;
+}
+
+double TFyxFile::GetFileDateTime(std::u16string_view FileName) {
+  return FileDateTime(ExpandPathMacros(FileName));
+}
+
+bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
+  using Zone = platform::Platform::TimeZoneState;
+  const Zone zone = System().TimeZone();
+  // The bias in force now, not the one at the date being set: a winter date set in
+  // summer is an hour off, as the system's own conversion of local times would be.
+  double utc = DateTime;
+  switch (zone.answer) {
+    case Zone::kNoDaylightSaving:
+    case Zone::kStandardTime:
+      utc += (zone.bias + zone.standard_bias) / kMinutesPerDay;
+      break;
+    case Zone::kDaylightTime:
+      utc += (zone.bias + zone.daylight_bias) / kMinutesPerDay;
+      break;
+    default:
+      DebugTrace(io_messages::kTimeZoneFailedTrace);
+      break;
+  }
+  // A value that names no day of the years 1 to 9999 (not a number, say) has no
+  // calendar fields; it must not fall back to the zero date and be set as that.
+  if (!(utc > kFirstDay - 1 && utc < kLastDay + 1)) return false;
+  return System().SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc));
+}
+
+bool TFyxFile::FileIdentici(std::u16string_view nomefile1, std::u16string_view nomefile2) {
+  const std::u16string first = ExpandPathMacros(nomefile1);
+  const std::u16string second = ExpandPathMacros(nomefile2);
+  if (io_detail::Trimmed(first).empty() || io_detail::Trimmed(second).empty()) return false;
+  if (!IsReadable(first) || !IsReadable(second)) return false;
+  if (GetFileSize(first) != GetFileSize(second)) return false;
+  return AbsOf(Extended{FileDateTime(first)} - Extended{FileDateTime(second)}) <=
+         Extended{kSameTimeTolerance};
+}
+
+std::u16string TFyxFile::GetFileVersionInfo(std::u16string_view FileName) {
+  try {
+    const std::u16string path = ExpandPathMacros(FileName);
+    if (!Exists(path)) return {};
+    const std::optional<std::string> resource = System().VersionResource(path);
+    return resource ? FirstLanguageString(*resource, u"FileVersion") : std::u16string();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::u16string TFyxFile::ShellExecuteOpen(std::u16string_view FileName) {
+  return ShellOnFile(FileName, u"open");
+}
+
+std::u16string TFyxFile::ShellExecutePrint(std::u16string_view FileName) {
+  return ShellOnFile(FileName, u"print");
+}
+
+std::u16string TFyxDirectory::ShellExecuteOpen(std::u16string_view Directory) {
+  const std::u16string path = ExpandPathMacros(Directory);
+  if (path.empty()) return Say(io_messages::kNoFolderGiven);
+  std::u16string message;
+  if (!ExistsEx(path, message)) return message;
+  message = Say(io_messages::kFolderOpened, {path});
+  System().ShellExecuteVerb(u"open", path);
+  return message;
+}
+
+}  // namespace quorvel
