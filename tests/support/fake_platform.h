@@ -95,6 +95,14 @@ class FakePlatform : public platform::Platform {
   int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
   void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
 
+  // Data protection: a blob names the machine, the user and the entropy it was sealed
+  // for and ends with a checksum; unsealing refuses it anywhere else, or once damaged.
+  std::u16string machine_name = u"PC-UFFICIO";
+  std::function<void()> protect_failure;  // when set, called instead of sealing
+  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
+  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                     std::string_view entropy) override;
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

@@ -55,6 +55,11 @@ class Win32Platform : public Platform {
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
 
+  // Data protection: the system's per-user protection from crypt32, bound on first use.
+  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
+  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                     std::string_view entropy) override;
+
  private:
   std::mt19937 generator_;
 };
