@@ -45,7 +45,7 @@ constexpr std::u16string_view kNotValid = u"Quorvel - La password crittografata 
 constexpr std::u16string_view kOtherAccount =
     u"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
     u"(oppure \u00E8 danneggiata).";
-// A login refused at "-c": the part it concerns, then what is wrong with it.
+// A login refused at "-c" or "-p": the part it concerns, then what is wrong with it.
 constexpr std::u16string_view kServerSubject = u"Quorvel - Il server";
 constexpr std::u16string_view kUserSubject = u"Quorvel - L'utente";
 constexpr std::u16string_view kPasswordSubject = u"Quorvel - La password";

@@ -99,6 +99,7 @@ class FakePlatform : public platform::Platform {
   // for and ends with a checksum; unsealing refuses it anywhere else, or once damaged.
   std::u16string machine_name = u"PC-UFFICIO";
   std::function<void()> protect_failure;  // when set, called instead of sealing
+  int seal_count = 0;                     // also salts each blob, so no two are alike
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
