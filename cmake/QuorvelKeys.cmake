@@ -17,6 +17,10 @@ set(QUORVEL_LEGACY_MULTIPLIER "20903" CACHE STRING
     "Multiplier of the legacy cipher: 1 to 65535")
 set(QUORVEL_LEGACY_ADDEND "7231" CACHE STRING
     "Addend of the legacy cipher: 1 to 65535")
+# Not a secret (it stands in every exe), but the data protection of "-p" codes
+# accepts only blobs sealed with it, so another program's blobs are not taken.
+set(QUORVEL_PROTECT_ENTROPY "Quorvel -p credential line" CACHE STRING
+    "Entropy of the data protection behind -p codes: 8 to 256 printable ASCII characters")
 
 # Reads `value` as a decimal or 0x-hexadecimal integer in [min, max] and stores it,
 # in decimal, in `out_var`; stops the configuration with a clear message otherwise.
@@ -66,6 +70,32 @@ function(quorvel_key_character name value out_var)
   set(${out_var} "${code}" PARENT_SCOPE)
 endfunction()
 
+# Reads `value` as a text of printable ASCII characters, `min` to `max` of them, and
+# stores their codes as a comma-separated list, so that no character of it needs
+# escaping in the generated header.
+function(quorvel_key_text name value min max out_var)
+  string(LENGTH "${value}" length)
+  string(HEX "${value}" hex)
+  string(LENGTH "${hex}" hex_length)
+  if(length LESS min OR length GREATER max)
+    message(FATAL_ERROR
+      "${name} is \"${value}\": give ${min} to ${max} printable ASCII characters.")
+  endif()
+  set(codes "")
+  math(EXPR last "${hex_length} - 2")
+  foreach(at RANGE 0 ${last} 2)
+    string(SUBSTRING "${hex}" ${at} 2 pair)
+    math(EXPR code "0x${pair}" OUTPUT_FORMAT DECIMAL)
+    if(code LESS 32 OR code GREATER 126)
+      message(FATAL_ERROR
+        "${name} is \"${value}\": give ${min} to ${max} printable ASCII characters.")
+    endif()
+    string(APPEND codes "${code}, ")
+  endforeach()
+  string(REGEX REPLACE ", $" "" codes "${codes}")
+  set(${out_var} "${codes}" PARENT_SCOPE)
+endfunction()
+
 # Checks every key setting and writes the header that the credential code reads.
 function(quorvel_configure_keys output_file)
   quorvel_key_character(QUORVEL_HEX_LAYER_KEY "${QUORVEL_HEX_LAYER_KEY}" QUORVEL_HEX_LAYER_KEY_CODE)
@@ -75,5 +105,6 @@ function(quorvel_configure_keys output_file)
   quorvel_key_character(QUORVEL_LEGACY_KEY_TEXT "${QUORVEL_LEGACY_KEY_TEXT}" QUORVEL_LEGACY_KEY_TEXT_CODE)
   quorvel_key_integer(QUORVEL_LEGACY_MULTIPLIER "${QUORVEL_LEGACY_MULTIPLIER}" 1 65535 QUORVEL_LEGACY_MULTIPLIER_VALUE)
   quorvel_key_integer(QUORVEL_LEGACY_ADDEND "${QUORVEL_LEGACY_ADDEND}" 1 65535 QUORVEL_LEGACY_ADDEND_VALUE)
+  quorvel_key_text(QUORVEL_PROTECT_ENTROPY "${QUORVEL_PROTECT_ENTROPY}" 8 256 QUORVEL_PROTECT_ENTROPY_CODES)
   configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/keys.h.in" "${output_file}" @ONLY)
 endfunction()

@@ -9,6 +9,7 @@
 #include "credential/autokey.h"
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
+#include "credential/protected_code.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -37,6 +38,11 @@ std::string LegacyFormatLine(std::u16string_view digits) {
       LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
   if (deciphered.size() <= kPrefixLength) return {};
   return ToAnsi(std::u16string_view(deciphered).substr(kPrefixLength, kMaxCredentialLineBytes));
+}
+
+// A format's marker letter counts in either case.
+bool IsMarker(char16_t first, char marker) {
+  return first == static_cast<char16_t>(marker) || first == static_cast<char16_t>(marker - 'a' + 'A');
 }
 
 }  // namespace
@@ -68,15 +74,19 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   return std::nullopt;
 }
 
-std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
-                                 std::u16string_view password) {
+std::string CredentialLine(std::u16string_view server, std::u16string_view user,
+                           std::u16string_view password) {
   std::u16string login;
   login.reserve(server.size() + 5 + user.size() + 1 + password.size());
   login.append(server).append(u":*:*:").append(user).append(u":").append(password);
+  return ToAnsi(login);
+}
 
+std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
+                                 std::u16string_view password) {
   platform::Platform& system = platform::Current();
   std::string plaintext;
-  plaintext.reserve(kPrefixLength + login.size());
+  plaintext.reserve(kPrefixLength + server.size() + 6 + user.size() + password.size());
   // The prefix goes in as raw bytes, never through the ANSI conversion: under a
   // multi-byte code page a character from 0x80 up would take two bytes, and the
   // decoder, which drops exactly three, would leave the tail of a prefix character in
@@ -84,7 +94,7 @@ std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view
   plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
   plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
   plaintext.push_back(static_cast<char>(33 + system.RandomBelow(100)));
-  plaintext += ToAnsi(login);
+  plaintext += CredentialLine(server, user, password);
 
   const std::string base64 =
       EncryptToBase64(plaintext, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
@@ -99,17 +109,28 @@ std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view
 }
 
 DecodeResult DecodeCredentialCode(std::u16string_view argument) {
-  const bool current_format = !argument.empty() && (argument.front() == u'z' || argument.front() == u'Z');
-  const std::u16string_view digits = current_format ? argument.substr(1) : argument;
+  const char16_t first = argument.empty() ? u'\0' : argument.front();
+  const bool current_format = IsMarker(first, 'z');
+  const bool protected_format = IsMarker(first, kProtectedCodeMarker);
+  const std::u16string_view digits = current_format || protected_format ? argument.substr(1) : argument;
   if (!IsHexText(digits)) return {DecodeOutcome::NotACode, {}};
 
   std::string line;
-  try {
-    line = current_format ? CurrentFormatLine(digits) : LegacyFormatLine(digits);
-  } catch (...) {
-    // Mistyped or truncated codes end here, mostly as a Base64 length error; whatever
-    // failed, the argument yields no line, and nothing may escape to the caller.
-    return {DecodeOutcome::NotValid, {}};
+  if (protected_format) {
+    // Half a byte means the code was cut; the system is not asked about it.
+    if (digits.size() % 2 != 0) return {DecodeOutcome::NotValid, {}};
+    std::optional<std::string> sealed = UnprotectCodeDigits(digits);
+    if (!sealed) return {DecodeOutcome::OtherAccount, {}};
+    line = std::move(*sealed);
+    if (line.size() > kMaxCredentialLineBytes) line.resize(kMaxCredentialLineBytes);
+  } else {
+    try {
+      line = current_format ? CurrentFormatLine(digits) : LegacyFormatLine(digits);
+    } catch (...) {
+      // Mistyped or truncated codes end here, mostly as a Base64 length error; whatever
+      // failed, the argument yields no line, and nothing may escape to the caller.
+      return {DecodeOutcome::NotValid, {}};
+    }
   }
   if (std::count(line.begin(), line.end(), ':') != 4) return {DecodeOutcome::NotValid, {}};
   return {DecodeOutcome::Decoded, std::move(line)};

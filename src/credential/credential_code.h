@@ -2,7 +2,8 @@
 
 // A credential code carries one line of the PostgreSQL password file
 // ("server:*:*:user:password", ANSI bytes). The current format is "z" followed by
-// lower-case hexadecimal digits; the older format, digits only, is still read.
+// lower-case hexadecimal digits; the older format, digits only, is still read. A
+// protected code ("p" and digits, protected_code.h) is bound to one Windows account.
 
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ enum class DecodeOutcome {
   NotACode,  // the argument fails the hexadecimal-digit test of its format
   NotValid,  // it passed, but the decoded line does not hold exactly four ':'
   Decoded,   // `line` holds the credential line
+  // A protected code that the system will not unseal here: made by another account or
+  // on another machine, or damaged.
+  OtherAccount,
 };
 
 struct DecodeResult {
@@ -46,13 +50,19 @@ struct LoginProblem {
 std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
                                              std::u16string_view password);
 
+// The password-file line of a login: server, ":*:*:", user, ":" and password, in the
+// system's ANSI code page.
+std::string CredentialLine(std::u16string_view server, std::u16string_view user,
+                           std::u16string_view password);
+
 // The credential code of a login, in the current format: printable ASCII only, so it
 // reads the same as text and as bytes. Draws three prefix characters from the
 // platform's generator, so two calls give different codes. Never fails.
 std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
                                  std::u16string_view password);
 
-// Decodes a command-line argument of either format. No error escapes.
+// Decodes a command-line argument of any format; its first character selects which.
+// No error escapes, except the platform's when its data protection is missing.
 DecodeResult DecodeCredentialCode(std::u16string_view argument);
 
 }  // namespace quorvel

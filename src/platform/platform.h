@@ -198,6 +198,7 @@ class Platform {
   // an editor that keeps it open does. Raises EInOutError when the file cannot be
   // opened ("Cannot open file \"path\". " and the system's reason) or read.
   virtual std::string ReadFileContent(std::u16string_view path) = 0;
+
   // --- File operations and reports of the file unit ------------------------
   // The user's number separators; a locale may use more than one character.
   virtual std::u16string ThousandSeparator() = 0;
@@ -237,6 +238,17 @@ class Platform {
   // Asks the shell to perform `verb` ("open", "print") on `path` through its file
   // association, with no owner window; whether the shell managed is not told.
   virtual void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) = 0;
+
+  // --- Data protection bound to the current account --------------------------
+  // `bytes` sealed by the system for the user running the program, on this machine,
+  // with `entropy` as a second value that unsealing must give again. Never shows a
+  // prompt. Raises an Error with the system's reason when it refuses.
+  virtual std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) = 0;
+  // The bytes sealed in `blob`, or nullopt when the system refuses to unseal them: a
+  // blob of another account or another machine, made with other entropy, or damaged.
+  // Never shows a prompt. Raises an Error only when the service itself is missing.
+  virtual std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                             std::string_view entropy) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

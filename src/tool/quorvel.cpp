@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "credential/credential_code.h"
+#include "credential/protected_code.h"
 #include "platform/platform.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
@@ -41,7 +42,10 @@ constexpr std::u16string_view kCodeLinePrefix = u"Quorvel - Password codificata:
 constexpr std::u16string_view kCopied = u"Copiata negli appunti.";
 constexpr std::u16string_view kNotACode = u"Quorvel - Il parametro non \u00E8 un codice crittografato.";
 constexpr std::u16string_view kNotValid = u"Quorvel - La password crittografata non \u00E8 un valore valido.";
-// A login refused at "-c": the part it concerns, then what is wrong with it.
+constexpr std::u16string_view kOtherAccount =
+    u"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
+    u"(oppure \u00E8 danneggiata).";
+// A login refused at "-c" or "-p": the part it concerns, then what is wrong with it.
 constexpr std::u16string_view kServerSubject = u"Quorvel - Il server";
 constexpr std::u16string_view kUserSubject = u"Quorvel - L'utente";
 constexpr std::u16string_view kPasswordSubject = u"Quorvel - La password";
@@ -82,7 +86,10 @@ std::u16string LoginProblemLine(const LoginProblem& problem) {
   return line;
 }
 
-ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
+// How "-c" and "-p" turn a login into a code.
+using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view);
+
+ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode) {
   const std::u16string_view server = Argument(arguments, 2);
   const std::u16string_view user = Argument(arguments, 3);
   const std::u16string_view password = Argument(arguments, 4);
@@ -92,7 +99,7 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments) {
     WriteStatusLine(LoginProblemLine(*problem));
     return ExitStatus::Refused;
   }
-  const std::string code = EncodeCredentialCode(server, user, password);
+  const std::string code = encode(server, user, password);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
   platform::Current().SetClipboardText(code_text);
@@ -109,6 +116,9 @@ ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string
     case DecodeOutcome::NotValid:
       WriteStatusLine(kNotValid);
       return ExitStatus::Refused;
+    case DecodeOutcome::OtherAccount:
+      WriteStatusLine(kOtherAccount);
+      return ExitStatus::Refused;
     case DecodeOutcome::Decoded:
       break;
   }
@@ -122,8 +132,12 @@ ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
   const std::u16string_view first = Argument(arguments, 1);
   if (IsCommand(first, u"-r"))
     return RemovePasswordFile(password_file) ? ExitStatus::Done : ExitStatus::NotDone;
-  // "-c" without a server goes on as a credential-code candidate, like any argument.
-  if (IsCommand(first, u"-c") && !Argument(arguments, 2).empty()) return EncodeToClipboard(arguments);
+  // "-c" or "-p" without a server goes on as a credential-code candidate, like any
+  // argument.
+  if (!Argument(arguments, 2).empty()) {
+    if (IsCommand(first, u"-c")) return EncodeToClipboard(arguments, EncodeCredentialCode);
+    if (IsCommand(first, u"-p")) return EncodeToClipboard(arguments, EncodeProtectedCode);
+  }
   return SetPasswordFromCode(password_file, first);
 }
 

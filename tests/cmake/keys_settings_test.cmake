@@ -28,7 +28,18 @@ set(cases
   "QUORVEL_HEX_LAYER_KEY|ab|refused|exactly one printable"
   "QUORVEL_LEGACY_KEY_TEXT|\t|refused|exactly one printable"
   "QUORVEL_LEGACY_KEY_TEXT|é|refused|exactly one printable"
+  # The entropy reaches the header as character codes, so quotes and backslashes
+  # need no escaping there.
+  "QUORVEL_PROTECT_ENTROPY|12345678|ok|kProtectEntropyCharacters[] = {49, 50, 51, 52, 53, 54, 55, 56}"
+  "QUORVEL_PROTECT_ENTROPY|a \\b\"c~ !|ok|kProtectEntropyCharacters[] = {97, 32, 92, 98, 34, 99, 126, 32, 33}"
+  "QUORVEL_PROTECT_ENTROPY|1234567|refused|give 8 to 256 printable ASCII characters"
+  "QUORVEL_PROTECT_ENTROPY||refused|give 8 to 256 printable ASCII characters"
+  "QUORVEL_PROTECT_ENTROPY|entropy\twith tab|refused|give 8 to 256 printable ASCII characters"
+  "QUORVEL_PROTECT_ENTROPY|entropia più lunga|refused|give 8 to 256 printable ASCII characters"
 )
+string(REPEAT "x" 256 longest)
+list(APPEND cases "QUORVEL_PROTECT_ENTROPY|${longest}|ok|120, 120}"
+                  "QUORVEL_PROTECT_ENTROPY|${longest}y|refused|give 8 to 256 printable ASCII characters")
 
 set(output "${CMAKE_CURRENT_BINARY_DIR}/keys_settings_test_keys.h")
 set(failures 0)
@@ -57,7 +68,9 @@ foreach(case IN LISTS cases)
     math(EXPR failures "${failures} + 1")
     continue()
   endif()
-  string(FIND "${seen}" "${expected}" at)
+  # CMake wraps long error messages, so a phrase may be split across lines.
+  string(REGEX REPLACE "[ \n]+" " " flat "${seen}")
+  string(FIND "${flat}" "${expected}" at)
   if(at EQUAL -1)
     message(SEND_ERROR "${name}=\"${value}\": expected \"${expected}\" in:\n${seen}")
     math(EXPR failures "${failures} + 1")

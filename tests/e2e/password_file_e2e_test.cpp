@@ -79,6 +79,77 @@ TEST_F(PasswordFile, LoginOutsideAsciiIsWrittenInTheAnsiCodePage) {
   EXPECT_EQ(ReadFileBytes(File()), Ansi(L"db.local:*:*:backup:pa\u00DF\u00E8") + "\r\n\r\n");
 }
 
+// "-p" seals the login for the account running it; its code must set exactly the file
+// that a current code of the same login sets. Wine's data protection does not bind a
+// blob to the account, so these tests show the round trip, not the binding.
+TEST_F(PasswordFile, AProtectedCodeSetsTheSameFileAsACurrentCode) {
+  const struct {
+    std::wstring user;
+    std::wstring password;
+  } logins[] = {
+      {L"backup", L"s3cret"},
+      {L"dom\\backup", L"p\\ss\\"},
+      {L"b\u00E4ckup", L"pa\u00DF\u00E8\u20AC"},  // all in the ANSI code page
+  };
+  for (const auto& login : logins) {
+    SCOPED_TRACE(Ansi(login.user + L" " + login.password));
+    const ChildResult sealed = Run({L"-p", L"db.local", login.user, login.password});
+    const std::string code = CodeFromOutput(sealed.output);
+    ASSERT_FALSE(code.empty()) << sealed.output;
+    EXPECT_EQ(sealed.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+    EXPECT_EQ(sealed.exit_code, 0u);
+    EXPECT_EQ(code[0], 'p');
+
+    ASSERT_EQ(Run({CodeFor(L"db.local", login.user, login.password)}).exit_code, 0u);
+    const std::string from_current = ReadFileBytes(File());
+    ASSERT_TRUE(DeleteFileW(File().c_str()));
+
+    const ChildResult result = Run({Wide(code)});
+    EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(ReadFileBytes(File()), from_current);
+  }
+}
+
+TEST_F(PasswordFile, DamagedCutOrOddProtectedCodesAreRefusedAndTheFileKept) {
+  const std::string code = CodeFromOutput(Run({L"-p", L"db.local", L"backup", L"s3cret"}).output);
+  ASSERT_GT(code.size(), 40u) << "no code made";
+  MakeFolder();
+  WriteFileBytes(File(), "kept:*:*:a:b\r\n");
+
+  const std::string other_account =
+      Ansi(
+          L"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
+          L"(oppure \u00E8 danneggiata).") +
+      "\r\n";
+  const std::string not_valid =
+      Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n";
+  // The blob ends with its signature, which every system checks.
+  std::string damaged = code;
+  damaged[code.size() - 10] = damaged[code.size() - 10] == '0' ? '1' : '0';
+  const struct {
+    std::string argument;
+    std::string output;
+    const char* why;
+  } cases[] = {
+      {damaged, other_account, "one digit changed"},
+      {code.substr(0, code.size() - 2), other_account, "cut by a byte"},
+      {code.substr(0, 1 + (code.size() - 1) / 4 * 2), other_account, "cut in half"},
+      {code.substr(0, code.size() - 1), not_valid, "cut by half a byte"},
+      {code + "0", not_valid, "half a byte more"},
+      {"p" + std::string(64, '0'), other_account, "no blob at all"},
+  };
+  for (const auto& c : cases) {
+    const ChildResult result = Run({Wide(c.argument)});
+    EXPECT_EQ(result.output, c.output) << c.why;
+    EXPECT_EQ(result.exit_code, 1u) << c.why;
+  }
+  EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+
+  // The code itself was sound all along.
+  EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
+}
+
 TEST_F(PasswordFile, RefusedCodesLeaveTheFileAlone) {
   MakeFolder();
   WriteFileBytes(File(), "kept:*:*:a:b\r\n");

@@ -19,6 +19,7 @@
 
 #include "child_process.h"
 #include "credential/credential_code.h"
+#include "credential/protected_code.h"
 
 namespace quorvel::testing {
 namespace {
@@ -123,9 +124,98 @@ TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
 TEST(QuorvelExe, ImportsNoDllThatTheBatchFileCallDoesNotNeed) {
   const std::vector<std::string> dlls = ImportedDlls(QuorvelExe());
   EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end());
-  for (const char* avoided : {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll"}) {
+  for (const char* avoided :
+       {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll", "crypt32.dll"}) {
     EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided;
   }
+}
+
+// The file names of the DLLs that quorvel.exe loads while it runs with `argument`, in
+// lower case, as its debugger sees them. APPDATA is pointed at `appdata` meanwhile.
+std::vector<std::string> DllsLoadedAtRunTime(const std::wstring& argument, const std::wstring& appdata) {
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
+  if (null == INVALID_HANDLE_VALUE) throw std::runtime_error("NUL cannot be opened");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
+  std::wstring command = CommandLine(QuorvelExe(), {argument});
+  wchar_t previous[32768];
+  const DWORD had = GetEnvironmentVariableW(L"APPDATA", previous, 32768);
+  SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
+  PROCESS_INFORMATION info{};
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                      DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &startup, &info);
+  SetEnvironmentVariableW(L"APPDATA", had > 0 && had < 32768 ? previous : nullptr);
+  CloseHandle(null);
+  if (!started) throw std::runtime_error("quorvel.exe cannot be started");
+
+  std::vector<std::string> names;
+  const ULONGLONG deadline = GetTickCount64() + kChildTimeoutMs;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event{};
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline || !WaitForDebugEvent(&event, static_cast<DWORD>(deadline - now))) {
+      TerminateProcess(info.hProcess, 1);
+      CloseHandle(info.hThread);
+      CloseHandle(info.hProcess);
+      throw std::runtime_error("quorvel.exe did not end under the debugger");
+    }
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) {
+          wchar_t path[MAX_PATH * 2];
+          const DWORD length = GetFinalPathNameByHandleW(event.u.LoadDll.hFile, path, MAX_PATH * 2, 0);
+          if (length > 0 && length < MAX_PATH * 2) {
+            std::wstring name(path, length);
+            name = name.substr(name.find_last_of(L'\\') + 1);
+            std::string lower;
+            for (const wchar_t c : name) lower.push_back(static_cast<char>(std::tolower(c & 0x7F)));
+            names.push_back(lower);
+          }
+          CloseHandle(event.u.LoadDll.hFile);
+        }
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        // The loader's breakpoint is ours to pass; every other exception is the child's.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        running = event.dwProcessId != info.dwProcessId;
+        break;
+      default:
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return names;
+}
+
+// The batch-file call with a current code must not pay for the data protection DLL at
+// run time either; a protected code loads it.
+TEST(QuorvelExe, OnlyAProtectedCodeLoadsTheDataProtectionDll) {
+  const TemporaryFolder appdata;
+  const std::string current = EncodeCredentialCode(u"db.local", u"backup", u"s3cret");
+  const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
+  const auto crypt32 = [&appdata](const std::string& argument) {
+    const std::vector<std::string> dlls =
+        DllsLoadedAtRunTime(std::wstring(argument.begin(), argument.end()), appdata.Path());
+    EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end()) << "no DLL seen at all";
+    return std::find(dlls.begin(), dlls.end(), "crypt32.dll") != dlls.end();
+  };
+  EXPECT_FALSE(crypt32(current));
+  EXPECT_FALSE(crypt32("-r"));
+  EXPECT_TRUE(crypt32(sealed));
 }
 
 TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {

@@ -2,7 +2,7 @@
 # A real client proves the password file: a PostgreSQL server of its own on
 # 127.0.0.1, a role with a password, quorvel.exe under wine making a code and
 # writing pgpass.conf, pg_dump -w logging in with that file, and failing for want of
-# a password once "quorvel -r" has removed it.
+# a password once "quorvel -r" has removed it; then once more with a "-p" code.
 #   pg_dump_test.sh QUORVEL_EXE WINE_RUN WINEPREFIX
 set -euo pipefail
 
@@ -30,8 +30,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+checks=0
 failures=0
 check() {  # check DESCRIPTION COMMAND...
+  checks=$((checks + 1))
   if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
 
@@ -77,5 +79,15 @@ dump_fails() { ! dump; }
 check "pg_dump -w now fails" dump_fails
 check "for want of a password" grep -q 'no password supplied' "$work/dump.err"
 
-echo "pg_dump test: $((10 - failures)) passed, $failures failed"
+# A code sealed for this account: the same file, the same login.
+sealed=$(quorvel -p 127.0.0.1 "$role" "$password" | sed -n 's/^Quorvel - Password codificata:  //p')
+check "quorvel -p gives a protected code" test "${sealed:0:1}" = p
+check "quorvel <protected code> sets the password" test "$(quorvel "$sealed")" = "Quorvel - Password impostata."
+[ ! -f "$pgpass" ] || chmod 0600 "$pgpass"
+rm -f "$work/dump.sql"
+check "pg_dump -w logs in with the password file of a protected code" dump
+check "the dump holds the table's row again" grep -q 'ok-42' "$work/dump.sql"
+check "quorvel -r removes it again" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+
+echo "pg_dump test: $((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -260,4 +260,44 @@ void FakePlatform::NotSimulated() {
   throw Error(u"ENotSimulated", u"the file system is not simulated; test this on the real system");
 }
 
+namespace {
+
+char Checksum(std::string_view bytes) {
+  unsigned sum = 0;
+  for (const char byte : bytes) sum = (sum * 31u + static_cast<unsigned char>(byte)) & 0xFFu;
+  return static_cast<char>(sum);
+}
+
+std::string SealHeader(std::u16string_view machine, std::u16string_view user, std::string_view entropy) {
+  std::string header = "sealed\x1F" + ToUtf8(machine) + '\x1F' + ToUtf8(user) + '\x1F';
+  header.append(entropy).push_back('\x1F');
+  return header;
+}
+
+}  // namespace
+
+std::string FakePlatform::ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
+  if (protect_failure) protect_failure();
+  std::string blob = SealHeader(machine_name, user_name.value_or(u""), entropy);
+  blob.push_back(static_cast<char>(seal_count++));
+  // Masked, so that a test can see the sealed text does not stand in the blob.
+  for (const char byte : bytes) blob.push_back(static_cast<char>(byte ^ 0x5A));
+  blob.push_back(Checksum(blob));
+  return blob;
+}
+
+std::optional<std::string> FakePlatform::UnprotectForCurrentUser(std::string_view blob,
+                                                                 std::string_view entropy) {
+  const std::string header = SealHeader(machine_name, user_name.value_or(u""), entropy);
+  if (blob.size() < header.size() + 2 || !blob.starts_with(header) ||
+      Checksum(blob.substr(0, blob.size() - 1)) != blob.back()) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  for (const char byte : blob.substr(header.size() + 1, blob.size() - header.size() - 2)) {
+    bytes.push_back(static_cast<char>(byte ^ 0x5A));
+  }
+  return bytes;
+}
+
 }  // namespace quorvel::testing

@@ -98,6 +98,7 @@ class FakePlatform : public platform::Platform {
   // Reading configuration files: not simulated either; a test that needs files gives
   // its own subclass an in-memory folder.
   std::string ReadFileContent(std::u16string_view) override { NotSimulated(); }
+
   // --- File operations and reports of the file unit ------------------------
   // Italian separators, like the rest of this locale.
   std::u16string ThousandSeparator() override { return u"."; }
@@ -112,6 +113,14 @@ class FakePlatform : public platform::Platform {
   std::optional<std::string> VersionResource(std::u16string_view) override { NotSimulated(); }
   // Starts nothing: a test that wants to see the verbs records them in a subclass.
   void ShellExecuteVerb(std::u16string_view, std::u16string_view) override {}
+  // Data protection: a blob names the machine, the user and the entropy it was sealed
+  // for and ends with a checksum; unsealing refuses it anywhere else, or once damaged.
+  std::u16string machine_name = u"PC-UFFICIO";
+  std::function<void()> protect_failure;  // when set, called instead of sealing
+  int seal_count = 0;                     // also salts each blob, so no two are alike
+  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
+  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                     std::string_view entropy) override;
 
  private:
   [[noreturn]] static void NotSimulated();

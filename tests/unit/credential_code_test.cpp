@@ -12,6 +12,7 @@
 #include "credential/base64.h"
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
+#include "credential/protected_code.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 
@@ -157,8 +158,8 @@ TEST_F(CredentialCodeTest, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
 }
 
 TEST_F(CredentialCodeTest, ArgumentsFailingTheDigitTestAreNotCodes) {
-  for (const std::u16string argument :
-       {u"", u"z", u"Z", u"-x", u"zg12", u"z12 3", u"12 3", u"zz12", u"y12", u"\uFF10\uFF10"}) {
+  for (const std::u16string argument : {u"", u"z", u"Z", u"-x", u"zg12", u"z12 3", u"12 3", u"zz12", u"y12",
+                                        u"\uFF10\uFF10", u"p", u"P", u"pg12", u"p12 3", u"pp12", u"-p"}) {
     EXPECT_EQ(DecodeCredentialCode(argument).outcome, DecodeOutcome::NotACode) << Narrow(argument);
   }
 }
@@ -296,6 +297,101 @@ TEST_F(CredentialCodeTest, LegacyArgumentsWithoutALineAreNotValid) {
        {std::u16string(u"0"), std::u16string(u"00"), LegacyCode(u""), LegacyCode(u"srv:*:*:user"),
         LegacyCode(u"srv:*:*:user:p:w"), std::u16string(u"0123456789abcdef0123456789abcdef")}) {
     EXPECT_EQ(DecodeCredentialCode(argument).outcome, DecodeOutcome::NotValid) << Narrow(argument);
+  }
+}
+
+// A protected code made straight from a blob the fake seals, for lines and entropy
+// that "-p" itself would never use.
+std::string SealedCode(testing::FakePlatform& fake, std::string_view line, std::string_view entropy) {
+  std::string code = "p";
+  for (const char byte : fake.ProtectForCurrentUser(line, entropy)) {
+    const auto value = static_cast<unsigned char>(byte);
+    code.push_back("0123456789abcdef"[value >> 4]);
+    code.push_back("0123456789abcdef"[value & 0x0F]);
+  }
+  return code;
+}
+
+TEST_F(CredentialCodeTest, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
+  const std::string code = EncodeProtectedCode(u"h\u00E9st", u"\u20AC", u"pw");
+  ASSERT_EQ(code[0], 'p');
+  ASSERT_EQ(code.size() % 2, 1u);
+  ASSERT_EQ(code.find_first_not_of("0123456789abcdef", 1), std::string::npos) << code;
+  std::string blob;
+  for (std::size_t at = 1; at < code.size(); at += 2) {
+    blob.push_back(static_cast<char>(std::stoi(code.substr(at, 2), nullptr, 16)));
+  }
+  // Sealed with the build's entropy, and only that unseals it.
+  EXPECT_EQ(fake_.UnprotectForCurrentUser(blob, keys::kProtectEntropy), "h\xE9st:*:*:\x80:pw");
+  EXPECT_EQ(fake_.UnprotectForCurrentUser(blob, ""), std::nullopt);
+  EXPECT_EQ(fake_.random_calls, 0) << "the system salts its blobs itself";
+}
+
+TEST_F(CredentialCodeTest, SpellingsOfOneProtectedCodeDecodeAlike) {
+  const std::u16string digits = Widen(EncodeProtectedCode(u"srv", u"user", u"pw")).substr(1);
+  for (const std::u16string& variant :
+       {u"p" + digits, u"P" + digits, std::u16string(u"p").append(Upper(digits))}) {
+    const DecodeResult result = DecodeCredentialCode(variant);
+    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << Narrow(variant);
+    EXPECT_EQ(result.line, "srv:*:*:user:pw") << Narrow(variant);
+  }
+}
+
+TEST_F(CredentialCodeTest, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
+  const std::string code = EncodeProtectedCode(u"srv", u"user", u"pw");
+  std::string changed = code;
+  changed[code.size() / 2] = changed[code.size() / 2] == '0' ? '1' : '0';
+  const struct {
+    std::string argument;
+    DecodeOutcome outcome;
+    const char* why;
+  } cases[] = {
+      {code + "0", DecodeOutcome::NotValid, "half a byte more"},
+      {code.substr(0, code.size() - 1), DecodeOutcome::NotValid, "half a byte less"},
+      {code.substr(0, code.size() - 2), DecodeOutcome::OtherAccount, "a byte less"},
+      {code + "00", DecodeOutcome::OtherAccount, "a byte more"},
+      {changed, DecodeOutcome::OtherAccount, "one digit changed"},
+      {SealedCode(fake_, "srv:*:*:user:pw", "another program"), DecodeOutcome::OtherAccount,
+       "sealed with other entropy"},
+      {SealedCode(fake_, "srv:*:*:user:p:w", keys::kProtectEntropy), DecodeOutcome::NotValid, "five colons"},
+      {SealedCode(fake_, "srv:*:*:user", keys::kProtectEntropy), DecodeOutcome::NotValid, "three colons"},
+  };
+  for (const auto& c : cases) {
+    const DecodeResult result = Decode(c.argument);
+    EXPECT_EQ(result.outcome, c.outcome) << c.why;
+    EXPECT_EQ(result.line, "") << c.why;
+  }
+}
+
+TEST_F(CredentialCodeTest, ProtectedLinesAreCutAt1024BytesLikeTheOthers) {
+  const std::string head = "srv:*:*:user:";
+  const struct {
+    std::string line;
+    DecodeOutcome outcome;
+  } cases[] = {
+      {head + std::string(1011, 'p'), DecodeOutcome::Decoded},
+      {head + std::string(3000, 'p'), DecodeOutcome::Decoded},
+      {head + std::string(1011, 'p') + ":", DecodeOutcome::Decoded},
+      {head + std::string(1010, 'p') + ":", DecodeOutcome::NotValid},
+  };
+  for (const auto& c : cases) {
+    const DecodeResult result = Decode(SealedCode(fake_, c.line, keys::kProtectEntropy));
+    EXPECT_EQ(result.outcome, c.outcome) << c.line.size() << " bytes";
+    EXPECT_EQ(result.line, c.outcome == DecodeOutcome::Decoded ? c.line.substr(0, 1024) : "");
+  }
+}
+
+// Runs on whatever platform the test program installed, the system's own data
+// protection in Windows builds.
+TEST(CredentialCode, TwoProtectionsOfOneLoginDifferAndBothDecode) {
+  const std::string first = EncodeProtectedCode(u"db.example.org", u"alice", u"S3cret!");
+  const std::string second = EncodeProtectedCode(u"db.example.org", u"alice", u"S3cret!");
+  EXPECT_NE(first, second);
+  for (const std::string& code : {first, second}) {
+    EXPECT_EQ(code.find(Narrow(XorHexEncode(u"", u"S3cret!"))), std::string::npos) << "the password shows";
+    const DecodeResult result = Decode(code);
+    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(result.line, "db.example.org:*:*:alice:S3cret!");
   }
 }
 

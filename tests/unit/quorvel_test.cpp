@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "credential/credential_code.h"
+#include "credential/protected_code.h"
 #include "fake_platform.h"
 
 namespace quorvel {
@@ -20,8 +21,13 @@ namespace {
 
 using testing::FakePlatform;
 
+std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
+
 const std::string kNotACode = "Quorvel - Il parametro non \xE8 un codice crittografato.\r\n";
 const std::string kNotValid = "Quorvel - La password crittografata non \xE8 un valore valido.\r\n";
+const std::string kOtherAccount =
+    "Quorvel - La password crittografata appartiene a un altro utente o a un altro computer (oppure \xE8 "
+    "danneggiata).\r\n";
 const std::string kCodePrefix = "Quorvel - Password codificata:  ";
 
 class QuorvelTest : public ::testing::Test {
@@ -66,6 +72,36 @@ TEST_F(QuorvelTest, EncodeWritesTheCodeThenCopiesItThenConfirms) {
   }
 }
 
+TEST_F(QuorvelTest, ProtectWritesASealedCodeThenCopiesItThenConfirms) {
+  for (const char16_t* command : {u"-p", u"-P"}) {
+    fake.stdout_bytes.clear();
+    fake.clipboard.reset();
+    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret", u"extra", u"more"}), 0);
+    const std::string code = CodeFromOutput();
+    ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
+    EXPECT_EQ(fake.clipboard, std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(code[0], 'p');
+    EXPECT_EQ(code.size() % 2, 1u) << "whole bytes after the marker";
+    EXPECT_EQ(code.find_first_not_of("0123456789abcdef", 1), std::string::npos) << code;
+    const DecodeResult decoded = DecodeCredentialCode(*fake.clipboard);
+    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
+  }
+  // Only a server, as with "-c": empty user and password.
+  fake.stdout_bytes.clear();
+  EXPECT_EQ(Run({u"-p", u"db.local"}), 0);
+  const std::string code = CodeFromOutput();
+  EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line, "db.local:*:*::");
+}
+
+TEST_F(QuorvelTest, ASealingTheSystemRefusesReachesTheReportBeforeAnyCode) {
+  fake.protect_failure = [] { throw Error(u"EProtectionError", u"Chiave non valida."); };
+  EXPECT_EQ(Run({u"-p", u"db.local", u"backup", u"s3cret"}), 3);
+  EXPECT_EQ(fake.stdout_bytes, "EProtectionError: Chiave non valida.\r\n");
+  EXPECT_FALSE(fake.clipboard.has_value());
+}
+
 TEST_F(QuorvelTest, EncodeWithOnlyAServerGivesEmptyUserAndPassword) {
   EXPECT_EQ(Run({u"-c", u"db.local"}), 0);
   const std::string code = CodeFromOutput();
@@ -90,6 +126,16 @@ TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
       {{u"-C", u"", u"u", u"p"}, kNotACode},
       {{u"--r"}, kNotACode},
       {{u"-rx"}, kNotACode},
+      {{u"-p"}, kNotACode},
+      {{u"-P", u"", u"u", u"p"}, kNotACode},
+      {{u"-px"}, kNotACode},
+      {{u"p"}, kNotACode},
+      {{u"P"}, kNotACode},
+      {{u"pg12"}, kNotACode},
+      {{u"p1"}, kNotValid},
+      {{u"p12345"}, kNotValid},
+      {{u"p1234"}, kOtherAccount},
+      {{u"P0123456789ABCDEF"}, kOtherAccount},
       {{u"z1"}, kNotValid},
       {{u"zabc"}, kNotValid},
       {{u"0123456789abcdef"}, kNotValid},
@@ -125,15 +171,18 @@ TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
       {{u"db", u"\u20AC\u0100", u""}, "Quorvel - L'utente" + outside},
       {{u"db", u"backup", u"\u0100\u0141"}, "Quorvel - La password" + outside},
   };
+  fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
+  fake.clipboard = u"untouched";
   for (const Case& c : cases) {
-    fake.stdout_bytes.clear();
-    fake.clipboard = u"untouched";
-    std::vector<std::u16string> arguments = {u"-c"};
-    arguments.insert(arguments.end(), c.login.begin(), c.login.end());
-    EXPECT_EQ(Run(arguments), 1) << c.expected;
-    EXPECT_EQ(fake.stdout_bytes, c.expected);
-    EXPECT_EQ(fake.clipboard, u"untouched");
-    EXPECT_EQ(fake.random_calls, 0);
+    for (const char16_t* command : {u"-c", u"-p"}) {
+      fake.stdout_bytes.clear();
+      std::vector<std::u16string> arguments = {command};
+      arguments.insert(arguments.end(), c.login.begin(), c.login.end());
+      EXPECT_EQ(Run(arguments), 1) << c.expected;
+      EXPECT_EQ(fake.stdout_bytes, c.expected);
+      EXPECT_EQ(fake.clipboard, u"untouched");
+      EXPECT_EQ(fake.random_calls, 0);
+    }
   }
 }
 
@@ -199,6 +248,37 @@ TEST_F(PasswordFileTest, DecodedLineIsWrittenToTheUsersPasswordFile) {
   EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
   EXPECT_EQ(fake.written_path, u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf");
   EXPECT_EQ(fake.written_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+TEST_F(PasswordFileTest, AProtectedCodeSetsTheSameFileAsACurrentOne) {
+  const std::string sealed = EncodeProtectedCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
+  EXPECT_EQ(RunQuorvel({std::u16string(sealed.begin(), sealed.end())}), 0);
+  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
+  const std::string from_protected = fake.written_bytes;
+
+  const std::string current = EncodeCredentialCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
+  EXPECT_EQ(RunQuorvel({std::u16string(current.begin(), current.end())}), 0);
+  EXPECT_EQ(from_protected, fake.written_bytes);
+  EXPECT_EQ(from_protected, "db.local:*:*:dom\\\\backup:s3cr\xE8t\r\n\r\n");
+}
+
+// The fake seals for its machine and user name, as the system binds a blob to the
+// account's logon secret on one machine.
+TEST_F(PasswordFileTest, AProtectedCodeOfAnotherAccountOrMachineIsRefusedAndNothingWritten) {
+  const std::string code = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
+  const std::u16string argument(code.begin(), code.end());
+  const struct {
+    std::u16string user;
+    std::u16string machine;
+  } elsewhere[] = {{u"someone", u"PC-UFFICIO"}, {u"tester", u"PC-SERVER"}};
+  for (const auto& e : elsewhere) {
+    fake.user_name = e.user;
+    fake.machine_name = e.machine;
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(RunQuorvel({argument}), 1) << Narrow(e.user) << "@" << Narrow(e.machine);
+    EXPECT_EQ(fake.stdout_bytes, kOtherAccount);
+    EXPECT_TRUE(fake.written_bytes.empty());
+  }
 }
 
 TEST_F(PasswordFileTest, AFailedWriteIsReportedAndTraced) {

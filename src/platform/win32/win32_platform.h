@@ -60,6 +60,7 @@ class Win32Platform : public Platform {
 
   // Reading configuration files.
   std::string ReadFileContent(std::u16string_view path) override;
+
   // --- File operations and reports of the file unit ------------------------
   std::u16string ThousandSeparator() override;
   std::u16string DecimalSeparator() override;
@@ -72,6 +73,10 @@ class Win32Platform : public Platform {
   std::optional<std::string> VersionResource(std::u16string_view path) override;
   // shell32 is bound on first use.
   void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
+  // Data protection: the system's per-user protection from crypt32, bound on first use.
+  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
+  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                     std::string_view entropy) override;
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
