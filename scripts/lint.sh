@@ -16,8 +16,11 @@ status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}" || status=1
 
-mapfile -t windows < <(git ls-files '*.cpp' | grep -E 'win32|e2e/|noop')
-mapfile -t benchmarks < <(git ls-files 'bench/*.cpp' | grep -v noop)
+# The Windows-only sources: the Win32 platform, the end-to-end tests and the timing
+# programs that run under wine.
+windows_only='win32|e2e/|noop|expand_timing'
+mapfile -t windows < <(git ls-files '*.cpp' | grep -E "$windows_only")
+mapfile -t benchmarks < <(git ls-files 'bench/*.cpp' | grep -v -E "$windows_only")
 mapfile -t portable < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v -E 'win32|e2e/')
 # Only findings in the project's own files count; system headers are filtered out.
 tidy() { clang-tidy --quiet "$@" 2>&1 | grep -A3 -E "^$root/[^:]+:[0-9]+:[0-9]+: (warning|error):" || true; }

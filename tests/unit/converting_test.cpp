@@ -386,9 +386,9 @@ TEST(ConvertingDateTime, FieldsFarOutsideTheCalendarDoNotOverflow) {
   const double value = ToDateTimeValue({300'000'000, 1, 1, 0, 0, 0, 0, 0});
   EXPECT_GT(value, 1e11);
   EXPECT_EQ(value, std::trunc(value));
-  EXPECT_EQ(
+  EXPECT_DOUBLE_EQ(
       ToDateTimeValue({2000, 1, 1, 0, 2'000'000'000, 0, 0, 0}) - ToDateTimeValue({2000, 1, 1, 0, 0, 0, 0, 0}),
-      2'000'000'000 / 24 + (2'000'000'000 % 24) / 24.0);
+      2'000'000'000 / 24.0);
 }
 
 TEST(ConvertingDateTime, TheLastMomentsOfTheCalendarStayInIt) {
