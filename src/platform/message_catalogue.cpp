@@ -18,9 +18,9 @@ class Reader {
     if (at > bytes_.size() || bytes_.size() - at < 4) return std::nullopt;
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-      const auto byte = static_cast<unsigned char>(
-          bytes_[static_cast<std::size_t>(at) +
-                 static_cast<std::size_t> static_cast<std::size_t>(big_endian_ ? i : 3 - i)]);
+      const std::size_t index =
+          static_cast<std::size_t>(at) + static_cast<std::size_t>(big_endian_ ? i : 3 - i);
+      const auto byte = static_cast<unsigned char>(bytes_[index]);
       value = (value << 8) | byte;
     }
     return value;
