@@ -15,6 +15,14 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> makes DeleteFile a macro for DeleteFileW (or DeleteFileA), which would
+// rename the member below in every file that includes both. The member keeps its name
+// whichever comes first: the macro is set aside while the classes are declared, and
+// code that sees the macro, where TFyxFile::DeleteFile reads as TFyxFile::DeleteFileW,
+// reaches the same member through the forwarders that TFyxFile declares on Windows.
+#pragma push_macro("DeleteFile")
+#undef DeleteFile
+
 namespace quorvel {
 
 // What a report leaves out or adds.
@@ -60,6 +68,11 @@ class TFyxFile {
   static bool IsExecutable(std::u16string_view fName);
   // Deletes the file; a symbolic link to a folder is removed as a folder.
   static bool DeleteFile(std::u16string_view FileName);
+#ifdef _WIN32
+  // DeleteFile as code that sees <windows.h>'s macro writes it.
+  static bool DeleteFileW(std::u16string_view FileName) { return DeleteFile(FileName); }
+  static bool DeleteFileA(std::u16string_view FileName) { return DeleteFile(FileName); }
+#endif
   // Size in bytes, -1 when it cannot be read.
   static std::int64_t GetFileSize(std::u16string_view FileName);
   // The name holds "*" or "?"; nothing is expanded or read.
@@ -178,3 +191,5 @@ class TFyxDirectory {
 bool CreateFolderLevels(std::u16string_view path);
 
 }  // namespace quorvel
+
+#pragma pop_macro("DeleteFile")

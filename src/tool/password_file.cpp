@@ -1,7 +1,7 @@
 #include "tool/password_file.h"
 
 #include "base/debug_trace.h"
-#include "base/error.h"
+#include "platform/error.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "io/io_utils.h"

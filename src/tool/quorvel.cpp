@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/error.h"
+#include "platform/error.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
 #include "platform/platform.h"

@@ -4,7 +4,6 @@
 // its server directory through the configuration beside it.
 
 #include <windows.h>
-#undef DeleteFile
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,6 @@
 // with macros reach it, and removed with everything in it afterwards.
 
 #include <windows.h>
-// Names of the file unit that windows.h would turn into its own A/W macros.
-#undef DeleteFile
 #undef GetFileVersionInfo
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // in a temporary folder of each test's own.
 
 #include <windows.h>
-#undef DeleteFile
 
 #include <gtest/gtest.h>
 

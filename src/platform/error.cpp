@@ -1,4 +1,4 @@
-#include "base/error.h"
+#include "platform/error.h"
 
 #include <utility>
 
