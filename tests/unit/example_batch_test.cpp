@@ -1,4 +1,5 @@
-// The example backup batch file carries a real credential code of the default keys.
+// The example backup batch file and the README carry real credential codes of the
+// default keys.
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,40 @@
 namespace quorvel {
 namespace {
 
-TEST(ExampleBatchFile, ItsCodeDecodesToTheLoginItDescribes) {
-  if (keys::kCodeStartKey != 0x6B3D || keys::kHexLayerKey != u"K") GTEST_SKIP() << "built with other keys";
-  std::ifstream file(QUORVEL_SOURCE_DIR "/examples/backup.bat");
-  ASSERT_TRUE(file) << "examples/backup.bat not found";
+std::string SourceFile(const char* relative) {
+  std::ifstream file(std::string(QUORVEL_SOURCE_DIR) + "/" + relative);
   std::stringstream text;
   text << file.rdbuf();
-  const std::string content = text.str();
-  const std::size_t at = content.find("set CODE=");
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t start = at + 9;
+  return text.str();
+}
+
+// The code that follows `marker` in `content`, up to the end of its line.
+std::u16string CodeAfter(const std::string& content, const std::string& marker) {
+  const std::size_t at = content.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + marker.size();
   const std::string code = content.substr(start, content.find_first_of("\r\n", start) - start);
-  const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+  return std::u16string(code.begin(), code.end());
+}
+
+TEST(ExampleBatchFile, ItsCodeDecodesToTheLoginItDescribes) {
+  if (keys::kCodeStartKey != 0x6B3D || keys::kHexLayerKey != u"K") GTEST_SKIP() << "built with other keys";
+  const std::u16string code = CodeAfter(SourceFile("examples/backup.bat"), "set CODE=");
+  ASSERT_FALSE(code.empty()) << "examples/backup.bat holds no code";
+  const DecodeResult decoded = DecodeCredentialCode(code);
   EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
   EXPECT_EQ(decoded.line, "dbserver:*:*:backup:Esempio-2026");
+}
+
+// The README shows what `quorvel -c dbserver backup "my password"` prints: a code the
+// program itself made, not an invented one.
+TEST(ExampleBatchFile, TheReadmesSampleCodeIsOneTheProgramMade) {
+  if (keys::kCodeStartKey != 0x6B3D || keys::kHexLayerKey != u"K") GTEST_SKIP() << "built with other keys";
+  const std::u16string code = CodeAfter(SourceFile("README.md"), "Quorvel - Password codificata:  ");
+  ASSERT_FALSE(code.empty()) << "the README shows no code";
+  const DecodeResult decoded = DecodeCredentialCode(code);
+  EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+  EXPECT_EQ(decoded.line, "dbserver:*:*:backup:my password");
 }
 
 }  // namespace
