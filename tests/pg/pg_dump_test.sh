@@ -30,12 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-checks=0
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  checks=$((checks + 1))
-  if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 # Programs under wine write to files, never to pipes: a wine service started on the
 # way would hold a pipe open long after the program ends.
@@ -89,5 +84,4 @@ check "pg_dump -w logs in with the password file of a protected code" dump
 check "the dump holds the table's row again" grep -q 'ok-42' "$work/dump.sql"
 check "quorvel -r removes it again" test "$(quorvel -r)" = "Quorvel - Password rimossa."
 
-echo "pg_dump test: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "pg_dump test"

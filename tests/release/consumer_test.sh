@@ -12,14 +12,7 @@ prefix=$4
 toolchain=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-check() {
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 check "the library installs" timeout 300 cmake --install "$build" --prefix "$work/install" --component Development
 check "its package configuration is installed" test -f "$work/install/lib/cmake/Quorvel/QuorvelConfig.cmake"
@@ -29,7 +22,7 @@ check "the consumer configures against the installed tree" \
 check "the consumer builds with <windows.h> before the library's headers" \
   timeout 600 cmake --build "$work/consumer"
 
-run() { LANG=$1 QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$work/consumer/consumer.exe" </dev/null 2>/dev/null | tr -d '\r'; }
+run() { LANG=$1 wine_output "$wine_run" "$prefix" "$work/consumer/consumer.exe"; }
 italian=$(run C)
 echo "$italian"
 folder=$(printf '%s\n' "$italian" | sed -n 's/^folder: //p')
@@ -45,5 +38,4 @@ echo "$english"
 check "with the catalogue beside it the report is English" \
   test "$(printf '%s\n' "$english" | sed -n 's/^report: //p')" = "⚠ In the folder \"$folder\" there is no folder \"missing\"."
 
-echo "consumer test: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "consumer test"

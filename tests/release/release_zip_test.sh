@@ -10,15 +10,8 @@ version=$4
 zip="$build/Quorvel-$version-win64.zip"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-check() {
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
-run() { QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$work/unpacked/quorvel.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+source "$(dirname "$0")/../support/checks.sh"
+run() { wine_output "$wine_run" "$prefix" "$work/unpacked/quorvel.exe" "$@"; }
 
 timeout 600 cmake --build "$build" --target package >"$work/build.log" 2>&1 || cat "$work/build.log"
 check "the package target makes $(basename "$zip")" test -f "$zip"
@@ -34,5 +27,4 @@ check "-c gives a code" test -n "$code"
 check "the code sets the password" test "$(run "$code")" = "Quorvel - Password impostata."
 check "-r removes it" test "$(run -r)" = "Quorvel - Password rimossa."
 
-echo "release zip test: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "release zip test"
