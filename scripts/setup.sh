@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian or Ubuntu, only where it is
 # missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64, wine,
-# and the PostgreSQL server and client that the pg_dump test runs.
+# the PostgreSQL server and client that the pg_dump test runs, and clang with the
+# libFuzzer and sanitizer runtimes for the fuzz preset.
 set -euo pipefail
 
 need=()
@@ -21,6 +22,8 @@ ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1 || need+=(postgresql)
 have_cmd pg_dump || need+=(postgresql-client)
 have_cmd runuser || need+=(util-linux)
 have_cmd python3 || need+=(python3)
+have_cmd clang++ || need+=(clang)
+have_pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)
 if ! have_cmd wine; then
   need+=(wine)
 fi
