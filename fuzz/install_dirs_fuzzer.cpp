@@ -101,8 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cached) {
           QUORVEL_FUZZ_CHECK(result == *cached && system.debug_lines.size() == traced_before, said);
         } else {
-          QUORVEL_FUZZ_CHECK(system.debug_lines.size() > traced_before &&
-                                 system.debug_lines.back() == u"Get" + key + u", Result \"" + result + u"\"",
+          std::u16string trace = u"Get";
+          trace.append(key).append(u", Result \"").append(result).append(u"\"");
+          QUORVEL_FUZZ_CHECK(system.debug_lines.size() > traced_before && system.debug_lines.back() == trace,
                              said);
         }
         QUORVEL_FUZZ_CHECK(LauncherDirCacheEntry(LauncherDirKey(key, folder, up)) == result, said);

@@ -7,8 +7,9 @@
 //
 // Input: fields separated by NUL bytes, as UTF-8. The first is the text; each later
 // one is "NAME=VALUE" for an environment variable, "@" and a line of the program's
-// FyxConfigurazione.ini (its section header comes first), or "!fail" for an
-// environment expansion that fails.
+// FyxConfigurazione.ini (its section header comes first), "!fail" for an environment
+// expansion that fails, or "!bare" for a system that knows no known folder, address,
+// domain or volume serial.
 
 #include <algorithm>
 #include <cstddef>
@@ -78,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view field = fields[i];
     if (field == "!fail") {
       system.environment_fails = true;
+    } else if (field == "!bare") {
+      system.shell_folders.clear();
+      system.ip_address.reset();
+      system.dns_domain.reset();
+      system.volume_serial.reset();
     } else if (!field.empty() && field.front() == '@') {
       configuration.append(field.substr(1)).append("\r\n");
       values_without_marks = values_without_marks && field.find('%') == std::string_view::npos;
