@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian or Ubuntu, only where it is
 # missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64, wine,
-# the gettext tools for the catalogues, and the PostgreSQL server and client that the
-# pg_dump test runs.
+# the gettext tools for the catalogues, the PostgreSQL server and client that the
+# pg_dump test runs, and clang with the libFuzzer and sanitizer runtimes for the fuzz
+# preset.
 set -euo pipefail
 
 need=()
@@ -24,6 +25,7 @@ have_cmd runuser || need+=(util-linux)
 have_cmd python3 || need+=(python3)
 # xgettext, msgcmp and msgfmt check and compile the message catalogues.
 { have_cmd xgettext && have_cmd msgcmp && have_cmd msgfmt; } || need+=(gettext)
+have_cmd clang++ || need+=(clang)
 if ! have_cmd wine; then
   need+=(wine)
 fi
@@ -37,4 +39,15 @@ if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# libFuzzer comes with clang's runtime libraries, packaged apart on newer releases
+# under the compiler's major version.
+if [ ! -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
+  major=$(clang++ -dumpversion | cut -d. -f1)
+  echo "setup: installing libclang-rt-$major-dev" >&2
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "libclang-rt-$major-dev" >/dev/null
 fi

@@ -33,11 +33,34 @@ std::string CurrentFormatLine(std::u16string_view digits) {
   return plaintext.substr(kPrefixLength, kMaxCredentialLineBytes);
 }
 
+// The ANSI bytes of the longest run of whole characters at the start of `text` that
+// fits in `limit` bytes. Under a multi-byte code page (UTF-8 above all) a character
+// may take two bytes or more, so a cut counted in characters can overrun the limit,
+// and a cut counted in bytes can split a character. Every character takes at least
+// one byte, so the first `limit` characters hold the answer.
+std::string AnsiPrefixWithin(std::u16string_view text, std::size_t limit) {
+  text = text.substr(0, limit);
+  std::string bytes = ToAnsi(text);
+  if (bytes.size() <= limit) return bytes;
+  // The bytes of a prefix grow with its length; search the longest that fits.
+  std::size_t fits = 0;
+  std::size_t too_long = text.size();
+  while (too_long - fits > 1) {
+    const std::size_t middle = fits + (too_long - fits) / 2;
+    if (ToAnsi(text.substr(0, middle)).size() <= limit) {
+      fits = middle;
+    } else {
+      too_long = middle;
+    }
+  }
+  return ToAnsi(text.substr(0, fits));
+}
+
 std::string LegacyFormatLine(std::u16string_view digits) {
   const std::u16string deciphered =
       LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
   if (deciphered.size() <= kPrefixLength) return {};
-  return ToAnsi(std::u16string_view(deciphered).substr(kPrefixLength, kMaxCredentialLineBytes));
+  return AnsiPrefixWithin(std::u16string_view(deciphered).substr(kPrefixLength), kMaxCredentialLineBytes);
 }
 
 // A format's marker letter counts in either case.

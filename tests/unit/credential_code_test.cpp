@@ -292,6 +292,44 @@ TEST_F(CredentialCodeTest, LegacyLinesPassThroughTheAnsiConversion) {
   }
 }
 
+// Under UTF-8 an accented letter takes two bytes: the 1024-byte limit is counted in
+// the bytes of the line, and the cut falls between two characters, never inside one.
+TEST_F(CredentialCodeTest, LegacyLinesKeepTheByteLimitWithWholeCharacters) {
+  const std::u16string a_grave = u"\u00E0";
+  const auto repeated = [](std::string_view unit, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += unit;
+    return out;
+  };
+  const auto accented = [&a_grave](std::u16string head, std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) head += a_grave;
+    return head;
+  };
+  const struct {
+    platform::CodePage ansi;
+    std::u16string line;
+    std::string expected;
+  } cases[] = {
+      // 1026 bytes in full: the last letter goes whole.
+      {65001, accented(u"::::", 511), "::::" + repeated("\xC3\xA0", 510)},
+      // Exactly 1024 bytes stay as they are.
+      {65001, accented(u"::::", 510), "::::" + repeated("\xC3\xA0", 510)},
+      // The 1024th byte would be the first half of a letter: the line ends at 1023.
+      {65001, accented(u"::::x", 510), "::::x" + repeated("\xC3\xA0", 509)},
+      {65001, accented(u"::::", 1500), "::::" + repeated("\xC3\xA0", 510)},
+      // A single-byte code page keeps 1024 characters, as ever.
+      {1252, accented(u"::::", 1500), "::::" + repeated("\xE0", 1020)},
+  };
+  for (const auto& c : cases) {
+    fake_.ansi_code_page = c.ansi;
+    const DecodeResult result = DecodeCredentialCode(LegacyCode(c.line));
+    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << "code page " << c.ansi << ", " << c.line.size();
+    // Sizes first: a failure then reads as a count rather than a kilobyte of escapes.
+    EXPECT_EQ(result.line.size(), c.expected.size()) << "code page " << c.ansi << ", " << c.line.size();
+    EXPECT_TRUE(result.line == c.expected) << "code page " << c.ansi << ", " << c.line.size();
+  }
+}
+
 TEST_F(CredentialCodeTest, LegacyArgumentsWithoutALineAreNotValid) {
   for (const std::u16string& argument :
        {std::u16string(u"0"), std::u16string(u"00"), LegacyCode(u""), LegacyCode(u"srv:*:*:user"),

@@ -1,0 +1,68 @@
+// EncodeCredentialCode, then DecodeCredentialCode: the code has its stated form and
+// length, and gives back the login's line, or the refusal its line calls for.
+//
+// Input: one byte for the ANSI code page (see AnsiCodePageOf), three bytes for the
+// generator's draws, then server, user and password as UTF-8 separated by NUL bytes
+// (the password takes the rest).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "credential/credential_code.h"
+#include "fake_platform.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorvel;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.size() < 4) return 0;
+  testing::FakePlatform system;
+  system.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
+  for (std::size_t i = 1; i <= 3; ++i) system.random_values.push_back(static_cast<unsigned char>(bytes[i]));
+  const platform::ScopedPlatform installed(system);
+
+  const auto fields = fuzz::Fields(bytes.substr(4), '\0', 3);
+  const std::u16string server = fuzz::TextFromBytes(fields[0]);
+  const std::u16string user = fuzz::TextFromBytes(fields.size() > 1 ? fields[1] : std::string_view());
+  const std::u16string password = fuzz::TextFromBytes(fields.size() > 2 ? fields[2] : std::string_view());
+  const std::u16string login = server + u":*:*:" + user + u":" + password;
+  const std::string line = system.FromUnicode(login, system.ansi_code_page);
+  const std::string context =
+      "login " + fuzz::Show(login) + " in code page " + std::to_string(system.ansi_code_page);
+
+  const std::string code = EncodeCredentialCode(server, user, password);
+  QUORVEL_FUZZ_CHECK(system.random_calls == 3, context);
+  QUORVEL_FUZZ_CHECK(code.size() == 1 + 8 * ((line.size() + 3 + 2) / 3),
+                     context + " gave a code of " + std::to_string(code.size()));
+  QUORVEL_FUZZ_CHECK(code.front() == 'z' &&
+                         std::all_of(code.begin() + 1, code.end(),
+                                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
+                     context + " gave " + fuzz::ShowBytes(code));
+
+  const DecodeResult result = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+  const std::string kept = line.substr(0, kMaxCredentialLineBytes);
+  const bool four_colons = std::count(kept.begin(), kept.end(), ':') == 4;
+  QUORVEL_FUZZ_CHECK(result.outcome == (four_colons ? DecodeOutcome::Decoded : DecodeOutcome::NotValid),
+                     context + " decoded as " + fuzz::ShowBytes(result.line));
+  if (four_colons)
+    QUORVEL_FUZZ_CHECK(result.line == kept, context + " decoded as " + fuzz::ShowBytes(result.line));
+
+  // A login that the check at -c lets through comes back field for field; one with
+  // a ':' in a field is refused by that check, and its code by the decoder.
+  const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password);
+  const bool colon = (server + user + password).find(u':') != std::u16string::npos;
+  QUORVEL_FUZZ_CHECK(!colon || problem.has_value(), context);
+  if (line.size() <= kMaxCredentialLineBytes) {
+    if (colon) QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context);
+    if (!problem) {
+      QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded &&
+                             system.ToUnicode(result.line, system.ansi_code_page) == login,
+                         context + " decoded as " + fuzz::ShowBytes(result.line));
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,124 @@
+// DecodeCredentialCode with arguments of hexadecimal digits only. Random digits rarely
+// get past the Base64 and cipher layers, so the input can also name a deeper layer
+// and be built up from there with the encoding side of each layer; the line such a
+// code must give is then known exactly.
+//
+// Input: one byte for the ANSI code page (see AnsiCodePageOf), one byte for the layer,
+// then the payload:
+//   'z', 'Z'  the digits after that marker (a byte that is no digit picks one)
+//   'l'       the digits of a legacy code
+//   'b'       the Base64 text of a current code (any bytes)
+//   'c'       its ciphertext
+//   'p'       its plaintext: three prefix bytes, then the line
+//   'L'       the plaintext of a legacy code as UTF-8 (low bytes of the code units)
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/xor_hex.h"
+#include "credential/autokey.h"
+#include "credential/base64.h"
+#include "credential/keys.h"
+#include "decode_properties.h"
+#include "fake_platform.h"
+#include "fuzz_support.h"
+#include "legacy_encrypt.h"
+
+namespace {
+
+using namespace quorvel;
+
+std::u16string Digits(std::string_view payload) {
+  constexpr char16_t kDigits[] = u"0123456789abcdefABCDEF";
+  std::u16string digits;
+  for (const char b : payload) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(b));
+    digits.push_back(IsHexText(std::u16string_view(&unit, 1)) ? unit : kDigits[unit % 22]);
+  }
+  return digits;
+}
+
+std::u16string Widen(std::string_view bytes) {
+  std::u16string out;
+  for (const char b : bytes) out.push_back(static_cast<unsigned char>(b));
+  return out;
+}
+
+std::u16string CurrentCode(std::string_view base64) {
+  return u"z" + XorHexEncode(keys::kHexLayerKey, Widen(base64));
+}
+
+// A code built from its plaintext decodes to bytes 4 to 1027 of it, when they hold
+// exactly four ':'.
+void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, const std::string& what) {
+  const bool four_colons = std::count(line.begin(), line.end(), ':') == 4;
+  const std::string context =
+      what + " gave " + fuzz::ShowResult(result) + ", expected " + fuzz::ShowBytes(line);
+  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons, context);
+  if (four_colons) QUORVEL_FUZZ_CHECK(result.line == line, context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.size() < 2) return 0;
+  testing::FakePlatform system;
+  system.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
+  const platform::ScopedPlatform installed(system);
+  const std::string_view payload = bytes.substr(2);
+
+  switch (bytes[1]) {
+    case 'z':
+    case 'Z':
+      fuzz::CheckDecodeProperties(std::u16string(1, static_cast<char16_t>(bytes[1])) + Digits(payload));
+      break;
+    case 'b':
+      fuzz::CheckDecodeProperties(CurrentCode(payload));
+      break;
+    case 'c':
+    case 'p': {
+      const std::string plaintext =
+          bytes[1] == 'p'
+              ? std::string(payload)
+              : AutokeyDecrypt(payload, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
+      const std::string cipher = bytes[1] == 'c' ? std::string(payload)
+                                                 : AutokeyEncrypt(payload, keys::kCodeStartKey,
+                                                                  keys::kCodeMultiplier, keys::kCodeAddend);
+      const std::u16string code = CurrentCode(Base64Encode(cipher));
+      const DecodeResult result = fuzz::CheckDecodeProperties(code);
+      if (!plaintext.empty()) {
+        const std::string line = plaintext.size() <= 3 ? "" : plaintext.substr(3, kMaxCredentialLineBytes);
+        CheckPlaintextComesBack(result, line, "plaintext " + fuzz::ShowBytes(plaintext));
+      }
+      break;
+    }
+    case 'L': {
+      const std::u16string plain = fuzz::TextFromBytes(payload);
+      const std::u16string code =
+          XorHexEncode(keys::kHexLayerKey, fuzz::LegacyEncrypt(plain, keys::kLegacyKeyText));
+      const DecodeResult result = fuzz::CheckDecodeProperties(code);
+      if (!code.empty()) {
+        // Each deciphered character is the code point of its low byte; the line keeps
+        // the whole characters that fit in 1024 bytes.
+        std::string line;
+        for (std::size_t at = 3; at < plain.size(); ++at) {
+          const char16_t unit = plain[at] & 0xFF;
+          const std::string converted =
+              system.FromUnicode(std::u16string_view(&unit, 1), system.ansi_code_page);
+          if (line.size() + converted.size() > kMaxCredentialLineBytes) break;
+          line += converted;
+        }
+        CheckPlaintextComesBack(result, line, "legacy plaintext " + fuzz::Show(plain));
+      }
+      break;
+    }
+    default:
+      fuzz::CheckDecodeProperties(Digits(payload));
+      break;
+  }
+  return 0;
+}

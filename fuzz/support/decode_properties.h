@@ -1,0 +1,88 @@
+#pragma once
+
+// The properties of DecodeCredentialCode that hold for every argument, shared by the
+// harness that feeds it anything and the one that builds codes layer by layer.
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/xor_hex.h"
+#include "converting/converting.h"
+#include "credential/credential_code.h"
+#include "credential/keys.h"
+#include "credential/legacy_cipher.h"
+#include "fuzz_support.h"
+#include "platform/platform.h"
+
+namespace quorvel::fuzz {
+
+inline bool SameResult(const DecodeResult& a, const DecodeResult& b) {
+  return a.outcome == b.outcome && a.line == b.line;
+}
+
+inline std::string ShowResult(const DecodeResult& result) {
+  const char* const names[] = {"NotACode", "NotValid", "Decoded"};
+  return std::string(names[static_cast<int>(result.outcome)]) + " " + ShowBytes(result.line);
+}
+
+// The line a legacy code carries, worked out here character by character: the
+// deciphered text from its fourth character on, as many whole characters as fit in
+// 1024 bytes of the ANSI code page.
+inline std::string ExpectedLegacyLine(std::u16string_view digits) {
+  const std::u16string deciphered =
+      LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
+  platform::Platform& system = platform::Current();
+  std::string line;
+  for (std::size_t at = 3; at < deciphered.size(); ++at) {
+    const std::string bytes =
+        system.FromUnicode(std::u16string_view(deciphered).substr(at, 1), system.AnsiCodePage());
+    if (line.size() + bytes.size() > kMaxCredentialLineBytes) break;
+    line += bytes;
+  }
+  return line;
+}
+
+// Decodes `argument` and checks what holds for any argument; returns the result.
+inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
+  const DecodeResult result = DecodeCredentialCode(argument);
+  const std::string context = "argument " + Show(argument) + " gave " + ShowResult(result);
+
+  const bool current = !argument.empty() && (argument.front() == u'z' || argument.front() == u'Z');
+  const std::u16string_view digits = current ? argument.substr(1) : argument;
+  // The decoder's digit test and the library's hexadecimal test are one rule.
+  QUORVEL_FUZZ_CHECK(IsHexText(digits) == IsHexString(digits), context);
+  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context);
+
+  if (result.outcome == DecodeOutcome::Decoded) {
+    QUORVEL_FUZZ_CHECK(std::count(result.line.begin(), result.line.end(), ':') == 4, context);
+    QUORVEL_FUZZ_CHECK(result.line.size() <= kMaxCredentialLineBytes, context);
+  } else {
+    QUORVEL_FUZZ_CHECK(result.line.empty(), context);
+  }
+
+  if (!current && result.outcome != DecodeOutcome::NotACode) {
+    const std::string expected = ExpectedLegacyLine(digits);
+    const bool four_colons = std::count(expected.begin(), expected.end(), ':') == 4;
+    QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons,
+                       context + ", expected line " + ShowBytes(expected));
+    if (four_colons)
+      QUORVEL_FUZZ_CHECK(result.line == expected, context + ", expected " + ShowBytes(expected));
+  }
+
+  // Either case of the marker and of the digits reads alike.
+  const DecodeResult flipped = DecodeCredentialCode(AsciiCaseFlipped(argument));
+  QUORVEL_FUZZ_CHECK(SameResult(flipped, result),
+                     context + "; with the case turned over " + ShowResult(flipped));
+
+  // A last, odd digit is ignored (a single digit is not a pair, and its removal
+  // would leave no digits at all).
+  if (IsHexText(digits) && digits.size() > 1 && digits.size() % 2 == 1) {
+    const DecodeResult even = DecodeCredentialCode(argument.substr(0, argument.size() - 1));
+    QUORVEL_FUZZ_CHECK(SameResult(even, result), context + "; without the odd digit " + ShowResult(even));
+  }
+  return result;
+}
+
+}  // namespace quorvel::fuzz

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every harness in fuzz/ for a short time, one
+# after the other: by default about 20 seconds each, less when there are so many
+# that the whole run would pass FUZZ_BUDGET seconds (270). Prints executions and
+# coverage per harness, then "N passed, N failed"; exits non-zero on any failure.
+#
+#   scripts/fuzz.sh                       every harness, short
+#   scripts/fuzz.sh --seconds 600 base64  chosen harnesses, for as long as asked
+#
+# Each harness starts from its seeds in fuzz/corpus/<name> and from what earlier runs
+# found (build/fuzz/work/<name>/corpus); the seeds are only read. An input that fails
+# is kept as build/fuzz/work/<name>/crash-... ; replay it with
+#   build/fuzz/bin/<name>_fuzzer <file>
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+seconds=""
+selected=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    *) selected+=("$1"); shift ;;
+  esac
+done
+
+registered=$(grep -c '^quorvel_add_fuzzer(' fuzz/CMakeLists.txt)
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is missing; scripts/setup.sh installs it" >&2
+  echo "0 passed, $registered failed"
+  exit 1
+fi
+if ! { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j 2; }; then
+  echo "fuzz: the fuzz preset did not build" >&2
+  echo "0 passed, $registered failed"
+  exit 1
+fi
+
+list=build/fuzz/harnesses.txt
+harnesses=()
+while IFS=$'\t' read -r name exe seeds dictionary; do
+  if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then continue; fi
+  harnesses+=("$name"$'\t'"$exe"$'\t'"$seeds"$'\t'"$dictionary")
+done <"$list"
+if [ ${#harnesses[@]} -eq 0 ]; then
+  echo "fuzz: no harness named ${selected[*]}" >&2
+  echo "0 passed, 0 failed"
+  exit 1
+fi
+if [ -z "$seconds" ]; then
+  budget=${FUZZ_BUDGET:-270}
+  seconds=$((budget / ${#harnesses[@]}))
+  [ "$seconds" -gt 20 ] && seconds=20
+  [ "$seconds" -lt 1 ] && seconds=1
+fi
+echo "=== fuzzing ${#harnesses[@]} harnesses, $seconds s each ==="
+
+passed=0
+failed=0
+for entry in "${harnesses[@]}"; do
+  IFS=$'\t' read -r name exe seeds dictionary <<<"$entry"
+  work="build/fuzz/work/$name"
+  mkdir -p "$work/corpus"
+  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+           -artifact_prefix="$work/")
+  [ "$dictionary" != "-" ] && options+=(-dict="$dictionary")
+  log="$work/last-run.log"
+  # The harness stops itself after the time asked; the outer limit only catches a
+  # process that hangs on its way out.
+  timeout --kill-after=10 $((seconds + 120)) "$exe" "${options[@]}" "$work/corpus" "$seeds" >"$log" 2>&1
+  status=$?
+  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
+  runs=$(sed -n 's/^stat::number_of_executed_units:[[:space:]]*//p' "$log" | tail -n 1)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
+  corpus=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$done_line")
+  if [ "$status" -eq 0 ] && [ -n "$done_line" ]; then
+    passed=$((passed + 1))
+    printf '%-24s passed  %10s runs  cov %6s  ft %6s  corpus %5s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
+      "${corpus:-?}"
+  else
+    failed=$((failed + 1))
+    printf '%-24s FAILED  (exit %s, log %s)\n' "$name" "$status" "$log"
+    grep -E -A2 'property failed|ERROR: |runtime error|SUMMARY: ' "$log" | head -n 12 | sed 's/^/    /'
+    grep -E '^artifact_prefix=|Test unit written to' "$log" | tail -n 1 | sed 's/^/    /'
+  fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
