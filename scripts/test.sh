@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds both flavours and runs every test: the portable
-# code natively under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# Windows build (unit tests and end-to-end tests of quorvel.exe) under wine.
+# code natively under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz
+# harness for a short time, then the Windows build (unit tests and end-to-end tests of
+# quorvel.exe) under wine, and last the check that two builds give the same release.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -13,6 +14,9 @@ echo "=== native build, sanitizers ==="
 cmake --preset native
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+echo "=== fuzzing, native: every harness for a short time ==="
+"$root/scripts/fuzz.sh"
 
 echo "=== Windows build, under wine ==="
 cmake --preset windows
