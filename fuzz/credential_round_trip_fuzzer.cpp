@@ -1,5 +1,7 @@
 // EncodeCredentialCode, then DecodeCredentialCode: the code has its stated form and
-// length, and gives back the login's line, or the refusal its line calls for.
+// length, and gives back the login's line, or the refusal its line calls for. The
+// sealed code of the same login (EncodeProtectedCode, through the test platform's
+// sealing) decodes to the same outcome and line.
 //
 // Input: one byte for the ANSI code page (see AnsiCodePageOf), three bytes for the
 // generator's draws, then server, user and password as UTF-8 separated by NUL bytes
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "credential/credential_code.h"
+#include "credential/protected_code.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
 
@@ -64,5 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          context + " decoded as " + fuzz::ShowBytes(result.line));
     }
   }
+
+  // The sealed form of the same login carries the same line: "p" and lower-case digits
+  // that decode, on the platform that sealed them, exactly as the "z" code does.
+  const std::string sealed = EncodeProtectedCode(server, user, password);
+  QUORVEL_FUZZ_CHECK(sealed.front() == 'p' && (sealed.size() - 1) % 2 == 0 &&
+                         std::all_of(sealed.begin() + 1, sealed.end(),
+                                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
+                     context + " sealed as " + fuzz::ShowBytes(sealed));
+  const DecodeResult unsealed = DecodeCredentialCode(std::u16string(sealed.begin(), sealed.end()));
+  QUORVEL_FUZZ_CHECK(unsealed.outcome == result.outcome && unsealed.line == result.line,
+                     context + " unsealed as " + fuzz::ShowBytes(unsealed.line));
   return 0;
 }

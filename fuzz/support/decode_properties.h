@@ -23,7 +23,7 @@ inline bool SameResult(const DecodeResult& a, const DecodeResult& b) {
 }
 
 inline std::string ShowResult(const DecodeResult& result) {
-  const char* const names[] = {"NotACode", "NotValid", "Decoded"};
+  const char* const names[] = {"NotACode", "NotValid", "Decoded", "OtherAccount"};
   return std::string(names[static_cast<int>(result.outcome)]) + " " + ShowBytes(result.line);
 }
 
@@ -49,8 +49,11 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
   const DecodeResult result = DecodeCredentialCode(argument);
   const std::string context = "argument " + Show(argument) + " gave " + ShowResult(result);
 
-  const bool current = !argument.empty() && (argument.front() == u'z' || argument.front() == u'Z');
-  const std::u16string_view digits = current ? argument.substr(1) : argument;
+  const char16_t marker = argument.empty() ? u'\0' : argument.front();
+  const bool current = marker == u'z' || marker == u'Z';
+  // A sealed code, bound to an account: the test platform unseals only what it sealed.
+  const bool sealed = marker == u'p' || marker == u'P';
+  const std::u16string_view digits = current || sealed ? argument.substr(1) : argument;
   // The decoder's digit test and the library's hexadecimal test are one rule.
   QUORVEL_FUZZ_CHECK(IsHexText(digits) == IsHexString(digits), context);
   QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context);
@@ -62,7 +65,12 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
     QUORVEL_FUZZ_CHECK(result.line.empty(), context);
   }
 
-  if (!current && result.outcome != DecodeOutcome::NotACode) {
+  QUORVEL_FUZZ_CHECK(sealed || result.outcome != DecodeOutcome::OtherAccount, context);
+  if (sealed && IsHexText(digits) && digits.size() % 2 == 1) {
+    QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context + ": half a byte is a cut code");
+  }
+
+  if (!current && !sealed && result.outcome != DecodeOutcome::NotACode) {
     const std::string expected = ExpectedLegacyLine(digits);
     const bool four_colons = std::count(expected.begin(), expected.end(), ':') == 4;
     QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons,
@@ -77,8 +85,8 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
                      context + "; with the case turned over " + ShowResult(flipped));
 
   // A last, odd digit is ignored (a single digit is not a pair, and its removal
-  // would leave no digits at all).
-  if (IsHexText(digits) && digits.size() > 1 && digits.size() % 2 == 1) {
+  // would leave no digits at all); a sealed code is refused for it instead.
+  if (!sealed && IsHexText(digits) && digits.size() > 1 && digits.size() % 2 == 1) {
     const DecodeResult even = DecodeCredentialCode(argument.substr(0, argument.size() - 1));
     QUORVEL_FUZZ_CHECK(SameResult(even, result), context + "; without the odd digit " + ShowResult(even));
   }
