@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/debug_trace.h"
-#include "platform/error.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "base/text_file.h"
 #include "converting/converting.h"
+#include "platform/error.h"
 #include "platform/platform.h"
 
 namespace quorvel {

@@ -1,10 +1,10 @@
 #include "tool/password_file.h"
 
 #include "base/debug_trace.h"
-#include "platform/error.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "io/io_utils.h"
+#include "platform/error.h"
 #include "platform/platform.h"
 #include "tool/console.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/error.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
+#include "platform/error.h"
 #include "platform/platform.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
