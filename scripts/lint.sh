@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clang-format and clang-tidy over the project's own sources: the portable code
-# through the native build's compile database, the Windows code through the
-# mingw-w64 one. Exits non-zero on any finding.
+# through the native build's compile database, the fuzz harnesses through the fuzz
+# build's, the Windows code through the mingw-w64 one. Exits non-zero on any finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,6 +11,7 @@ command -v clang-format >/dev/null && command -v clang-tidy >/dev/null ||
 cmake --preset native >/dev/null
 cmake --preset windows >/dev/null
 cmake --preset bench >/dev/null
+cmake --preset fuzz >/dev/null
 
 status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
@@ -26,6 +27,8 @@ mapfile -t portable < <(git ls-files 'src/*.cpp' 'tests/*.cpp' | grep -v -E 'win
 tidy() { clang-tidy --quiet "$@" 2>&1 | grep -A3 -E "^$root/[^:]+:[0-9]+:[0-9]+: (warning|error):" || true; }
 out=$(tidy -p build/native "${portable[@]}")
 out+=$(tidy -p build/bench "${benchmarks[@]}")
+mapfile -t harnesses < <(git ls-files 'fuzz/*.cpp')
+out+=$(tidy -p build/fuzz "${harnesses[@]}")
 mingw=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n 1)
 out+=$(tidy -p build/windows --extra-arg=--target=x86_64-w64-mingw32 --extra-arg="-isystem$mingw" \
   --extra-arg="-isystem$mingw/x86_64-w64-mingw32" --extra-arg=-isystem/usr/x86_64-w64-mingw32/include \
