@@ -56,12 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr Extended kSmall = 0x1p-16000L;
   if (std::fabs(value) > kLarge || std::fabs(step) > kLarge || std::fabs(step) < kSmall) return 0;
 
+  const Extended sign = SignOf(value);
+  const Extended q = sign * value / step;
+  // A quotient below the normal range keeps only some of its bits (the smallest value
+  // over 3 is 0), so the error there is no longer relative to the value.
+  if (std::fabs(q) < LDBL_MIN) return 0;
   if (mode > 5) {
     QUORVEL_FUZZ_CHECK(std::fabs(result - value) <= std::fabs(value) * 0x1p-60L, context);
     return 0;
   }
-  const Extended sign = SignOf(value);
-  const Extended q = sign * value / step;
   if (!(std::fabs(q) < 0x1p30L)) return 0;
 
   QUORVEL_FUZZ_CHECK(std::isfinite(result), context);

@@ -7,10 +7,11 @@
 #
 #   scripts/fuzz.sh                       every harness, short
 #   scripts/fuzz.sh --seconds 600 base64  chosen harnesses, for as long as asked
+#   FUZZ_SEED=7 scripts/fuzz.sh           the short run along another path
 #
-# Each harness starts from its seeds in fuzz/corpus/<name> and from what earlier runs
-# found (build/fuzz/work/<name>/corpus); the seeds are only read. An input that fails
-# is kept as build/fuzz/work/<name>/crash-... ; replay it with
+# Each harness starts from its seeds in fuzz/corpus/<name>, and a run given a time also
+# from what earlier such runs found (build/fuzz/work/<name>/corpus); the seeds are only
+# read. An input that fails is kept as build/fuzz/work/<name>/crash-... ; replay it with
 #   build/fuzz/bin/<name>_fuzzer <file>
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,7 +49,15 @@ if [ ${#harnesses[@]} -eq 0 ]; then
   echo "0 passed, 0 failed"
   exit 1
 fi
+# The short run searches the same inputs every time: from the seeds alone, with a
+# fixed random seed and no corpus reloads, so that it passes or fails the same way on
+# every run of the same tree, and a slower machine only stops earlier on the same path.
+# Runs given a time go on from what earlier long runs found, with a new seed each time.
+seed=${FUZZ_SEED:-0}
+short=0
 if [ -z "$seconds" ]; then
+  short=1
+  seed=${FUZZ_SEED:-1}
   budget=${FUZZ_BUDGET:-270}
   seconds=$((budget / ${#harnesses[@]}))
   [ "$seconds" -gt 20 ] && seconds=20
@@ -61,24 +70,29 @@ failed=0
 for entry in "${harnesses[@]}"; do
   IFS=$'\t' read -r name exe seeds dictionary <<<"$entry"
   work="build/fuzz/work/$name"
-  mkdir -p "$work/corpus"
+  corpus="$work/corpus"
+  if [ "$short" -eq 1 ]; then
+    corpus="$work/short-run"
+    rm -rf "$corpus"
+  fi
+  mkdir -p "$corpus"
   options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-           -artifact_prefix="$work/")
+           -seed="$seed" -reload=0 -artifact_prefix="$work/")
   [ "$dictionary" != "-" ] && options+=(-dict="$dictionary")
   log="$work/last-run.log"
   # The harness stops itself after the time asked; the outer limit only catches a
   # process that hangs on its way out.
-  timeout --kill-after=10 $((seconds + 120)) "$exe" "${options[@]}" "$work/corpus" "$seeds" >"$log" 2>&1
+  timeout --kill-after=10 $((seconds + 120)) "$exe" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1
   status=$?
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
   runs=$(sed -n 's/^stat::number_of_executed_units:[[:space:]]*//p' "$log" | tail -n 1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
-  corpus=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$done_line")
+  units=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$done_line")
   if [ "$status" -eq 0 ] && [ -n "$done_line" ]; then
     passed=$((passed + 1))
     printf '%-24s passed  %10s runs  cov %6s  ft %6s  corpus %5s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" \
-      "${corpus:-?}"
+      "${units:-?}"
   else
     failed=$((failed + 1))
     printf '%-24s FAILED  (exit %s, log %s)\n' "$name" "$status" "$log"
