@@ -32,7 +32,7 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::DiskPlatform disk;
+  testing::DiskPlatform disk;
   const platform::ScopedPlatform installed(disk);
   std::string_view rest = bytes;
   for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {

@@ -56,7 +56,7 @@ void CheckCleaning(std::u16string_view name, bool blanks, std::u16string_view ex
 }
 
 void CheckSeries(std::u16string_view name, std::uint8_t digits, int taken_count) {
-  fuzz::DiskPlatform disk;
+  testing::DiskPlatform disk;
   const platform::ScopedPlatform installed(disk);
   std::set<std::u16string> answers;
   std::u16string first;

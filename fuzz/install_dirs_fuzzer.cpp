@@ -52,7 +52,7 @@ std::u16string OneLevelUp(std::u16string directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::DiskPlatform system;
+  testing::DiskPlatform system;
   system.module_file_name = u"C:\\Prog\\quorvel.exe";
   system.folders = {u"C:\\Prog", u"C:\\Other", u"C:\\Program Files\\App", u"D:\\App", u"D:\\App\\Server"};
   system.environment = {{u"COMPUTERNAME", u"PC01"},

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fields = fuzz::Fields(bytes, '\0', 64);
   const std::u16string text = fuzz::TextFromBytes(fields[0]);
 
-  fuzz::DiskPlatform system;
+  testing::DiskPlatform system;
   system.module_file_name = u"C:\\Prog\\quorvel.exe";
   system.folders = {u"C:\\Prog", u"C:\\Program Files\\App", u"D:\\App"};
   system.shell_folders = {{platform::csidl::kPersonal, u"C:\\Users\\tester\\Documents"},

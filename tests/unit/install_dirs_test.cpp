@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,14 +13,14 @@
 
 #include "base/path_macros.h"
 #include "base/text_file.h"
-#include "fake_platform.h"
+#include "disk_platform.h"
 #include "text_codes.h"
 
 namespace quorvel {
 namespace {
 
 using testing::Codes;
-using testing::FakePlatform;
+using testing::DiskPlatform;
 using Lines = std::vector<std::u16string>;
 
 std::string Narrow(std::u16string_view text) {
@@ -30,50 +28,6 @@ std::string Narrow(std::u16string_view text) {
   for (const char16_t unit : text) out += unit < 0x80 ? static_cast<char>(unit) : '?';
   return out;
 }
-
-// The fake with a disk in memory: files by full path, folders, and files that pass
-// the read probe but fail when read (as one that another process locks in between).
-// Every question asked of the disk is counted.
-class DiskPlatform : public FakePlatform {
- public:
-  std::map<std::u16string, std::string> files;
-  std::set<std::u16string> folders;
-  std::map<std::u16string, std::u16string> failing_reads;  // path -> the system's message
-  int disk_queries = 0;
-  int reads = 0;
-
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
-    ++disk_queries;
-    const std::u16string name = Normal(path);
-    if (folders.count(name) != 0) return platform::attribute::kDirectory;
-    if (files.count(name) != 0 || failing_reads.count(name) != 0) return platform::attribute::kNormal;
-    return std::nullopt;
-  }
-  bool CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
-    ++disk_queries;
-    const std::u16string name = Normal(path);
-    return files.count(name) != 0 || failing_reads.count(name) != 0;
-  }
-  std::string ReadFileContent(std::u16string_view path) override {
-    ++disk_queries;
-    ++reads;
-    const std::u16string name = Normal(path);
-    if (const auto failing = failing_reads.find(name); failing != failing_reads.end()) {
-      throw platform::EInOutError(failing->second);
-    }
-    const auto found = files.find(name);
-    if (found == files.end()) throw platform::EInOutError(u"Cannot open file \"" + name + u"\".");
-    return found->second;
-  }
-
- private:
-  // "C:\Prog\" and "C:\Prog" name the same folder.
-  static std::u16string Normal(std::u16string_view path) {
-    std::u16string name(path);
-    while (name.size() > 3 && name.back() == u'\\') name.pop_back();
-    return name;
-  }
-};
 
 // ASCII text as the bytes of a file saved in the ANSI code page.
 std::string Bytes(std::u16string_view text) {
