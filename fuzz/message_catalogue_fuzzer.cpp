@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue_bytes.h"
 #include "fuzz_support.h"
 #include "platform/message_catalogue.h"
 
@@ -53,39 +54,6 @@ std::string Utf8(std::u16string& text) {
       out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-void PutWord(std::string& out, std::size_t at, std::uint32_t value, bool big_endian) {
-  for (int i = 0; i < 4; ++i) {
-    const int shift = big_endian ? 24 - 8 * i : 8 * i;
-    out[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> shift) & 0xFFu);
-  }
-}
-
-// A catalogue as msgfmt lays it out: header, the two tables, then the strings, each
-// with its NUL.
-std::string Catalogue(const std::vector<std::pair<std::string, std::string>>& entries, bool big_endian,
-                      std::uint32_t revision) {
-  const auto count = static_cast<std::uint32_t>(entries.size());
-  const std::uint32_t originals = 28;
-  const std::uint32_t translations = originals + 8 * count;
-  std::string out(translations + 8 * count, '\0');
-  PutWord(out, 0, 0x950412DEu, big_endian);
-  PutWord(out, 4, revision, big_endian);
-  PutWord(out, 8, count, big_endian);
-  PutWord(out, 12, originals, big_endian);
-  PutWord(out, 16, translations, big_endian);
-  for (int table = 0; table < 2; ++table) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::string& text = table == 0 ? entries[i].first : entries[i].second;
-      const std::uint32_t entry = (table == 0 ? originals : translations) + 8 * i;
-      PutWord(out, entry, static_cast<std::uint32_t>(text.size()), big_endian);
-      PutWord(out, entry + 4, static_cast<std::uint32_t>(out.size()), big_endian);
-      out += text;
-      out.push_back('\0');
     }
   }
   return out;
@@ -131,7 +99,7 @@ void CheckWritten(const std::vector<std::string_view>& fields) {
     expected[singular] = first;
   }
 
-  const std::string bytes = Catalogue(entries, big_endian, revision);
+  const std::string bytes = testing::Catalogue(entries, big_endian, revision);
   const MessageCatalogue catalogue = MessageCatalogue::Parse(bytes);
   const std::string context = "catalogue " + fuzz::ShowBytes(bytes);
   std::size_t translated = 0;

@@ -13,8 +13,9 @@ namespace quorvel::testing {
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // A catalogue laid out as msgfmt lays it out: header, both tables, then the strings,
-// each followed by a NUL. `entries` must be sorted by original, as msgfmt sorts them.
-inline std::string Catalogue(const Entries& entries, bool big_endian = false) {
+// each followed by a NUL. `entries` must be sorted by original, as msgfmt sorts them,
+// for a reader that searches; `revision` is the header's format revision word.
+inline std::string Catalogue(const Entries& entries, bool big_endian = false, std::uint32_t revision = 0) {
   std::string bytes;
   auto word = [&bytes, big_endian](std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -27,7 +28,7 @@ inline std::string Catalogue(const Entries& entries, bool big_endian = false) {
   const std::uint32_t translations = originals + 8 * count;
   std::uint32_t at = translations + 8 * count;
   word(0x950412DEu);
-  word(0);
+  word(revision);
   word(count);
   word(originals);
   word(translations);
