@@ -109,6 +109,14 @@ bool FolderExists(std::u16string_view path) {
   return attributes && (*attributes & platform::attribute::kDirectory) != 0;
 }
 
+// A folder named by a text already expanded: expanding it again could name another
+// folder than the one the caller goes on to use.
+bool IsFolder(std::u16string_view path) {
+  if (path.empty()) return false;
+  const std::optional<std::uint32_t> attributes = System().FileAttributes(ReplaceChars(path, u"/", u'\\'));
+  return attributes && (*attributes & platform::attribute::kDirectory) != 0;
+}
+
 bool IsReadable(std::u16string_view path) {
   return !path.empty() && System().CanOpen(path, platform::access::kRead, platform::share::kRead);
 }
@@ -270,7 +278,7 @@ std::u16string GetConfigurationFolder(std::u16string_view folder) {
         }
       }
       const std::u16string named = ExpandPathMacros(RemoveControlChars(Trim(line)));
-      if (FolderExists(named)) {
+      if (IsFolder(named)) {
         result = named;
       } else {
         DebugTrace(Joined({kTraceMissingFolder, Quoted(named)}));

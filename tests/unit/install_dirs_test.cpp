@@ -268,6 +268,7 @@ TEST_F(InstallDirsTest, UpFlagCutsTheLastFolder) {
 
 TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
   disk.environment[u"CONFDIR"] = u"D:\\Conf";
+  disk.environment[u"PCT"] = u"%";
   const struct {
     std::optional<std::string> redirect;  // unset: no redirect file
     std::u16string expected;
@@ -278,6 +279,9 @@ TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
       {"%CONFDIR%\\", u"D:\\Conf\\", {}},
       {";only\r\n\r\n", u"C:\\Prog\\", {u"*** non esiste cartella \"\""}},
       {"D:\\Missing", u"C:\\Prog\\", {u"*** non esiste cartella \"D:\\Missing\""}},
+      // Expanded once, the line is the text "%CONFDIR%": no folder of that name exists,
+      // whatever a second expansion would make of it.
+      {"%PCT%CONFDIR%PCT%", u"C:\\Prog\\", {u"*** non esiste cartella \"%CONFDIR%\""}},
       {"C:\\Prog\\FyxConfigurazione.ini",
        u"C:\\Prog\\",
        {u"*** non esiste cartella \"C:\\Prog\\FyxConfigurazione.ini\""}},
