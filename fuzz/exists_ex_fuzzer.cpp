@@ -56,8 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   constexpr std::u16string_view kLevel = u"Nella cartella \"";
   if (StartsWith(message, kLevel)) {
-    const std::u16string parent = TextBeforeChar(message.substr(kLevel.size()), u'"');
-    QUORVEL_FUZZ_CHECK(disk.FileAttributes(parent).has_value(), fuzz::Show(message));
+    // Folder names on this disk may hold '"', so the parent is any text before one of
+    // the separators that names a folder the disk has.
+    constexpr std::u16string_view kMissing = u"\" non esiste la cartella \"";
+    bool names_a_folder = false;
+    for (std::size_t at = message.find(kMissing, kLevel.size()); at != std::u16string::npos && !names_a_folder;
+         at = message.find(kMissing, at + 1)) {
+      names_a_folder = disk.FileAttributes(message.substr(kLevel.size(), at - kLevel.size())).has_value();
+    }
+    QUORVEL_FUZZ_CHECK(names_a_folder, fuzz::Show(message));
   }
   // One question for the folder, one for a drive, one for a share, one a level walked.
   QUORVEL_FUZZ_CHECK(disk.disk_queries <= 3 + 99 + 1, std::to_string(disk.disk_queries) + " questions");
