@@ -26,30 +26,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t addend = word(4);
   const std::uint32_t high = std::uint32_t{data[6]} * 0x01010101u;
   const std::string_view plain(reinterpret_cast<const char*>(data + 8), size - 8);
-  const std::string context = "data " + fuzz::ShowBytes(plain) + " under " + std::to_string(key) + ", " +
-                              std::to_string(multiplier) + ", " + std::to_string(addend);
+  const auto context = [&] {
+    return "data " + fuzz::ShowBytes(plain) + " under " + std::to_string(key) + ", " +
+           std::to_string(multiplier) + ", " + std::to_string(addend);
+  };
 
   const std::string cipher = AutokeyEncrypt(plain, key, multiplier, addend);
-  QUORVEL_FUZZ_CHECK(cipher.size() == plain.size(), context);
-  QUORVEL_FUZZ_CHECK(AutokeyDecrypt(cipher, key, multiplier, addend) == plain, context);
+  QUORVEL_FUZZ_CHECK(cipher.size() == plain.size(), context());
+  QUORVEL_FUZZ_CHECK(AutokeyDecrypt(cipher, key, multiplier, addend) == plain, context());
   QUORVEL_FUZZ_CHECK(
       AutokeyEncrypt(AutokeyDecrypt(plain, key, multiplier, addend), key, multiplier, addend) == plain,
-      context);
+      context());
   if (!plain.empty()) {
     const auto first = static_cast<unsigned char>(plain[0] ^ static_cast<char>(key >> 8));
-    QUORVEL_FUZZ_CHECK(static_cast<unsigned char>(cipher[0]) == first, context);
+    QUORVEL_FUZZ_CHECK(static_cast<unsigned char>(cipher[0]) == first, context());
   }
 
   // Bits above bit 15 take no part.
   const std::uint32_t wide_key = key | (high << 16);
   const std::uint32_t wide_multiplier = multiplier | (high & 0xFFFF0000u);
   const std::uint32_t wide_addend = addend | (~high << 16);
-  QUORVEL_FUZZ_CHECK(AutokeyEncrypt(plain, wide_key, wide_multiplier, wide_addend) == cipher, context);
+  QUORVEL_FUZZ_CHECK(AutokeyEncrypt(plain, wide_key, wide_multiplier, wide_addend) == cipher, context());
 
   const std::size_t prefix = plain.empty() ? 0 : data[7] % (plain.size() + 1);
   QUORVEL_FUZZ_CHECK(AutokeyDecrypt(std::string_view(cipher).substr(0, prefix), key, multiplier, addend) ==
                          plain.substr(0, prefix),
-                     context + ", prefix of " + std::to_string(prefix));
+                     context() + ", prefix of " + std::to_string(prefix));
 
   if (plain.empty()) {
     bool raised = false;
@@ -58,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Base64FormatError&) {
       raised = true;
     }
-    QUORVEL_FUZZ_CHECK(raised, context);
+    QUORVEL_FUZZ_CHECK(raised, context());
   } else {
     const std::string text = EncryptToBase64(plain, key, multiplier, addend);
-    QUORVEL_FUZZ_CHECK(text == Base64Encode(cipher), context);
-    QUORVEL_FUZZ_CHECK(DecryptFromBase64(text, key, multiplier, addend) == plain, context);
+    QUORVEL_FUZZ_CHECK(text == Base64Encode(cipher), context());
+    QUORVEL_FUZZ_CHECK(DecryptFromBase64(text, key, multiplier, addend) == plain, context());
   }
   return 0;
 }

@@ -34,37 +34,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string password = fuzz::TextFromBytes(fields.size() > 2 ? fields[2] : std::string_view());
   const std::u16string login = server + u":*:*:" + user + u":" + password;
   const std::string line = system.FromUnicode(login, system.ansi_code_page);
-  const std::string context =
-      "login " + fuzz::Show(login) + " in code page " + std::to_string(system.ansi_code_page);
+  const auto context = [&] {
+    return "login " + fuzz::Show(login) + " in code page " + std::to_string(system.ansi_code_page);
+  };
 
   const std::string code = EncodeCredentialCode(server, user, password);
-  QUORVEL_FUZZ_CHECK(system.random_calls == 3, context);
+  QUORVEL_FUZZ_CHECK(system.random_calls == 3, context());
   QUORVEL_FUZZ_CHECK(code.size() == 1 + 8 * ((line.size() + 3 + 2) / 3),
-                     context + " gave a code of " + std::to_string(code.size()));
+                     context() + " gave a code of " + std::to_string(code.size()));
   QUORVEL_FUZZ_CHECK(code.front() == 'z' &&
                          std::all_of(code.begin() + 1, code.end(),
                                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
-                     context + " gave " + fuzz::ShowBytes(code));
+                     context() + " gave " + fuzz::ShowBytes(code));
 
   const DecodeResult result = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
   const std::string kept = line.substr(0, kMaxCredentialLineBytes);
   const bool four_colons = std::count(kept.begin(), kept.end(), ':') == 4;
   QUORVEL_FUZZ_CHECK(result.outcome == (four_colons ? DecodeOutcome::Decoded : DecodeOutcome::NotValid),
-                     context + " decoded as " + fuzz::ShowBytes(result.line));
+                     context() + " decoded as " + fuzz::ShowBytes(result.line));
   if (four_colons)
-    QUORVEL_FUZZ_CHECK(result.line == kept, context + " decoded as " + fuzz::ShowBytes(result.line));
+    QUORVEL_FUZZ_CHECK(result.line == kept, context() + " decoded as " + fuzz::ShowBytes(result.line));
 
   // A login that the check at -c lets through comes back field for field; one with
   // a ':' in a field is refused by that check, and its code by the decoder.
   const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password);
   const bool colon = (server + user + password).find(u':') != std::u16string::npos;
-  QUORVEL_FUZZ_CHECK(!colon || problem.has_value(), context);
+  QUORVEL_FUZZ_CHECK(!colon || problem.has_value(), context());
   if (line.size() <= kMaxCredentialLineBytes) {
-    if (colon) QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context);
+    if (colon) QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context());
     if (!problem) {
       QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded &&
                              system.ToUnicode(result.line, system.ansi_code_page) == login,
-                         context + " decoded as " + fuzz::ShowBytes(result.line));
+                         context() + " decoded as " + fuzz::ShowBytes(result.line));
     }
   }
 
@@ -74,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUORVEL_FUZZ_CHECK(sealed.front() == 'p' && (sealed.size() - 1) % 2 == 0 &&
                          std::all_of(sealed.begin() + 1, sealed.end(),
                                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }),
-                     context + " sealed as " + fuzz::ShowBytes(sealed));
+                     context() + " sealed as " + fuzz::ShowBytes(sealed));
   const DecodeResult unsealed = DecodeCredentialCode(std::u16string(sealed.begin(), sealed.end()));
   QUORVEL_FUZZ_CHECK(unsealed.outcome == result.outcome && unsealed.line == result.line,
-                     context + " unsealed as " + fuzz::ShowBytes(unsealed.line));
+                     context() + " unsealed as " + fuzz::ShowBytes(unsealed.line));
   return 0;
 }

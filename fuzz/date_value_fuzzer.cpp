@@ -88,26 +88,26 @@ void CheckValue(double value) {
   const platform::LocalTime moment = FromDateTimeValue(value);
   char number[40];
   std::snprintf(number, sizeof number, "%.17g", value);
-  const std::string context = std::string("value ") + number + " read as " + Show(moment);
+  const auto context = [&] { return std::string("value ") + number + " read as " + Show(moment); };
   if (!(value > -693594.0 && value < 2958466.0)) {
-    QUORVEL_FUZZ_CHECK(Same(moment, platform::LocalTime{}), context);
+    QUORVEL_FUZZ_CHECK(Same(moment, platform::LocalTime{}), context());
     return;
   }
-  QUORVEL_FUZZ_CHECK(moment.year >= 1 && moment.year <= 9999, context);
-  QUORVEL_FUZZ_CHECK(moment.month >= 1 && moment.month <= 12, context);
-  QUORVEL_FUZZ_CHECK(moment.day >= 1 && moment.day <= DaysIn(moment.year, moment.month), context);
+  QUORVEL_FUZZ_CHECK(moment.year >= 1 && moment.year <= 9999, context());
+  QUORVEL_FUZZ_CHECK(moment.month >= 1 && moment.month <= 12, context());
+  QUORVEL_FUZZ_CHECK(moment.day >= 1 && moment.day <= DaysIn(moment.year, moment.month), context());
   QUORVEL_FUZZ_CHECK(moment.hour >= 0 && moment.hour < 24 && moment.minute >= 0 && moment.minute < 60,
-                     context);
+                     context());
   QUORVEL_FUZZ_CHECK(
       moment.second >= 0 && moment.second < 60 && moment.millisecond >= 0 && moment.millisecond < 1000,
-      context);
-  QUORVEL_FUZZ_CHECK(moment.day_of_week == Weekday(moment), context);
+      context());
+  QUORVEL_FUZZ_CHECK(moment.day_of_week == Weekday(moment), context());
   // Compared as instants: before the zero date the whole days count down while the
   // time of day still counts up, so -2.99999 (day -2 at 23:59) and -1.0 (day -1 at
   // 00:00) are close in time though far apart as numbers.
   const double back = ToDateTimeValue(moment);
   QUORVEL_FUZZ_CHECK(std::fabs(Instant(back) - Instant(value)) * 86400000.0 <= 1.0 + 1e-3,
-                     context + ", which converts back to " + std::to_string(back));
+                     context() + ", which converts back to " + std::to_string(back));
 }
 
 }  // namespace

@@ -52,13 +52,15 @@ std::u16string CurrentCode(std::string_view base64) {
 }
 
 // A code built from its plaintext decodes to bytes 4 to 1027 of it, when they hold
-// exactly four ':'.
-void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, const std::string& what) {
+// exactly four ':'. `what` names the plaintext in a failure message.
+template <typename What>
+void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, const What& what) {
   const bool four_colons = std::count(line.begin(), line.end(), ':') == 4;
-  const std::string context =
-      what + " gave " + fuzz::ShowResult(result) + ", expected " + fuzz::ShowBytes(line);
-  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons, context);
-  if (four_colons) QUORVEL_FUZZ_CHECK(result.line == line, context);
+  const auto context = [&] {
+    return what() + " gave " + fuzz::ShowResult(result) + ", expected " + fuzz::ShowBytes(line);
+  };
+  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons, context());
+  if (four_colons) QUORVEL_FUZZ_CHECK(result.line == line, context());
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const DecodeResult result = fuzz::CheckDecodeProperties(code);
       if (!plaintext.empty()) {
         const std::string line = plaintext.size() <= 3 ? "" : plaintext.substr(3, kMaxCredentialLineBytes);
-        CheckPlaintextComesBack(result, line, "plaintext " + fuzz::ShowBytes(plaintext));
+        CheckPlaintextComesBack(result, line, [&] { return "plaintext " + fuzz::ShowBytes(plaintext); });
       }
       break;
     }
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           if (line.size() + converted.size() > kMaxCredentialLineBytes) break;
           line += converted;
         }
-        CheckPlaintextComesBack(result, line, "legacy plaintext " + fuzz::Show(plain));
+        CheckPlaintextComesBack(result, line, [&] { return "legacy plaintext " + fuzz::Show(plain); });
       }
       break;
     }

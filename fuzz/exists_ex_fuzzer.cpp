@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the separators that names a folder the disk has.
     constexpr std::u16string_view kMissing = u"\" non esiste la cartella \"";
     bool names_a_folder = false;
-    for (std::size_t at = message.find(kMissing, kLevel.size()); at != std::u16string::npos && !names_a_folder;
-         at = message.find(kMissing, at + 1)) {
+    for (std::size_t at = message.find(kMissing, kLevel.size());
+         at != std::u16string::npos && !names_a_folder; at = message.find(kMissing, at + 1)) {
       names_a_folder = disk.FileAttributes(message.substr(kLevel.size(), at - kLevel.size())).has_value();
     }
     QUORVEL_FUZZ_CHECK(names_a_folder, fuzz::Show(message));

@@ -31,35 +31,39 @@ std::int32_t Position(std::string_view digits) {
 bool InSet(const CharSet& set, char16_t c) { return c < set.size() && set.test(c); }
 
 // Walks from `start` to the end, checking every step; returns the tokens joined.
+// `context` gives the text of a failure message, built only on failure.
+template <typename Context>
 std::u16string Walk(std::u16string_view text, std::int32_t start, const CharSet& set,
-                    const std::string& context) {
+                    const Context& context) {
   const auto length = static_cast<std::int64_t>(text.size());
   std::int32_t position = start;
   std::u16string joined;
   for (std::int64_t step = 0;; ++step) {
-    QUORVEL_FUZZ_CHECK(step <= length + 1, context + ": no end after " + std::to_string(step) + " steps");
+    QUORVEL_FUZZ_CHECK(step <= length + 1, context() + ": no end after " + std::to_string(step) + " steps");
     const std::int64_t from = position < 1 ? 1 : position;
     const std::u16string token = ExtractTokenBySet(text, position, set);
-    const std::string at = context + ", from " + std::to_string(from) + ": token " + fuzz::Show(token) +
-                           ", position " + std::to_string(position);
-    QUORVEL_FUZZ_CHECK(position >= 1 && position <= length + 1, at);
+    const auto at = [&] {
+      return context() + ", from " + std::to_string(from) + ": token " + fuzz::Show(token) + ", position " +
+             std::to_string(position);
+    };
+    QUORVEL_FUZZ_CHECK(position >= 1 && position <= length + 1, at());
     if (from > length) {
-      QUORVEL_FUZZ_CHECK(token.empty() && position == length + 1, at);
+      QUORVEL_FUZZ_CHECK(token.empty() && position == length + 1, at());
       return joined;
     }
     const auto end = static_cast<std::size_t>(from - 1) + token.size();  // 0-based stopper
-    QUORVEL_FUZZ_CHECK(text.substr(static_cast<std::size_t>(from - 1), token.size()) == token, at);
-    for (const char16_t c : token) QUORVEL_FUZZ_CHECK(!InSet(set, c), at);
+    QUORVEL_FUZZ_CHECK(text.substr(static_cast<std::size_t>(from - 1), token.size()) == token, at());
+    for (const char16_t c : token) QUORVEL_FUZZ_CHECK(!InSet(set, c), at());
     if (end < text.size()) {
-      QUORVEL_FUZZ_CHECK(InSet(set, text[end]) && position == static_cast<std::int64_t>(end) + 2, at);
+      QUORVEL_FUZZ_CHECK(InSet(set, text[end]) && position == static_cast<std::int64_t>(end) + 2, at());
     } else {
-      QUORVEL_FUZZ_CHECK(position == length + 1, at);
+      QUORVEL_FUZZ_CHECK(position == length + 1, at());
     }
     joined += token;
     if (position == length + 1) {
       // Used up: further calls give nothing and stay.
       std::int32_t after = position;
-      QUORVEL_FUZZ_CHECK(ExtractTokenBySet(text, after, set).empty() && after == position, at);
+      QUORVEL_FUZZ_CHECK(ExtractTokenBySet(text, after, set).empty() && after == position, at());
       return joined;
     }
   }
@@ -76,16 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t start = fields.size() > 2 ? Position(fields[2]) : 1;
   const std::u16string single = fuzz::TextFromBytes(fields.size() > 3 ? fields[3] : std::string_view());
   const char16_t delimiter = single.empty() ? u',' : single.front();
-  const std::string context = "text " + fuzz::Show(text) + ", delimiters " + fuzz::Show(set_characters);
+  const auto context = [&] {
+    return "text " + fuzz::Show(text) + ", delimiters " + fuzz::Show(set_characters);
+  };
 
   const CharSet set = CharSetOf(set_characters);
-  Walk(text, start, set, context + ", start " + std::to_string(start));
+  Walk(text, start, set, [&] { return context() + ", start " + std::to_string(start); });
   std::u16string without_delimiters;
   for (const char16_t c : text) {
     if (!InSet(set, c)) without_delimiters.push_back(c);
   }
-  const std::u16string joined = Walk(text, 1, set, context + ", start 1");
-  QUORVEL_FUZZ_CHECK(joined == without_delimiters, context + ": the tokens join to " + fuzz::Show(joined));
+  const std::u16string joined = Walk(text, 1, set, [&] { return context() + ", start 1"; });
+  QUORVEL_FUZZ_CHECK(joined == without_delimiters, context() + ": the tokens join to " + fuzz::Show(joined));
 
   // ExtractToken is the set of its one delimiter.
   std::int32_t by_set = start;

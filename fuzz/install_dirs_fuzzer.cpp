@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const std::u16string folder : {u"C:\\Prog", u"", u"C:\\Prog\\"}) {
     const std::u16string configuration = GetConfigurationFolder(folder);
-    const std::string at = "folder " + fuzz::Show(folder);
+    const auto at = [&] { return "folder " + fuzz::Show(folder); };
     // The program's folder, or a folder that a redirect named and that exists ("/"
     // read as "\").
     std::u16string named = configuration;
@@ -86,38 +86,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     while (named.size() > 3 && named.back() == u'\\') named.pop_back();
     QUORVEL_FUZZ_CHECK(configuration.back() == u'\\' && system.folders.count(named) != 0,
-                       at + ": configuration folder " + fuzz::Show(configuration));
+                       at() + ": configuration folder " + fuzz::Show(configuration));
 
     for (const std::u16string key : {u"ServerDir", u"LocalDir"}) {
       std::u16string results[2];
       for (const bool up : {false, true}) {
-        const std::string context = at + ", " + fuzz::Show(key) + (up ? " up" : "");
+        const auto context = [&] { return at() + ", " + fuzz::Show(key) + (up ? " up" : ""); };
         // An earlier lookup may have met this one's macro and cached it already.
         const std::optional<std::u16string> cached = LauncherDirCacheEntry(LauncherDirKey(key, folder, up));
         const std::size_t traced_before = system.debug_lines.size();
         const std::u16string result = GetLauncherDir(key, folder, up);
-        const std::string said = context + " gave " + fuzz::Show(result);
-        QUORVEL_FUZZ_CHECK(result.empty() || result.back() == u'\\', said);
+        const auto said = [&] { return context() + " gave " + fuzz::Show(result); };
+        QUORVEL_FUZZ_CHECK(result.empty() || result.back() == u'\\', said());
         if (cached) {
-          QUORVEL_FUZZ_CHECK(result == *cached && system.debug_lines.size() == traced_before, said);
+          QUORVEL_FUZZ_CHECK(result == *cached && system.debug_lines.size() == traced_before, said());
         } else {
           std::u16string trace = u"Get";
           trace.append(key).append(u", Result \"").append(result).append(u"\"");
           QUORVEL_FUZZ_CHECK(system.debug_lines.size() > traced_before && system.debug_lines.back() == trace,
-                             said);
+                             said());
         }
-        QUORVEL_FUZZ_CHECK(LauncherDirCacheEntry(LauncherDirKey(key, folder, up)) == result, said);
+        QUORVEL_FUZZ_CHECK(LauncherDirCacheEntry(LauncherDirKey(key, folder, up)) == result, said());
 
         const int queries = system.disk_queries;
         const std::size_t traced = system.debug_lines.size();
-        QUORVEL_FUZZ_CHECK(GetLauncherDir(key, folder, up) == result, said);
+        QUORVEL_FUZZ_CHECK(GetLauncherDir(key, folder, up) == result, said());
         QUORVEL_FUZZ_CHECK(system.disk_queries == queries && system.debug_lines.size() == traced,
-                           said + ": the cached lookup asked the disk or traced");
+                           said() + ": the cached lookup asked the disk or traced");
         results[up ? 1 : 0] = result;
       }
       if (!names_a_macro) {
         QUORVEL_FUZZ_CHECK(results[1] == OneLevelUp(results[0]),
-                           at + ", " + fuzz::Show(key) + ": " + fuzz::Show(results[0]) +
+                           at() + ", " + fuzz::Show(key) + ": " + fuzz::Show(results[0]) +
                                " and one level up " + fuzz::Show(results[1]));
       }
     }

@@ -26,15 +26,16 @@ void CheckKeyDerivation(std::u16string_view text) {
   for (const char16_t c : text) {
     const std::u16string digits = CharCodesToHex(std::u16string_view(&c, 1));
     const std::size_t expected_size = c > 0xFFF ? 4 : c > 0xFF ? 3 : 2;
-    const std::string context =
-        "character " + fuzz::Show(std::u16string_view(&c, 1)) + " gave " + fuzz::Show(digits);
-    QUORVEL_FUZZ_CHECK(digits.size() == expected_size, context);
+    const auto context = [&] {
+      return "character " + fuzz::Show(std::u16string_view(&c, 1)) + " gave " + fuzz::Show(digits);
+    };
+    QUORVEL_FUZZ_CHECK(digits.size() == expected_size, context());
     std::uint32_t value = 0;
     for (const char16_t d : digits) {
-      QUORVEL_FUZZ_CHECK((d >= u'0' && d <= u'9') || (d >= u'A' && d <= u'F'), context);
+      QUORVEL_FUZZ_CHECK((d >= u'0' && d <= u'9') || (d >= u'A' && d <= u'F'), context());
       value = value * 16 + static_cast<std::uint32_t>(d <= u'9' ? d - u'0' : d - u'A' + 10);
     }
-    QUORVEL_FUZZ_CHECK(value == c, context);
+    QUORVEL_FUZZ_CHECK(value == c, context());
     joined += digits;
 
     ++position;
@@ -51,20 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fields = fuzz::Fields(bytes, '\0', 2);
   const std::u16string key = fuzz::TextFromBytes(fields[0]);
   const std::u16string source = fuzz::TextFromBytes(fields.size() > 1 ? fields[1] : std::string_view());
-  const std::string context = "key " + fuzz::Show(key) + ", source " + fuzz::Show(source);
+  const auto context = [&] { return "key " + fuzz::Show(key) + ", source " + fuzz::Show(source); };
 
   const std::u16string plain = LegacyDecrypt(source, key);
-  QUORVEL_FUZZ_CHECK(plain.size() == source.size(), context);
-  for (const char16_t c : plain) QUORVEL_FUZZ_CHECK(c < 0x100, context + " gave " + fuzz::Show(plain));
+  QUORVEL_FUZZ_CHECK(plain.size() == source.size(), context());
+  for (const char16_t c : plain) QUORVEL_FUZZ_CHECK(c < 0x100, context() + " gave " + fuzz::Show(plain));
 
   std::u16string low_bytes;
   for (const char16_t c : source) low_bytes.push_back(static_cast<char16_t>(c & 0xFF));
-  QUORVEL_FUZZ_CHECK(LegacyDecrypt(low_bytes, key) == plain, context);
+  QUORVEL_FUZZ_CHECK(LegacyDecrypt(low_bytes, key) == plain, context());
   const std::size_t half = source.size() / 2;
   QUORVEL_FUZZ_CHECK(LegacyDecrypt(std::u16string_view(source).substr(0, half), key) == plain.substr(0, half),
-                     context);
+                     context());
   // The source read as a plaintext: its ciphertext deciphers back to its low bytes.
-  QUORVEL_FUZZ_CHECK(LegacyDecrypt(fuzz::LegacyEncrypt(source, key), key) == low_bytes, context);
+  QUORVEL_FUZZ_CHECK(LegacyDecrypt(fuzz::LegacyEncrypt(source, key), key) == low_bytes, context());
 
   CheckKeyDerivation(key);
   return 0;

@@ -101,7 +101,7 @@ void CheckWritten(const std::vector<std::string_view>& fields) {
 
   const std::string bytes = testing::Catalogue(entries, big_endian, revision);
   const MessageCatalogue catalogue = MessageCatalogue::Parse(bytes);
-  const std::string context = "catalogue " + fuzz::ShowBytes(bytes);
+  const auto context = [&] { return "catalogue " + fuzz::ShowBytes(bytes); };
   std::size_t translated = 0;
   for (const auto& [identifier, translation] : expected) {
     const std::optional<std::u16string> found = catalogue.Find(identifier);
@@ -109,35 +109,38 @@ void CheckWritten(const std::vector<std::string_view>& fields) {
     translated += present ? 1 : 0;
     QUORVEL_FUZZ_CHECK(
         found.has_value() == present && (!present || *found == translation),
-        context + ": " + fuzz::Show(identifier) + " gave " + (found ? fuzz::Show(*found) : "nothing"));
+        context() + ": " + fuzz::Show(identifier) + " gave " + (found ? fuzz::Show(*found) : "nothing"));
   }
-  QUORVEL_FUZZ_CHECK(catalogue.size() == translated, context + " holds " + std::to_string(catalogue.size()));
+  QUORVEL_FUZZ_CHECK(catalogue.size() == translated,
+                     context() + " holds " + std::to_string(catalogue.size()));
 
   // Cut short anywhere, the last string loses its end and the file counts for nothing.
   const std::size_t cut =
       bytes.size() - 1 - (static_cast<unsigned char>(options.empty() ? 0 : options[0]) % bytes.size());
   QUORVEL_FUZZ_CHECK(MessageCatalogue::Parse(std::string_view(bytes).substr(0, cut)).size() == 0,
-                     context + " cut to " + std::to_string(cut));
+                     context() + " cut to " + std::to_string(cut));
 }
 
 void CheckLanguages(std::u16string_view locale) {
   const std::vector<std::u16string> languages = platform::CatalogueLanguages(locale);
-  const std::string context = "locale " + fuzz::Show(locale) + " gave " + std::to_string(languages.size());
-  QUORVEL_FUZZ_CHECK(languages.size() <= 2, context);
+  const auto context = [&] {
+    return "locale " + fuzz::Show(locale) + " gave " + std::to_string(languages.size());
+  };
+  QUORVEL_FUZZ_CHECK(languages.size() <= 2, context());
   std::u16string name(locale.substr(0, locale.find_first_of(u".@")));
   for (char16_t& c : name) {
     if (c == u'-') c = u'_';
   }
   if (name.empty() || name == u"C" || name == u"POSIX") {
-    QUORVEL_FUZZ_CHECK(languages.empty(), context);
+    QUORVEL_FUZZ_CHECK(languages.empty(), context());
     return;
   }
-  QUORVEL_FUZZ_CHECK(!languages.empty() && languages[0] == name, context);
+  QUORVEL_FUZZ_CHECK(!languages.empty() && languages[0] == name, context());
   const std::size_t territory = name.find(u'_');
   if (territory != std::u16string::npos && territory > 0) {
-    QUORVEL_FUZZ_CHECK(languages.size() == 2 && languages[1] == name.substr(0, territory), context);
+    QUORVEL_FUZZ_CHECK(languages.size() == 2 && languages[1] == name.substr(0, territory), context());
   } else {
-    QUORVEL_FUZZ_CHECK(languages.size() == 1, context);
+    QUORVEL_FUZZ_CHECK(languages.size() == 1, context());
   }
 }
 

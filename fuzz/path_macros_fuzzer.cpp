@@ -99,32 +99,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::ScopedPlatform installed(system);
   ResetLauncherDirCache();
 
-  const std::string context = "text " + fuzz::Show(text);
+  const auto context = [&] { return "text " + fuzz::Show(text); };
   const std::u16string expanded = ExpandPathMacros(text);
-  const std::string result = context + " expanded to " + fuzz::Show(expanded);
+  const auto result = [&] { return context() + " expanded to " + fuzz::Show(expanded); };
 
   if (text.find(u'%') == std::u16string::npos) {
-    QUORVEL_FUZZ_CHECK(expanded == text, result);
+    QUORVEL_FUZZ_CHECK(expanded == text, result());
     QUORVEL_FUZZ_CHECK(system.environment_expansions == 0 && system.disk_queries == 0 &&
                            system.module_file_name_queries == 0 && system.debug_lines.empty(),
-                       result + ": the system was asked");
+                       result() + ": the system was asked");
     return 0;
   }
-  if (system.environment_fails) QUORVEL_FUZZ_CHECK(expanded.empty(), result);
-  if (values_without_marks) QUORVEL_FUZZ_CHECK(Marks(expanded) <= Marks(text), result);
+  if (system.environment_fails) QUORVEL_FUZZ_CHECK(expanded.empty(), result());
+  if (values_without_marks) QUORVEL_FUZZ_CHECK(Marks(expanded) <= Marks(text), result());
 
   // The installation directories are cached: the same text again reads no file.
   const int reads = system.reads;
   const std::u16string again = ExpandPathMacros(text);
-  QUORVEL_FUZZ_CHECK(again == expanded, result + ", then to " + fuzz::Show(again));
-  QUORVEL_FUZZ_CHECK(system.reads == reads, result + ": the second expansion read a file");
+  QUORVEL_FUZZ_CHECK(again == expanded, result() + ", then to " + fuzz::Show(again));
+  QUORVEL_FUZZ_CHECK(system.reads == reads, result() + ": the second expansion read a file");
 
   // Macros match by the letters a to z whatever their case; an empty cache makes the
   // second run start where the first did.
   ResetLauncherDirCache();
   const std::u16string flipped = ExpandPathMacros(fuzz::AsciiCaseFlipped(text));
   QUORVEL_FUZZ_CHECK(AsciiLower(flipped) == AsciiLower(expanded),
-                     result + ", with the case turned over to " + fuzz::Show(flipped));
+                     result() + ", with the case turned over to " + fuzz::Show(flipped));
   ResetLauncherDirCache();
   return 0;
 }

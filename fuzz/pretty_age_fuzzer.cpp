@@ -127,48 +127,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string age = GetPrettyAge(moment, detail);
   char numbers[96];
   std::snprintf(numbers, sizeof numbers, "moment %.17g, now %.17g, detail %u", moment, now, unsigned{detail});
-  const std::string context = std::string(numbers) + " gave " + fuzz::Show(age);
+  const auto context = [&] { return std::string(numbers) + " gave " + fuzz::Show(age); };
 
   const bool has_age = moment > 10 && moment <= now;
-  QUORVEL_FUZZ_CHECK(age.empty() == !has_age, context);
+  QUORVEL_FUZZ_CHECK(age.empty() == !has_age, context());
   if (!has_age) return 0;
 
   // Each moment is rounded to the millisecond before the difference is taken.
   const double elapsed = (now - moment) * 86400000.0;
   constexpr double kRounding = 2.0;
   if (age == u"Adesso") {
-    QUORVEL_FUZZ_CHECK(elapsed < 6000 + kRounding, context);
+    QUORVEL_FUZZ_CHECK(elapsed < 6000 + kRounding, context());
     return 0;
   }
-  QUORVEL_FUZZ_CHECK(elapsed > 6000 - kRounding, context);
+  QUORVEL_FUZZ_CHECK(elapsed > 6000 - kRounding, context());
 
   std::vector<Group> groups;
-  QUORVEL_FUZZ_CHECK(Parse(age, groups), context + ": not made of units");
+  QUORVEL_FUZZ_CHECK(Parse(age, groups), context() + ": not made of units");
   const std::size_t most = detail >= 3 ? 3 : detail == 2 ? 2 : 1;
-  QUORVEL_FUZZ_CHECK(groups.size() <= most, context);
+  QUORVEL_FUZZ_CHECK(groups.size() <= most, context());
 
   const Group& main = groups.front();
-  QUORVEL_FUZZ_CHECK(main.unit != kSecond, context);
+  QUORVEL_FUZZ_CHECK(main.unit != kSecond, context());
   const double length = kUnits[main.unit].milliseconds;
   // A singular phrase stands for a count of 0 or 1.
   const double least = main.singular ? 0 : static_cast<double>(main.count);
   const double most_count = main.singular ? 1 : static_cast<double>(main.count);
-  QUORVEL_FUZZ_CHECK(main.singular || main.count >= 2, context);
+  QUORVEL_FUZZ_CHECK(main.singular || main.count >= 2, context());
   QUORVEL_FUZZ_CHECK(least * length <= elapsed + kRounding && (most_count + 1) * length > elapsed - kRounding,
-                     context + ": the count disagrees with the time elapsed");
+                     context() + ": the count disagrees with the time elapsed");
   // The main unit is the largest that the time elapsed does not fall short of.
   const double lower[] = {0, 0, 3600000.0, 86400000.0, 2629800000.0, 12 * 2629800000.0};
   const double upper[] = {0, 3600000.0, 86400000.0, 2629800000.0, 12 * 2629800000.0, HUGE_VAL};
   QUORVEL_FUZZ_CHECK(elapsed > lower[main.unit] - kRounding && elapsed < upper[main.unit] + kRounding,
-                     context + ": not the unit for the time elapsed");
+                     context() + ": not the unit for the time elapsed");
 
   // Remainders: the two units under the main one, in order, each within its range;
   // a remainder of 0 is left out.
   for (std::size_t i = 1; i < groups.size(); ++i) {
     const Group& group = groups[i];
     const bool allowed = group.unit == main.unit - 1 || (detail >= 3 && group.unit == main.unit - 2);
-    QUORVEL_FUZZ_CHECK(allowed && group.unit < groups[i - 1].unit, context);
-    QUORVEL_FUZZ_CHECK(group.count >= 1 && group.count < kUnits[group.unit].remainder_below, context);
+    QUORVEL_FUZZ_CHECK(allowed && group.unit < groups[i - 1].unit, context());
+    QUORVEL_FUZZ_CHECK(group.count >= 1 && group.count < kUnits[group.unit].remainder_below, context());
   }
   return 0;
 }

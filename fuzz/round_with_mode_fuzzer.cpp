@@ -44,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto mode = static_cast<std::uint8_t>(static_cast<unsigned long>(mode_number) & 0xFFu);
 
   const Extended result = RoundWithMode(value, step, mode);
-  const std::string context = "mode " + std::to_string(mode) + ", value " + Text(value) + ", step " +
-                              Text(step) + " gave " + Text(result);
+  const auto context = [&] {
+    return "mode " + std::to_string(mode) + ", value " + Text(value) + ", step " + Text(step) + " gave " +
+           Text(result);
+  };
   if (step == 0 || value == 0) {
-    QUORVEL_FUZZ_CHECK(Identical(result, value), context);
+    QUORVEL_FUZZ_CHECK(Identical(result, value), context());
     return 0;
   }
   if (!std::isfinite(value) || !std::isfinite(step)) return 0;
@@ -62,36 +64,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // over 3 is 0), so the error there is no longer relative to the value.
   if (std::fabs(q) < LDBL_MIN) return 0;
   if (mode > 5) {
-    QUORVEL_FUZZ_CHECK(std::fabs(result - value) <= std::fabs(value) * 0x1p-60L, context);
+    QUORVEL_FUZZ_CHECK(std::fabs(result - value) <= std::fabs(value) * 0x1p-60L, context());
     return 0;
   }
   if (!(std::fabs(q) < 0x1p30L)) return 0;
 
-  QUORVEL_FUZZ_CHECK(std::isfinite(result), context);
+  QUORVEL_FUZZ_CHECK(std::isfinite(result), context());
   const Extended steps = result / (sign * step);
   const Extended whole = std::nearbyint(steps);
-  QUORVEL_FUZZ_CHECK(std::fabs(steps - whole) <= 0x1p-30L, context + ": not a whole number of steps");
+  QUORVEL_FUZZ_CHECK(std::fabs(steps - whole) <= 0x1p-30L, context() + ": not a whole number of steps");
 
   constexpr Extended kTolerance = 1e-9L;
   // What the arithmetic of q and of the bounds may lose.
   const Extended slack = 0x1p-58L * (1 + std::fabs(q));
-  const std::string where = context + ": " + Text(whole) + " steps for a quotient of " + Text(q);
+  const auto where = [&] { return context() + ": " + Text(whole) + " steps for a quotient of " + Text(q); };
   switch (mode) {
     case 1:
       if (q >= 0) {
-        QUORVEL_FUZZ_CHECK(whole <= q + kTolerance + slack && whole > q + kTolerance - 1 - slack, where);
+        QUORVEL_FUZZ_CHECK(whole <= q + kTolerance + slack && whole > q + kTolerance - 1 - slack, where());
       } else {
         // A negative step: the tolerance takes a whole negative quotient one step
         // toward zero before the negative fraction takes it down again, so -2 steps
         // come out as -1. Only the distance is checked there.
-        QUORVEL_FUZZ_CHECK(std::fabs(whole - q) <= 1 + slack, where);
+        QUORVEL_FUZZ_CHECK(std::fabs(whole - q) <= 1 + slack, where());
       }
       break;
     case 2:
       if (q >= 0) {
-        QUORVEL_FUZZ_CHECK(whole >= q - kTolerance - slack && whole < q + 1 - kTolerance + slack, where);
+        QUORVEL_FUZZ_CHECK(whole >= q - kTolerance - slack && whole < q + 1 - kTolerance + slack, where());
       } else {
-        QUORVEL_FUZZ_CHECK(whole >= q - slack && whole < q + 1 + slack, where);
+        QUORVEL_FUZZ_CHECK(whole >= q - slack && whole < q + 1 + slack, where());
       }
       break;
     case 0:
@@ -100,16 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Mode 5 takes a fraction above 0.499999999 up; 0 and 3 one above 0.5 + 1e-9.
       const Extended up_from = mode == 5 ? 0.499999999L : 0.5L + kTolerance;
       if (q >= 0) {
-        QUORVEL_FUZZ_CHECK(whole >= q - up_from - slack && whole < q + 1 - up_from + slack, where);
+        QUORVEL_FUZZ_CHECK(whole >= q - up_from - slack && whole < q + 1 - up_from + slack, where());
       } else {
-        QUORVEL_FUZZ_CHECK(whole >= q - slack && whole < q + 1 + slack, where);
+        QUORVEL_FUZZ_CHECK(whole >= q - slack && whole < q + 1 + slack, where());
       }
       break;
     }
     case 4:
-      QUORVEL_FUZZ_CHECK(std::fabs(whole - q) <= 0.5L + slack, where);
+      QUORVEL_FUZZ_CHECK(std::fabs(whole - q) <= 0.5L + slack, where());
       if (std::fabs(whole - q) == 0.5L)
-        QUORVEL_FUZZ_CHECK(std::fmod(whole, 2.0L) == 0, where + ": a tie not to even");
+        QUORVEL_FUZZ_CHECK(std::fmod(whole, 2.0L) == 0, where() + ": a tie not to even");
       break;
     default:
       break;
@@ -117,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (step > 0) {
     const Extended again = RoundWithMode(result, step, mode);
-    QUORVEL_FUZZ_CHECK(Identical(again, result), context + ", and then " + Text(again));
+    QUORVEL_FUZZ_CHECK(Identical(again, result), context() + ", and then " + Text(again));
   }
   return 0;
 }

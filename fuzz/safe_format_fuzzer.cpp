@@ -151,21 +151,22 @@ void CheckWellFormed(const std::vector<std::string_view>& pieces) {
   }
   arguments.Bind();
   const std::u16string formatted = SafeFormat(pattern, arguments.values);
-  const std::string context = "pattern " + fuzz::Show(pattern) + " with " +
-                              std::to_string(arguments.values.size()) + " arguments gave " +
-                              fuzz::Show(formatted);
-  QUORVEL_FUZZ_CHECK(formatted == Widen(expected), context + ", printf wrote " + fuzz::ShowBytes(expected) +
+  const auto context = [&] {
+    return "pattern " + fuzz::Show(pattern) + " with " + std::to_string(arguments.values.size()) +
+           " arguments gave " + fuzz::Show(formatted);
+  };
+  QUORVEL_FUZZ_CHECK(formatted == Widen(expected), context() + ", printf wrote " + fuzz::ShowBytes(expected) +
                                                        "; " +
                                                        fuzz::FirstDifference(formatted, Widen(expected)));
 
   // One argument short, or one too many, is a failure.
   if (!arguments.values.empty()) {
     const std::span<const FormatArgument> fewer(arguments.values.data(), arguments.values.size() - 1);
-    QUORVEL_FUZZ_CHECK(SafeFormat(pattern, fewer) == Fallback(pattern), context + ", one argument short");
+    QUORVEL_FUZZ_CHECK(SafeFormat(pattern, fewer) == Fallback(pattern), context() + ", one argument short");
   }
   std::vector<FormatArgument> more = arguments.values;
   more.emplace_back(std::int64_t{7});
-  QUORVEL_FUZZ_CHECK(SafeFormat(pattern, more) == Fallback(pattern), context + ", one argument over");
+  QUORVEL_FUZZ_CHECK(SafeFormat(pattern, more) == Fallback(pattern), context() + ", one argument over");
 }
 
 void CheckAnyPattern(const std::vector<std::string_view>& fields) {
@@ -186,15 +187,16 @@ void CheckAnyPattern(const std::vector<std::string_view>& fields) {
   }
   arguments.Bind();
   const std::u16string formatted = SafeFormat(pattern, arguments.values);
-  const std::string context = "pattern " + fuzz::Show(pattern) + " with " +
-                              std::to_string(arguments.values.size()) + " arguments gave " +
-                              fuzz::Show(formatted);
+  const auto context = [&] {
+    return "pattern " + fuzz::Show(pattern) + " with " + std::to_string(arguments.values.size()) +
+           " arguments gave " + fuzz::Show(formatted);
+  };
   const std::size_t marks = static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), u'%'));
-  if (marks == 0) QUORVEL_FUZZ_CHECK(formatted == pattern, context);
-  if (arguments.values.size() > marks) QUORVEL_FUZZ_CHECK(formatted == Fallback(pattern), context);
+  if (marks == 0) QUORVEL_FUZZ_CHECK(formatted == pattern, context());
+  if (arguments.values.size() > marks) QUORVEL_FUZZ_CHECK(formatted == Fallback(pattern), context());
   // A field is at most 9999 wide, or the digits of a number: 9999 of precision and
   // the 309 of the largest double before the point.
-  QUORVEL_FUZZ_CHECK(formatted.size() <= pattern.size() + text_sizes + marks * (9999 + 330), context);
+  QUORVEL_FUZZ_CHECK(formatted.size() <= pattern.size() + text_sizes + marks * (9999 + 330), context());
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ void CheckDecoding(testing::FakePlatform& system, std::string_view bytes, const 
 }
 
 void CheckLines(const std::u16string& text, const std::vector<std::u16string>& lines) {
-  const std::string context = "text " + fuzz::Show(text) + " in " + std::to_string(lines.size()) + " lines";
+  const auto context = [&] {
+    return "text " + fuzz::Show(text) + " in " + std::to_string(lines.size()) + " lines";
+  };
   std::u16string normal;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') continue;
@@ -56,38 +58,39 @@ void CheckLines(const std::u16string& text, const std::vector<std::u16string>& l
   }
   const auto ends = static_cast<std::size_t>(std::count(normal.begin(), normal.end(), u'\n'));
   const bool open_last_line = !normal.empty() && normal.back() != u'\n';
-  QUORVEL_FUZZ_CHECK(lines.size() == ends + (open_last_line ? 1 : 0), context);
+  QUORVEL_FUZZ_CHECK(lines.size() == ends + (open_last_line ? 1 : 0), context());
   if (!open_last_line && !normal.empty()) normal.pop_back();
   std::u16string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    QUORVEL_FUZZ_CHECK(lines[i].find_first_of(u"\r\n") == std::u16string::npos, context);
+    QUORVEL_FUZZ_CHECK(lines[i].find_first_of(u"\r\n") == std::u16string::npos, context());
     if (i > 0) joined += u'\n';
     joined += lines[i];
   }
-  QUORVEL_FUZZ_CHECK(joined == normal, context + ", joined " + fuzz::Show(joined));
+  QUORVEL_FUZZ_CHECK(joined == normal, context() + ", joined " + fuzz::Show(joined));
 }
 
 void CheckSection(std::vector<std::u16string> lines, const std::u16string& section) {
   const std::vector<std::u16string> entries = IniSectionEntries(lines, section);
-  const std::string context = "section " + fuzz::Show(section);
-  QUORVEL_FUZZ_CHECK(entries.size() <= lines.size(), context);
+  const auto context = [&] { return "section " + fuzz::Show(section); };
+  QUORVEL_FUZZ_CHECK(entries.size() <= lines.size(), context());
   for (const std::u16string& entry : entries) {
     const std::size_t equals = entry.find(u'=');
-    const std::string at = context + ", entry " + fuzz::Show(entry);
-    QUORVEL_FUZZ_CHECK(equals != std::u16string::npos, at);
-    QUORVEL_FUZZ_CHECK(!Blank(entry.front()) || equals == 0, at);
-    QUORVEL_FUZZ_CHECK(!Blank(entry.back()) || equals == entry.size() - 1, at);
-    QUORVEL_FUZZ_CHECK(equals == 0 || !Blank(entry[equals - 1]), at);
-    QUORVEL_FUZZ_CHECK(equals + 1 == entry.size() || !Blank(entry[equals + 1]), at);
-    QUORVEL_FUZZ_CHECK(entry.front() != u';' && entry.front() != u'[', at);
+    const auto at = [&] { return context() + ", entry " + fuzz::Show(entry); };
+    QUORVEL_FUZZ_CHECK(equals != std::u16string::npos, at());
+    QUORVEL_FUZZ_CHECK(!Blank(entry.front()) || equals == 0, at());
+    QUORVEL_FUZZ_CHECK(!Blank(entry.back()) || equals == entry.size() - 1, at());
+    QUORVEL_FUZZ_CHECK(equals == 0 || !Blank(entry[equals - 1]), at());
+    QUORVEL_FUZZ_CHECK(equals + 1 == entry.size() || !Blank(entry[equals + 1]), at());
+    QUORVEL_FUZZ_CHECK(entry.front() != u';' && entry.front() != u'[', at());
   }
   QUORVEL_FUZZ_CHECK(IniSectionEntries(lines, fuzz::AsciiCaseFlipped(section)) == entries,
-                     context + ": the case of its name matters");
+                     context() + ": the case of its name matters");
   // A section of another name after the rest adds nothing.
   const std::u16string other = section + u"~";
   lines.push_back(u"[" + other + u"]");
   lines.push_back(u"name=value");
-  QUORVEL_FUZZ_CHECK(IniSectionEntries(lines, section) == entries, context + ": a later section changed it");
+  QUORVEL_FUZZ_CHECK(IniSectionEntries(lines, section) == entries,
+                     context() + ": a later section changed it");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ inline std::string ExpectedLegacyLine(std::u16string_view digits) {
 // Decodes `argument` and checks what holds for any argument; returns the result.
 inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
   const DecodeResult result = DecodeCredentialCode(argument);
-  const std::string context = "argument " + Show(argument) + " gave " + ShowResult(result);
+  const auto context = [&] { return "argument " + Show(argument) + " gave " + ShowResult(result); };
 
   const char16_t marker = argument.empty() ? u'\0' : argument.front();
   const bool current = marker == u'z' || marker == u'Z';
@@ -55,40 +55,40 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
   const bool sealed = marker == u'p' || marker == u'P';
   const std::u16string_view digits = current || sealed ? argument.substr(1) : argument;
   // The decoder's digit test and the library's hexadecimal test are one rule.
-  QUORVEL_FUZZ_CHECK(IsHexText(digits) == IsHexString(digits), context);
-  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context);
+  QUORVEL_FUZZ_CHECK(IsHexText(digits) == IsHexString(digits), context());
+  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context());
 
   if (result.outcome == DecodeOutcome::Decoded) {
-    QUORVEL_FUZZ_CHECK(std::count(result.line.begin(), result.line.end(), ':') == 4, context);
-    QUORVEL_FUZZ_CHECK(result.line.size() <= kMaxCredentialLineBytes, context);
+    QUORVEL_FUZZ_CHECK(std::count(result.line.begin(), result.line.end(), ':') == 4, context());
+    QUORVEL_FUZZ_CHECK(result.line.size() <= kMaxCredentialLineBytes, context());
   } else {
-    QUORVEL_FUZZ_CHECK(result.line.empty(), context);
+    QUORVEL_FUZZ_CHECK(result.line.empty(), context());
   }
 
-  QUORVEL_FUZZ_CHECK(sealed || result.outcome != DecodeOutcome::OtherAccount, context);
+  QUORVEL_FUZZ_CHECK(sealed || result.outcome != DecodeOutcome::OtherAccount, context());
   if (sealed && IsHexText(digits) && digits.size() % 2 == 1) {
-    QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context + ": half a byte is a cut code");
+    QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context() + ": half a byte is a cut code");
   }
 
   if (!current && !sealed && result.outcome != DecodeOutcome::NotACode) {
     const std::string expected = ExpectedLegacyLine(digits);
     const bool four_colons = std::count(expected.begin(), expected.end(), ':') == 4;
     QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons,
-                       context + ", expected line " + ShowBytes(expected));
+                       context() + ", expected line " + ShowBytes(expected));
     if (four_colons)
-      QUORVEL_FUZZ_CHECK(result.line == expected, context + ", expected " + ShowBytes(expected));
+      QUORVEL_FUZZ_CHECK(result.line == expected, context() + ", expected " + ShowBytes(expected));
   }
 
   // Either case of the marker and of the digits reads alike.
   const DecodeResult flipped = DecodeCredentialCode(AsciiCaseFlipped(argument));
   QUORVEL_FUZZ_CHECK(SameResult(flipped, result),
-                     context + "; with the case turned over " + ShowResult(flipped));
+                     context() + "; with the case turned over " + ShowResult(flipped));
 
   // A last, odd digit is ignored (a single digit is not a pair, and its removal
   // would leave no digits at all); a sealed code is refused for it instead.
   if (!sealed && IsHexText(digits) && digits.size() > 1 && digits.size() % 2 == 1) {
     const DecodeResult even = DecodeCredentialCode(argument.substr(0, argument.size() - 1));
-    QUORVEL_FUZZ_CHECK(SameResult(even, result), context + "; without the odd digit " + ShowResult(even));
+    QUORVEL_FUZZ_CHECK(SameResult(even, result), context() + "; without the odd digit " + ShowResult(even));
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace quorvel::testing {
 
@@ -44,6 +45,26 @@ const std::array<char16_t, 128>& HighHalf(platform::CodePage code_page) {
   std::abort();
 }
 
+// The byte of every code unit in a code page's upper half, 0 where it has none: one
+// look-up a character, as the fuzz harnesses convert long texts many times over.
+using ReverseTable = std::array<unsigned char, 0x10000>;
+
+std::unique_ptr<ReverseTable> Reversed(const std::array<char16_t, 128>& high) {
+  auto table = std::make_unique<ReverseTable>();
+  table->fill(0);
+  for (std::size_t i = high.size(); i-- > 0;) (*table)[high[i]] = static_cast<unsigned char>(0x80 + i);
+  return table;
+}
+
+const ReverseTable& HighHalfBytes(platform::CodePage code_page) {
+  static const std::unique_ptr<ReverseTable> cp850 = Reversed(HighHalf(850));
+  static const std::unique_ptr<ReverseTable> cp1252 = Reversed(HighHalf(1252));
+  if (code_page == 850) return *cp850;
+  if (code_page == 1252) return *cp1252;
+  HighHalf(code_page);  // reports the code page and stops
+  std::abort();
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -64,6 +85,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::string ToUtf8(std::u16string_view text) {
   std::string out;
+  out.reserve(text.size() * 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
@@ -102,22 +124,15 @@ std::u16string FromUtf8(std::string_view bytes) {
 
 std::string FakePlatform::FromUnicode(std::u16string_view text, platform::CodePage code_page) {
   if (code_page == 65001) return ToUtf8(text);
-  const auto& high = HighHalf(code_page);
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
+  const ReverseTable& bytes = HighHalfBytes(code_page);
+  std::string out(text.size(), '?');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
+      out[i] = static_cast<char>(c);
+    } else if (bytes[c] != 0) {
+      out[i] = static_cast<char>(bytes[c]);
     }
-    char byte = '?';
-    for (std::size_t i = 0; i < high.size(); ++i) {
-      if (high[i] == c) {
-        byte = static_cast<char>(0x80 + i);
-        break;
-      }
-    }
-    out.push_back(byte);
   }
   return out;
 }
