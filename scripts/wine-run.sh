@@ -23,4 +23,15 @@ if [ ! -f "$prefix/system.reg" ]; then
   ) 9>"$prefix.lock"
 fi
 
-exec timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@"
+if [ -z "${QUORVEL_WINE_NOTE_STATUS:-}" ]; then
+  exec timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@"
+fi
+# The test suite asks for a line on standard error when a run fails: a program that
+# ends before it prints anything (wine not starting it, say) leaves no other trace.
+started=$SECONDS
+status=0
+timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "wine-run.sh: $(basename "$1") ended with status $status after $((SECONDS - started)) s" >&2
+fi
+exit "$status"

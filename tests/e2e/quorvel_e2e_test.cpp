@@ -61,6 +61,7 @@ void PutOnClipboard(const std::wstring& text) {
 // The DLL names in the import table of a PE file, in lower case.
 std::vector<std::string> ImportedDlls(const std::wstring& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  if (!file) throw std::runtime_error("cannot open " + std::filesystem::path(path).string());
   const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   auto read = [&image](std::size_t at, auto value) {
     if (at + sizeof(value) > image.size()) throw std::runtime_error("truncated PE file");
