@@ -3,7 +3,7 @@
 // another and themselves). A text without "%" comes back untouched and asks the system
 // nothing; a failed environment expansion leaves nothing; a second expansion gives the
 // same text without reading a file; macros match whatever the case of their letters;
-// and values without "%" never add one.
+// values without "%" never add one; and no expansion is longer than a path can be.
 //
 // Input: fields separated by NUL bytes, as UTF-8. The first is the text; each later
 // one is "NAME=VALUE" for an environment variable, "@" and a line of the program's
@@ -111,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (system.environment_fails) QUORVEL_FUZZ_CHECK(expanded.empty(), result());
+  QUORVEL_FUZZ_CHECK(expanded.size() <= 32767, context() + " expanded past the longest path");
   if (values_without_marks) QUORVEL_FUZZ_CHECK(Marks(expanded) <= Marks(text), result());
 
   // The installation directories are cached: the same text again reads no file.

@@ -20,6 +20,12 @@ namespace {
 
 constexpr char16_t kMark = u'%';
 
+// The longest path Windows takes, in UTF-16 code units. A value may hold macros that
+// the next expansion of it expands again, so each round can multiply a path's length;
+// an expansion that grows past this length could never name a file and leaves nothing,
+// as a failed expansion of the environment does.
+constexpr std::size_t kLongestPath = 32767;
+
 // Macros match by the letters "a" to "z" only, so a locale's case rules can never make
 // a non-ASCII character part of a macro.
 constexpr char16_t AsciiUpper(char16_t c) {
@@ -101,9 +107,14 @@ class MacroText {
       out.append(text_, copied, at - copied);
       out += value;
       copied = at + macro.size();
+      if (out.size() > kLongestPath) break;
       if (!every_occurrence) break;
     }
-    out.append(text_, copied);
+    if (out.size() + (text_.size() - copied) > kLongestPath) {
+      out.clear();  // too long for a path: nothing is left to expand
+    } else {
+      out.append(text_, copied);
+    }
     text_ = std::move(out);
     IndexMarks();
   }
@@ -125,12 +136,13 @@ class MacroText {
 
 // The environment's expansion ends at its first NUL. Trailing blanks and control
 // characters go: Windows would drop the blanks from a file name anyway and refuses
-// control characters in one.
+// control characters in one. A result too long for a path leaves nothing.
 std::u16string ExpandEnvironmentStep(platform::Platform& system, std::u16string_view text) {
   std::u16string expanded = system.ExpandEnvironment(text).value_or(u"");
   const std::size_t nul = FindUnit(expanded, u'\0', 0);
   if (nul != std::u16string::npos) expanded.resize(nul);
   while (!expanded.empty() && expanded.back() <= u' ') expanded.pop_back();
+  if (expanded.size() > kLongestPath) expanded.clear();
   return expanded;
 }
 

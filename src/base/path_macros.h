@@ -16,7 +16,9 @@ namespace quorvel {
 // "%" comes back unchanged. Otherwise environment variables go first, then the
 // in-house macros and the rows of DateTimeMacroTable in a fixed order, matched
 // without regard to the case of "a" to "z". Only the values of macros present are
-// asked for, and all dates and times of one call show one instant. Never fails.
+// asked for, and all dates and times of one call show one instant. Never fails: a
+// failed expansion of the environment, or a text that grows past 32767 code units
+// (the longest path Windows takes), gives an empty text.
 std::u16string ExpandPathMacros(std::u16string_view text);
 
 // Formats `moment` in the date/time format language of the macros. A run of one

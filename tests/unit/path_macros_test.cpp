@@ -226,6 +226,34 @@ TEST_F(PathMacrosTest, EnvironmentOutputIsTakenInFullUpToItsFirstNul) {
   });
 }
 
+// A path is at most 32767 code units long; an expansion that grows past that, in the
+// environment step or by the values of the later steps, leaves nothing and asks for no
+// further value. Values may hold macros that a later expansion expands again, so
+// without the cut each round could multiply the length.
+TEST_F(PathMacrosTest, TextsThatGrowPastTheLongestPathLeaveNothing) {
+  const std::u16string longest(32767, u'a');
+  fake.environment[u"LONGEST"] = longest;
+  fake.environment[u"LONGER"] = longest + u"a";
+  std::u16string roaming;  // 1057 times 31 code units: the longest path exactly
+  for (int i = 0; i < 1057; ++i) roaming += u"%APPDATA%";
+  ExpectExpansions({
+      {u"%LONGEST%", longest},
+      {u"%LONGEST% \t", longest},  // trailing blanks go before the length counts
+      {u"%LONGER%", u""},
+      {u"%LONGEST%%EXEDIR%", u""},
+      // "%ProgramData%" is 13 code units, its value 14.
+      {u"%PROGRAMDATA%" + std::u16string(32767 - 13, u'b'), u""},
+      {u"%PROGRAMDATA%" + std::u16string(32767 - 14, u'b'), u"C:\\ProgramData" + std::u16string(32767 - 14, u'b')},
+  });
+  const std::u16string expanded = ExpandPathMacros(roaming);
+  EXPECT_EQ(expanded.size(), 32767u);
+  EXPECT_EQ(expanded.substr(0, 31), u"C:\\Users\\tester\\AppData\\Roaming");
+
+  const int readings = fake.clock_readings;
+  EXPECT_EQ(ExpandPathMacros(roaming + u"%DATE%x"), u"");
+  EXPECT_EQ(fake.clock_readings, readings);
+}
+
 TEST_F(PathMacrosTest, FormatDateTimeLanguage) {
   const platform::LocalTime early{987, 1, 9, 0, 0, 8, 9, 7};
   const struct {
