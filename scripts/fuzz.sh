@@ -71,6 +71,16 @@ for entry in "${harnesses[@]}"; do
   IFS=$'\t' read -r name exe seeds dictionary <<<"$entry"
   work="build/fuzz/work/$name"
   corpus="$work/corpus"
+  # One run at a time in a harness's folder: a second one would write the same corpus
+  # and the same log. The lock goes with this run's descriptor.
+  mkdir -p "$work"
+  exec {lock}>"$work/lock"
+  if ! flock -n "$lock"; then
+    exec {lock}>&-
+    failed=$((failed + 1))
+    printf '%-24s FAILED  (another run is using %s)\n' "$name" "$work"
+    continue
+  fi
   if [ "$short" -eq 1 ]; then
     corpus="$work/short-run"
     rm -rf "$corpus"
@@ -84,7 +94,8 @@ for entry in "${harnesses[@]}"; do
   # process that hangs on its way out.
   timeout --kill-after=10 $((seconds + 120)) "$exe" "${options[@]}" "$corpus" "$seeds" >"$log" 2>&1
   status=$?
-  done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
+  exec {lock}>&-
+  done_line=$(grep -a -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
   runs=$(sed -n 's/^stat::number_of_executed_units:[[:space:]]*//p' "$log" | tail -n 1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$done_line")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$done_line")
@@ -96,8 +107,8 @@ for entry in "${harnesses[@]}"; do
   else
     failed=$((failed + 1))
     printf '%-24s FAILED  (exit %s, log %s)\n' "$name" "$status" "$log"
-    grep -E -A2 'property failed|ERROR: |runtime error|SUMMARY: ' "$log" | head -n 12 | sed 's/^/    /'
-    grep -E '^artifact_prefix=|Test unit written to' "$log" | tail -n 1 | sed 's/^/    /'
+    grep -a -E -A2 'property failed|ERROR: |runtime error|SUMMARY: ' "$log" | head -n 12 | sed 's/^/    /'
+    grep -a -E '^artifact_prefix=|Test unit written to' "$log" | tail -n 1 | sed 's/^/    /'
   fi
 done
 
