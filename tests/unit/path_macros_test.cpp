@@ -243,7 +243,8 @@ TEST_F(PathMacrosTest, TextsThatGrowPastTheLongestPathLeaveNothing) {
       {u"%LONGEST%%EXEDIR%", u""},
       // "%ProgramData%" is 13 code units, its value 14.
       {u"%PROGRAMDATA%" + std::u16string(32767 - 13, u'b'), u""},
-      {u"%PROGRAMDATA%" + std::u16string(32767 - 14, u'b'), u"C:\\ProgramData" + std::u16string(32767 - 14, u'b')},
+      {u"%PROGRAMDATA%" + std::u16string(32767 - 14, u'b'),
+       u"C:\\ProgramData" + std::u16string(32767 - 14, u'b')},
   });
   const std::u16string expanded = ExpandPathMacros(roaming);
   EXPECT_EQ(expanded.size(), 32767u);
