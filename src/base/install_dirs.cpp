@@ -92,29 +92,28 @@ std::u16string MessageOf(const std::exception& error) {
   return std::u16string(what.begin(), what.end());
 }
 
+// Attributes can be read and hold every bit of `required` and none of `refused`; the
+// path is taken as it is.
+bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
+  if (path.empty()) return false;
+  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
+}
+
 // The file and folder checks of the io layer, asked of the platform here because base
 // sits below io. Each answers as its io twin: a file that is no folder, with the path
 // taken as it is; a folder, with "/" read as "\" and macros expanded; a file that
 // opens for reading beside other readers, macros expanded.
-bool IsFile(std::u16string_view path) {
-  if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & platform::attribute::kDirectory) == 0;
-}
+bool IsFile(std::u16string_view path) { return HasAttributes(path, 0, platform::attribute::kDirectory); }
 
 bool FolderExists(std::u16string_view path) {
-  const std::u16string expanded = ExpandPathMacros(ReplaceChars(path, u"/", u'\\'));
-  if (expanded.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(expanded);
-  return attributes && (*attributes & platform::attribute::kDirectory) != 0;
+  return HasAttributes(ExpandPathMacros(ReplaceChars(path, u"/", u'\\')), platform::attribute::kDirectory, 0);
 }
 
 // A folder named by a text already expanded: expanding it again could name another
 // folder than the one the caller goes on to use.
 bool IsFolder(std::u16string_view path) {
-  if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(ReplaceChars(path, u"/", u'\\'));
-  return attributes && (*attributes & platform::attribute::kDirectory) != 0;
+  return HasAttributes(ReplaceChars(path, u"/", u'\\'), platform::attribute::kDirectory, 0);
 }
 
 bool IsReadable(std::u16string_view path) {
