@@ -28,10 +28,40 @@ if [ -z "${QUORVEL_WINE_NOTE_STATUS:-}" ]; then
 fi
 # The test suite asks for a line on standard error when a run fails: a program that
 # ends before it prints anything (wine not starting it, say) leaves no other trace.
-started=$SECONDS
-status=0
-timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "wine-run.sh: $(basename "$1") ended with status $status after $((SECONDS - started)) s" >&2
+note_status() {
+  if [ "$1" -ne 0 ]; then
+    echo "wine-run.sh: $program ended with status $1 after $((SECONDS - started)) s" >&2
+  fi
+}
+program=$(basename "$1")
+gtest=
+for argument in "$@"; do
+  case $argument in --gtest_filter=*) gtest=1 ;; esac
+done
+
+if [ -z "$gtest" ]; then
+  started=$SECONDS
+  status=0
+  timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" || status=$?
+  note_status "$status"
+  exit "$status"
 fi
+
+# A test program prints its filter before any test runs, so a run that fails with
+# nothing on standard output never reached its tests: wine did not start it. Under
+# load that happens, rarely, within a second of the start; such a run is tried once
+# more. The output goes through a file, not a pipe that a wine service could hold.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+for attempt in 1 2; do
+  started=$SECONDS
+  status=0
+  timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" >"$output" || status=$?
+  cat "$output"
+  note_status "$status"
+  if [ "$status" -eq 0 ] || [ -s "$output" ] || [ $((SECONDS - started)) -gt 1 ] || [ "$attempt" -eq 2 ]; then
+    break
+  fi
+  echo "wine-run.sh: $program printed nothing, so it never ran; starting it once more" >&2
+done
 exit "$status"
