@@ -28,22 +28,22 @@ if [ -z "${QUORVEL_WINE_NOTE_STATUS:-}" ]; then
 fi
 # The test suite asks for a line on standard error when a run fails: a program that
 # ends before it prints anything (wine not starting it, say) leaves no other trace.
-note_status() {
-  if [ "$1" -ne 0 ]; then
-    echo "wine-run.sh: $program ended with status $1 after $((SECONDS - started)) s" >&2
+program=$(basename "$1")
+run_noting_status() {
+  started=$SECONDS
+  status=0
+  timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine-run.sh: $program ended with status $status after $((SECONDS - started)) s" >&2
   fi
 }
-program=$(basename "$1")
+
 gtest=
 for argument in "$@"; do
   case $argument in --gtest_filter=*) gtest=1 ;; esac
 done
-
 if [ -z "$gtest" ]; then
-  started=$SECONDS
-  status=0
-  timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" || status=$?
-  note_status "$status"
+  run_noting_status "$@"
   exit "$status"
 fi
 
@@ -54,11 +54,8 @@ fi
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 for attempt in 1 2; do
-  started=$SECONDS
-  status=0
-  timeout "${QUORVEL_WINE_TIMEOUT:-300}" "$wine_cmd" "$@" >"$output" || status=$?
+  run_noting_status "$@" >"$output"
   cat "$output"
-  note_status "$status"
   if [ "$status" -eq 0 ] || [ -s "$output" ] || [ $((SECONDS - started)) -gt 1 ] || [ "$attempt" -eq 2 ]; then
     break
   fi
