@@ -11,7 +11,7 @@ get_property(quorvel_libraries GLOBAL PROPERTY QUORVEL_LIBRARIES)
 install(TARGETS ${quorvel_libraries} EXPORT QuorvelTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
 install(EXPORT QuorvelTargets NAMESPACE Quorvel:: DESTINATION "${QUORVEL_PACKAGE_DIR}" COMPONENT Development)
 
 configure_package_config_file("${PROJECT_SOURCE_DIR}/cmake/QuorvelConfig.cmake.in"

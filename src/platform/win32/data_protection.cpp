@@ -1,0 +1,69 @@
+// Data protection bound to the current account; crypt32 is bound on first use.
+
+#include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_internal.h"
+
+// After <windows.h>, whose types it uses.
+#include <wincrypt.h>
+
+namespace quorvel::platform {
+
+// --- Data protection bound to the current account ---------------------------
+
+namespace {
+
+class EProtectionError : public Error {
+ public:
+  explicit EProtectionError(std::u16string message) : Error(u"EProtectionError", std::move(message)) {}
+};
+
+// A view of bytes as the blob the data protection calls take; they only read it.
+DATA_BLOB BlobOf(std::string_view bytes) {
+  if (bytes.size() > MAXDWORD) throw EOutOfMemory();
+  return {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
+}
+
+// The blob the system allocated for an answer, released on every path. It may hold
+// a password, so it is wiped before it goes back to the heap.
+struct SystemBlob {
+  DATA_BLOB blob{};
+  ~SystemBlob() {
+    if (blob.pbData == nullptr) return;
+    SecureZeroMemory(blob.pbData, blob.cbData);
+    LocalFree(blob.pbData);
+  }
+  std::string_view Bytes() const { return {reinterpret_cast<const char*>(blob.pbData), blob.cbData}; }
+};
+
+}  // namespace
+
+std::string Win32Platform::ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
+  static const auto protect = BindOnce<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
+  if (protect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
+  DATA_BLOB in = BlobOf(bytes);
+  DATA_BLOB second = BlobOf(entropy);
+  SystemBlob out;
+  // Not CRYPTPROTECT_LOCAL_MACHINE: every account of the machine could unseal that.
+  if (!protect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob)) {
+    const DWORD error = GetLastError();
+    throw EProtectionError(SystemErrorText(error));
+  }
+  return std::string(out.Bytes());
+}
+
+std::optional<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob,
+                                                                  std::string_view entropy) {
+  static const auto unprotect =
+      BindOnce<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
+  if (unprotect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
+  DATA_BLOB in = BlobOf(blob);
+  DATA_BLOB second = BlobOf(entropy);
+  SystemBlob out;
+  if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob)) {
+    return std::nullopt;
+  }
+  return std::string(out.Bytes());
+}
+
+}  // namespace quorvel::platform

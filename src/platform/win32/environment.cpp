@@ -1,0 +1,88 @@
+// The environment, the user and the machine, known folders and the program's own file.
+
+#include "platform/win32/win32_platform.h"
+
+#include <shlobj.h>
+#include <cwchar>
+#include <vector>
+
+#include "platform/win32/win32_internal.h"
+
+namespace quorvel::platform {
+
+std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
+  const std::wstring source = Terminated(text);
+  std::vector<wchar_t> buffer(2048);
+  for (;;) {
+    // The answer counts the terminator; a larger one than the buffer asks for a retry.
+    const DWORD needed =
+        ExpandEnvironmentStringsW(source.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (needed == 0) return std::nullopt;
+    if (needed <= buffer.size()) {
+      return FromWide(buffer.data(), std::wcslen(buffer.data()));
+    }
+    buffer.resize(needed);
+  }
+}
+
+std::optional<std::u16string> Win32Platform::UserName() {
+  using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
+  static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
+  wchar_t buffer[258];
+  DWORD size = 258;
+  if (get_user_name == nullptr || !get_user_name(buffer, &size) || size > 258) return std::nullopt;
+  std::u16string name = FromWide(buffer, size);
+  if (!name.empty() && name.back() == u'\0') name.pop_back();
+  return name;
+}
+
+std::optional<std::u16string> Win32Platform::DnsDomainName() {
+  wchar_t buffer[254];
+  DWORD size = 253;
+  // A failed call leaves the size as it was, which is how its failure is told apart.
+  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size) || size >= 253) return std::nullopt;
+  std::u16string domain = FromWide(buffer, size);
+  if (!domain.empty() && domain.back() == u'\0') domain.pop_back();
+  return domain;
+}
+
+unsigned Win32Platform::DriveType(std::u16string_view root) {
+  return GetDriveTypeW(Terminated(root).c_str());
+}
+
+std::optional<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
+  DWORD serial = 0;
+  if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    return std::nullopt;
+  }
+  return serial;
+}
+
+std::optional<std::u16string> Win32Platform::ShellFolder(int csidl) {
+  using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  static const auto folder_path = BindOnce<FolderPathFunction>(L"shell32.dll", "SHGetFolderPathW");
+  wchar_t buffer[261] = {};
+  if (folder_path == nullptr || folder_path(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer) < 0) {
+    return std::nullopt;
+  }
+  return FromWide(buffer, wcsnlen(buffer, 261));
+}
+
+std::u16string Win32Platform::ModuleFileName() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::u16string Win32Platform::WindowsDirectory() {
+  wchar_t buffer[1024];
+  const UINT length = GetWindowsDirectoryW(buffer, 1024);
+  if (length == 0 || length >= 1024) return {};
+  return FromWide(buffer, length);
+}
+
+}  // namespace quorvel::platform

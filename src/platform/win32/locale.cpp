@@ -1,0 +1,75 @@
+// The user's locale: case, letters, dates, names and separators.
+
+#include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_internal.h"
+
+namespace quorvel::platform {
+
+std::u16string LocaleText(LCTYPE type) {
+  wchar_t buffer[128];
+  const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
+}
+
+std::u16string Win32Platform::UpperCase(std::u16string_view text) {
+  if (text.empty()) return {};
+  const int length = CheckedLength(text.size());
+  const int needed = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length, nullptr, 0);
+  if (needed <= 0) return std::u16string(text);
+  std::u16string upper(static_cast<std::size_t>(needed), u'\0');
+  LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length,
+               reinterpret_cast<wchar_t*>(upper.data()), needed);
+  return upper;
+}
+
+bool Win32Platform::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), CheckedLength(a.size()), Wide(b),
+                        CheckedLength(b.size())) == CSTR_EQUAL;
+}
+
+bool Win32Platform::IsLetter(char16_t c) {
+  WORD type = 0;
+  const wchar_t wide = static_cast<wchar_t>(c);
+  return GetStringTypeW(CT_CTYPE1, &wide, 1, &type) && (type & C1_ALPHA) != 0;
+}
+
+LocalTime Win32Platform::Now() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return {now.wYear, now.wMonth,  now.wDay,    now.wDayOfWeek,
+          now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+std::u16string Win32Platform::ShortDate(const LocalTime& moment) {
+  const SYSTEMTIME time = ToSystemTime(moment);
+  wchar_t buffer[128];
+  const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
+}
+
+std::u16string Win32Platform::LongTime(const LocalTime& moment) {
+  const SYSTEMTIME time = ToSystemTime(moment);
+  wchar_t buffer[128];
+  const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, 128);
+  return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
+}
+
+std::u16string Win32Platform::DayName(int day_of_week, bool abbreviated) {
+  // The locale numbers its days from Monday; Sunday comes seventh.
+  const int index = (day_of_week + 6) % 7;
+  const LCTYPE first = abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1;
+  return LocaleText(first + static_cast<LCTYPE>(index));
+}
+
+std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
+  const int index = (month - 1) % 12;
+  const LCTYPE first = abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1;
+  return LocaleText(first + static_cast<LCTYPE>(index));
+}
+
+std::u16string Win32Platform::ThousandSeparator() { return LocaleText(LOCALE_STHOUSAND); }
+
+std::u16string Win32Platform::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
+
+}  // namespace quorvel::platform

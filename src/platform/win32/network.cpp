@@ -1,0 +1,57 @@
+// The local host's address; the sockets DLL is bound on first use.
+
+#include "platform/win32/win32_platform.h"
+
+#include <winsock.h>
+#include <cstring>
+
+#include "platform/win32/win32_internal.h"
+
+namespace quorvel::platform {
+
+namespace {
+
+class ESocketError : public Error {
+ public:
+  explicit ESocketError(std::u16string message) : Error(u"ESocketError", std::move(message)) {}
+};
+
+}  // namespace
+
+std::u16string Win32Platform::LocalIPv4Address() {
+  using StartupFunction = int(WINAPI*)(WORD, LPWSADATA);
+  using CleanupFunction = int(WINAPI*)();
+  using LastErrorFunction = int(WINAPI*)();
+  using HostByNameFunction = hostent*(WINAPI*)(const char*);
+  using NtoaFunction = char*(WINAPI*)(in_addr);
+  static const auto startup = BindOnce<StartupFunction>(L"ws2_32.dll", "WSAStartup");
+  static const auto cleanup = BindOnce<CleanupFunction>(L"ws2_32.dll", "WSACleanup");
+  static const auto last_error = BindOnce<LastErrorFunction>(L"ws2_32.dll", "WSAGetLastError");
+  static const auto host_by_name = BindOnce<HostByNameFunction>(L"ws2_32.dll", "gethostbyname");
+  static const auto ntoa = BindOnce<NtoaFunction>(L"ws2_32.dll", "inet_ntoa");
+  if (startup == nullptr || cleanup == nullptr || last_error == nullptr || host_by_name == nullptr ||
+      ntoa == nullptr) {
+    throw ESocketError(u"Windows Sockets are not available");
+  }
+  WSADATA data{};
+  if (const int error = startup(0x0101, &data); error != 0)
+    throw ESocketError(SystemErrorText(static_cast<DWORD>(error)));
+  // Every path from here shuts the socket library down again.
+  struct Cleanup {
+    CleanupFunction cleanup;
+    ~Cleanup() { cleanup(); }
+  } cleanup_on_exit{cleanup};
+  const hostent* host = host_by_name(nullptr);
+  if (host == nullptr) throw ESocketError(SystemErrorText(static_cast<DWORD>(last_error())));
+  if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
+    throw ESocketError(u"the local host has no address");
+  }
+  in_addr address{};
+  std::memcpy(&address, host->h_addr_list[0], sizeof(address));
+  const char* dotted = ntoa(address);
+  if (dotted == nullptr) throw ESocketError(u"the address cannot be written");
+  const std::string_view text(dotted);
+  return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace quorvel::platform

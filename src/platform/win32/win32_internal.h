@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers shared by the files of the Win32 platform, one file a concern of the system;
+// nothing outside src/platform/win32 includes this header.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quorvel::platform {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows texts are UTF-16");
+
+inline const wchar_t* Wide(std::u16string_view text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+inline std::u16string FromWide(const wchar_t* text, std::size_t length) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// A NUL-terminated copy for the API calls that want one.
+inline std::wstring Terminated(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+
+// A length as the API counts it; raises EOutOfMemory beyond that.
+int CheckedLength(std::size_t size);
+
+// The system's own description of an error code, without the trailing line break.
+std::u16string SystemErrorText(DWORD error);
+
+// A path for the file-system calls (paths.cpp).
+std::wstring FileSystemPath(std::u16string_view path);
+
+SYSTEMTIME ToSystemTime(const LocalTime& moment);
+LocalTime FromSystemTime(const SYSTEMTIME& time);
+
+// A text of the user's locale (locale.cpp); empty when the locale has none.
+std::u16string LocaleText(LCTYPE type);
+
+template <typename Function>
+Function Bind(HMODULE module, const char* name) {
+  // GetProcAddress hands out a generic pointer; the cast through void(*)() is the
+  // documented way to give it its real type.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The library functions of DLLs that a batch-file run does not need, bound on first
+// use: every DLL imported at load time is paid for by every run.
+template <typename Function>
+Function BindOnce(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadLibraryW(dll);
+  return module != nullptr ? Bind<Function>(module, name) : nullptr;
+}
+
+}  // namespace quorvel::platform
