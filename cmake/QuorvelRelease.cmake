@@ -1,10 +1,12 @@
-# The release zip: quorvel.exe, the README, the example batch file and the message
-# catalogues, made by `cmake --build --preset windows --target package`. The same
-# commit gives the same bytes: the files go in sorted, with one time stamp (the
-# commit's, or SOURCE_DATE_EPOCH) and no owner or permissions.
+# The release zip: quorvel.exe, the administrators' guide (Italian, plain text with
+# CR LF line ends and a UTF-8 byte-order mark, so that Notepad shows it as written),
+# the example batch file and the message catalogues, made by
+# `cmake --build --preset windows --target package`. The same commit gives the same
+# bytes: the files go in sorted, with one time stamp (the commit's, or
+# SOURCE_DATE_EPOCH) and no owner or permissions.
 
 install(TARGETS quorvel RUNTIME DESTINATION . COMPONENT Runtime)
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION . COMPONENT Runtime)
+install(FILES "${PROJECT_SOURCE_DIR}/docs/LEGGIMI.txt" DESTINATION . COMPONENT Runtime)
 install(FILES "${PROJECT_SOURCE_DIR}/examples/backup.bat" DESTINATION examples COMPONENT Runtime)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

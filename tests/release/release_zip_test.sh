@@ -17,9 +17,15 @@ timeout 600 cmake --build "$build" --target package >"$work/build.log" 2>&1 || c
 check "the package target makes $(basename "$zip")" test -f "$zip"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
-listing=$(cd "$work/unpacked" && find . -type f | sort | tr '\n' ' ')
-check "the zip holds the exe, the README, the example and the catalogue" \
-  test "$listing" = "./README.md ./examples/backup.bat ./locale/en/LC_MESSAGES/default.mo ./quorvel.exe "
+listing=$(cd "$work/unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+check "the zip holds the exe, the administrators' guide, the example and the catalogue" \
+  test "$listing" = "./LEGGIMI.txt ./examples/backup.bat ./locale/en/LC_MESSAGES/default.mo ./quorvel.exe "
+# Notepad shows the guide as written only with CR LF line ends and, for its accented
+# letters, the UTF-8 byte-order mark; cmd misreads labels in a batch file with bare LF.
+only_crlf() { ! grep -q $'[^\r]$\|^$' "$1"; }
+check "the guide starts with the UTF-8 byte-order mark" test "$(head -c 3 "$work/unpacked/LEGGIMI.txt")" = $'\xef\xbb\xbf'
+check "the guide's lines end with CR LF" only_crlf "$work/unpacked/LEGGIMI.txt"
+check "the example batch file's lines end with CR LF" only_crlf "$work/unpacked/examples/backup.bat"
 
 check "without arguments: the usage text" test "$(run | head -n 1)" = "Quorvel"
 code=$(run -c localhost postgres 1234 | sed -n 's/^Quorvel - Password codificata:  //p')
