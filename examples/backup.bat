@@ -31,13 +31,14 @@ rem set "PGPASSFILE=%APPDATA%\postgresql\gestionale.conf"
 rem 1. Today's date as yyyyMMdd, whatever the regional format: %DATE% differs from
 rem    one format to the next. wmic first, PowerShell where wmic is missing (newer
 rem    Windows 11); without a date the job stops here, before the password is set,
-rem    rather than overwrite another day's backup.
+rem    rather than overwrite another day's backup. Their input is NUL: wmic, for one,
+rem    may wait for input that a scheduled task never gives.
 set STAMP=
 set TODAY=
 set DONE=
-for /f "skip=1 tokens=1 delims=. " %%I in ('wmic os get LocalDateTime 2^>nul') do if not defined STAMP set "STAMP=%%I"
+for /f "skip=1 tokens=1 delims=. " %%I in ('wmic os get LocalDateTime ^<nul 2^>nul') do if not defined STAMP set "STAMP=%%I"
 if defined STAMP set "TODAY=%STAMP:~0,8%"
-if not defined TODAY for /f %%I in ('powershell -NoProfile -NonInteractive -Command "Get-Date -Format yyyyMMdd" 2^>nul') do set "TODAY=%%I"
+if not defined TODAY for /f %%I in ('powershell -NoProfile -NonInteractive -Command "Get-Date -Format yyyyMMdd" ^<nul 2^>nul') do set "TODAY=%%I"
 if not defined TODAY goto nodate
 if "%TODAY:~7,1%"=="" goto nodate
 if not "%TODAY:~8%"=="" goto nodate
