@@ -16,7 +16,7 @@ rem name are three different servers to it).
 rem
 rem Exit status: 0 backup written and password removed; 1 no backup, password
 rem removed (or never set); 2 the password could NOT be removed: pgpass.conf may
-rem still hold it, remove it by hand.
+rem still hold it: remove it by hand.
 
 setlocal
 rem Settings already present in the environment are kept.
@@ -69,7 +69,7 @@ if defined DONE exit /b 0
 exit /b 1
 
 :notremoved
-echo Attenzione: password NON rimossa, cancellare a mano il file delle password.
+echo Attenzione: password NON rimossa, toglierla a mano dal file delle password.
 exit /b 2
 
 :nodate
