@@ -49,5 +49,22 @@ TEST(ExampleBatchFile, TheReadmesSampleCodeIsOneTheProgramMade) {
   EXPECT_EQ(decoded.line, "dbserver:*:*:backup:my password");
 }
 
+// The README quotes the heart of the batch file; every line it quotes must still be a
+// line of the file, or the README tells of a job that no longer exists.
+TEST(ExampleBatchFile, TheReadmeQuotesItsLinesAsTheyAre) {
+  const std::string readme = SourceFile("README.md");
+  const std::size_t block = readme.find("```bat\n");
+  ASSERT_NE(block, std::string::npos) << "the README quotes no batch lines";
+  const std::size_t end = readme.find("```", block + 7);
+  std::string batch = SourceFile("examples/backup.bat");
+  std::erase(batch, '\r');
+  std::istringstream quoted(readme.substr(block + 7, end - block - 7));
+  int lines = 0;
+  for (std::string line; std::getline(quoted, line); ++lines) {
+    EXPECT_NE(("\n" + batch).find("\n" + line + "\n"), std::string::npos) << line;
+  }
+  EXPECT_GE(lines, 3);
+}
+
 }  // namespace
 }  // namespace quorvel
