@@ -15,8 +15,8 @@ rem the password file matches it literally (localhost, 127.0.0.1 and the compute
 rem name are three different servers to it).
 rem
 rem Exit status: 0 backup written and password removed; 1 no backup, password
-rem removed (or never set); 2 the password could NOT be removed: pgpass.conf may
-rem still hold it: remove it by hand.
+rem removed (or never set); 2 the password could NOT be removed and the password
+rem file may still hold it: take it out by hand.
 
 setlocal
 rem Settings already present in the environment are kept.
