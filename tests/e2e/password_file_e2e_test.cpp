@@ -336,7 +336,11 @@ TEST_F(PasswordFile, ARunEndedAtAnyStepLeavesTheOldOrTheWholeNewFile) {
       {L"replaced", "-r", "kept:*:*:x:y\r\n"},
   };
   // The stopping program takes the file from PGPASSFILE, which it inherits.
-  SetEnvironmentVariableW(L"PGPASSFILE", File().c_str());
+  // Unset again however the test ends: later tests start children with our environment.
+  struct PgPassFile {
+    explicit PgPassFile(const std::wstring& path) { SetEnvironmentVariableW(L"PGPASSFILE", path.c_str()); }
+    ~PgPassFile() { SetEnvironmentVariableW(L"PGPASSFILE", nullptr); }
+  } pgpassfile(File());
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.step) + " " + c.argument);
     WriteFileBytes(File(), old_content);
@@ -352,16 +356,15 @@ TEST_F(PasswordFile, ARunEndedAtAnyStepLeavesTheOldOrTheWholeNewFile) {
     CloseHandle(process);
     EXPECT_EQ(child.Release(), 9u);
     EXPECT_EQ(ReadFileBytes(File()), c.left);
-    // What the ended run left beside the file is only ever its own temporary file.
+    // What an ended run leaves beside the file is only ever its own temporary file,
+    // named for it.
     for (const std::wstring& name : FilesIn(Folder())) {
-      if (name != L"pgpass.conf") {
-        EXPECT_EQ(name.rfind(L"pgpass.conf.", 0), 0u) << Narrow(name);
-        DeleteFileW((Folder() + L"\\" + name).c_str());
-      }
+      if (name == L"pgpass.conf") continue;
+      EXPECT_EQ(name.rfind(L"pgpass.conf.", 0), 0u) << Narrow(name);
+      EXPECT_EQ(name.substr(name.size() - 4), L".tmp") << Narrow(name);
     }
   }
-  SetEnvironmentVariableW(L"PGPASSFILE", nullptr);
-  // A later run is not disturbed by anything an ended one left.
+  // A later run is not disturbed by what the ended ones left.
   EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
   EXPECT_EQ(ReadFileBytes(File()), set_content);
 }
