@@ -187,10 +187,12 @@ class Platform {
   // The number of entries a directory search with `pattern` delivers, counting no
   // further than `limit`; 0 when the search cannot start.
   virtual int CountDirectoryEntries(std::u16string_view pattern, int limit) = 0;
-  // Creates or truncates `path` (others may read it meanwhile, not write), writes
-  // `bytes` in one write and closes it. Raises EInOutError when the file cannot be
-  // created ("Cannot create file \"path\". " and the system's reason) or the write
-  // stores less.
+  // Replaces `path` whole with `bytes`: they are written to a new file beside it,
+  // flushed, and moved onto `path` in one step, so a reader (or a run ended at any
+  // point) finds the old content or the whole new one, never a part. A file that
+  // another process keeps open is retried for a short while. Raises EInOutError when
+  // it cannot be done ("Cannot create file \"path\". " and the system's reason, or
+  // the short write), and then leaves neither the new file nor a change behind.
   virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
 
   // --- Reading configuration files ----------------------------------------
@@ -249,6 +251,11 @@ class Platform {
   // Never shows a prompt. Raises an Error only when the service itself is missing.
   virtual std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                              std::string_view entropy) = 0;
+
+  // --- The password file ---------------------------------------------------
+  // The value of one environment variable exactly as set, nothing expanded; nullopt
+  // when it is not set.
+  virtual std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

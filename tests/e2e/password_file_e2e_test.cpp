@@ -3,10 +3,14 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -17,6 +21,19 @@ namespace {
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// The names of the files in a folder, in the order the system lists them.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(entry.cFileName);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
 
 std::wstring CurrentUser() {
   wchar_t name[258];
@@ -58,12 +75,52 @@ TEST_F(PasswordFile, CodeIsWrittenAsTheLineAndAnEmptyLineCreatingMissingFolders)
   EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
 }
 
-TEST_F(PasswordFile, EarlierContentIsReplacedWhole) {
+constexpr char kMarker[] = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
+
+// Logins the program did not write stay, in order, below its own line; its line is
+// replaced, never added again; "-r" takes out only its line, and the file only when
+// nothing else is left.
+TEST_F(PasswordFile, OtherLoginsSurviveSettingAgainAndRemoving) {
   MakeFolder();
-  WriteFileBytes(File(), "old.host:*:*:a:b\r\nother.host:5432:db:c:d\r\nthird:*:*:e:f\r\n");
-  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"")});
-  EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:\r\n\r\n");
+  const std::string others = "other.host:5432:db:c:d\r\n# a note\nthird:*:*:e:f";  // mixed ends, none last
+  WriteFileBytes(File(), others);
+  EXPECT_EQ(Run({CodeFor(L"db.local", L"backup", L"one")}).output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(ReadFileBytes(File()), kMarker + std::string("db.local:*:*:backup:one\r\n") + others);
+  EXPECT_EQ(Run({CodeFor(L"db.local", L"backup", L"two")}).exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), kMarker + std::string("db.local:*:*:backup:two\r\n") + others);
+
+  const ChildResult removed = Run({L"-r"});
+  EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
+  EXPECT_EQ(removed.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), others);
+  EXPECT_EQ(Run({L"-r"}).exit_code, 0u) << "nothing of the program's is left";
+  EXPECT_EQ(ReadFileBytes(File()), others);
+}
+
+// The file as the program writes it alone, also by earlier versions, is the
+// program's whole; a login line and an empty line with more after them may be
+// another program's or the user's, and stay.
+TEST_F(PasswordFile, OnlyWhatTheProgramWroteIsReplaced) {
+  MakeFolder();
+  const struct {
+    std::string before;
+    std::string after_set;
+  } cases[] = {
+      {"old.host:*:*:a:b\r\n\r\n", "db.local:*:*:backup:s3\r\n\r\n"},
+      {"\r\n\r\n", "db.local:*:*:backup:s3\r\n\r\n"},
+      {std::string(kMarker) + "old.host:*:*:a:b\r\n", "db.local:*:*:backup:s3\r\n\r\n"},
+      {"mine:*:*:u:p\r\n\r\nkept:*:*:x:y\r\n",
+       kMarker + std::string("db.local:*:*:backup:s3\r\nmine:*:*:u:p\r\n\r\nkept:*:*:x:y\r\n")},
+      {"mine:*:*:u:p\r\n", kMarker + std::string("db.local:*:*:backup:s3\r\nmine:*:*:u:p\r\n")},
+      // A marker before a line of another shape: only the marker was the program's.
+      {std::string(kMarker) + "# hand-edited\r\n",
+       kMarker + std::string("db.local:*:*:backup:s3\r\n# hand-edited\r\n")},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(File(), c.before);
+    EXPECT_EQ(Run({CodeFor(L"db.local", L"backup", L"s3")}).exit_code, 0u) << c.before;
+    EXPECT_EQ(ReadFileBytes(File()), c.after_set) << c.before;
+  }
 }
 
 // The password file reads "\" as an escape, so a login's backslash is doubled.
@@ -177,20 +234,139 @@ TEST_F(PasswordFile, FileHeldWithoutWriteSharingIsAFailedWrite) {
   EXPECT_EQ(result.output.find("\r\n"), result.output.size() - 2);
   EXPECT_EQ(result.exit_code, 2u);
   EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+  EXPECT_EQ(FilesIn(Folder()), std::vector<std::wstring>{L"pgpass.conf"}) << "no new file left beside it";
 }
 
-// Others may read the file while the program holds it, so a reader open before the
-// write does not stop it; a writer does (the test above).
-TEST_F(PasswordFile, AReaderThatSharesReadingAndWritingDoesNotStopTheWrite) {
+// The system does not replace a file that is open, whatever its sharing; the program
+// waits a moment for a reader to let go, so a reader that holds the file briefly (as
+// the client does while it reads it) only delays the write.
+TEST_F(PasswordFile, AReaderThatLetsGoSoonOnlyDelaysTheWrite) {
   MakeFolder();
-  WriteFileBytes(File(), "old:*:*:a:b\r\n");
-  const HANDLE reader = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
-  CloseHandle(reader);
-  EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
-  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+  for (const DWORD sharing : {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+                              DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    SCOPED_TRACE(sharing);
+    WriteFileBytes(File(), "old:*:*:a:b\r\n\r\n");
+    const HANDLE reader = CreateFileW(File().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread letting_go([reader] {
+      Sleep(400);
+      CloseHandle(reader);
+    });
+    const ChildResult result = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
+    letting_go.join();
+    EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+    EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+    EXPECT_EQ(FilesIn(Folder()), std::vector<std::wstring>{L"pgpass.conf"});
+  }
+}
+
+// A reader reading the file over and over while it is set again and again sees one
+// whole content or the other, never an empty or a partial file. Reads alternate
+// between the client's sharing, which is never refused, and an open without delete
+// sharing, which the system refuses at the instant of a replacement (the client's own
+// open would retry then) but which otherwise sees whole contents too.
+TEST_F(PasswordFile, AReaderInALoopNeverSeesAPartialFile) {
+  MakeFolder();
+  const std::wstring codes[] = {CodeFor(L"db.local", L"backup", L"first"),
+                                CodeFor(L"db.local", L"backup", L"second")};
+  const std::string contents[] = {"db.local:*:*:backup:first\r\n\r\n", "db.local:*:*:backup:second\r\n\r\n"};
+  WriteFileBytes(File(), contents[1]);
+  std::atomic<bool> done{false};
+  int whole_reads = 0;
+  int refused_without_delete_sharing = 0;
+  std::vector<std::string> strange;
+  std::thread reader([&] {
+    for (int i = 0; !done; ++i) {
+      const bool client_sharing = i % 2 == 0;
+      const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | (client_sharing ? FILE_SHARE_DELETE : 0);
+      const HANDLE file = CreateFileW(File().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (!client_sharing && error == ERROR_SHARING_VIOLATION) {
+          ++refused_without_delete_sharing;
+        } else if (strange.size() < 10) {
+          strange.push_back("open refused: " + std::to_string(error) +
+                            (client_sharing ? " (client's sharing)" : ""));
+        }
+      } else {
+        std::string seen;
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) seen.append(buffer, got);
+        CloseHandle(file);
+        if (seen == contents[0] || seen == contents[1]) {
+          ++whole_reads;
+        } else if (strange.size() < 10) {
+          strange.push_back(seen);
+        }
+      }
+      Sleep(1);
+    }
+  });
+  int failures = 0;
+  for (int run = 0; run < 16; ++run) failures += Run({codes[run % 2]}).exit_code == 0 ? 0 : 1;
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(strange, std::vector<std::string>{});
+  EXPECT_GT(whole_reads, 32) << refused_without_delete_sharing << " refused";
+  EXPECT_EQ(ReadFileBytes(File()), contents[1]);
+}
+
+// The program ended at each step of the replacement (by the test, as a crash or a
+// shutdown would end it) leaves the old file or the whole new one, for a set and for
+// a "-r" that keeps other logins alike.
+TEST_F(PasswordFile, ARunEndedAtAnyStepLeavesTheOldOrTheWholeNewFile) {
+  MakeFolder();
+  const std::string old_content = kMarker + std::string("db.local:*:*:backup:old\r\nkept:*:*:x:y\r\n");
+  const std::string set_content = kMarker + std::string("db.local:*:*:backup:new\r\nkept:*:*:x:y\r\n");
+  const std::string code = Narrow(CodeFor(L"db.local", L"backup", L"new"));
+  const struct {
+    const wchar_t* step;
+    const char* argument;
+    std::string left;
+  } cases[] = {
+      {L"start", code.c_str(), old_content},
+      {L"temporary-created", code.c_str(), old_content},
+      {L"temporary-written", code.c_str(), old_content},
+      {L"replaced", code.c_str(), set_content},
+      {L"temporary-written", "-r", old_content},
+      {L"replaced", "-r", "kept:*:*:x:y\r\n"},
+  };
+  // The stopping program takes the file from PGPASSFILE, which it inherits.
+  // Unset again however the test ends: later tests start children with our environment.
+  struct PgPassFile {
+    explicit PgPassFile(const std::wstring& path) { SetEnvironmentVariableW(L"PGPASSFILE", path.c_str()); }
+    ~PgPassFile() { SetEnvironmentVariableW(L"PGPASSFILE", nullptr); }
+  } pgpassfile(File());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.step) + " " + c.argument);
+    WriteFileBytes(File(), old_content);
+    HeldChild child(OwnFolder() + L"stopping_quorvel.exe", {c.step, Wide(c.argument)});
+    const std::string line = child.ReadLine();
+    const std::string expected = "stopped at " + Narrow(c.step) + " ";
+    ASSERT_EQ(line.rfind(expected, 0), 0u) << line;
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                       static_cast<DWORD>(std::stoul(line.substr(expected.size()))));
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(TerminateProcess(process, 9));
+    EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+    CloseHandle(process);
+    EXPECT_EQ(child.Release(), 9u);
+    EXPECT_EQ(ReadFileBytes(File()), c.left);
+    // What an ended run leaves beside the file is only ever its own temporary file,
+    // named for it.
+    for (const std::wstring& name : FilesIn(Folder())) {
+      if (name == L"pgpass.conf") continue;
+      EXPECT_EQ(name.rfind(L"pgpass.conf.", 0), 0u) << Narrow(name);
+      EXPECT_EQ(name.substr(name.size() - 4), L".tmp") << Narrow(name);
+    }
+  }
+  // A later run is not disturbed by what the ended ones left.
+  EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(ReadFileBytes(File()), set_content);
 }
 
 TEST_F(PasswordFile, FolderThatCannotBeMadeGivesTheNotWritableLine) {
@@ -295,6 +471,69 @@ TEST_F(PasswordFile, SystemAccountIsRefusedAfterTheCodeIsChecked) {
   const ChildResult removed = Run({L"-r"});
   EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n") << "-r has no account check";
   EXPECT_EQ(GetFileAttributesW(File().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// PGPASSFILE names the file, as it does for the PostgreSQL client; a "%" in it is part
+// of the name, for the set and for "-r" alike.
+TEST_F(PasswordFile, PgPassFileNamesTheFileAsItStands) {
+  const std::wstring own = appdata_.Path() + L"\\100%APPDATA%\\job.pgpass";
+  const Environment environment = {{L"APPDATA", AppData()}, {L"PGPASSFILE", own}};
+  const ChildResult set = RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")}, environment);
+  EXPECT_EQ(set.output, "Quorvel - Password impostata.\r\n");
+  EXPECT_EQ(ReadFileBytes(own), "db.local:*:*:backup:s3cret\r\n\r\n");
+  EXPECT_EQ(GetFileAttributesW(Folder().c_str()), INVALID_FILE_ATTRIBUTES) << "APPDATA is not used";
+
+  const ChildResult removed = RunChild(QuorvelExe(), {L"-r"}, environment);
+  EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
+  EXPECT_EQ(GetFileAttributesW(own.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // An empty PGPASSFILE counts as not set.
+  EXPECT_EQ(RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")},
+                     {{L"APPDATA", AppData()}, {L"PGPASSFILE", L""}})
+                .exit_code,
+            0u);
+  EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+// An APPDATA that is empty, relative or still holds a variable is no folder the client
+// reads: the file goes under the roaming application-data folder that the client asks
+// the shell for, and "-r" removes that same file. The user's real file there is put
+// back afterwards.
+TEST_F(PasswordFile, AnUnusableAppDataGivesWayToTheShellFolder) {
+  wchar_t shell[MAX_PATH] = {};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, shell), S_OK);
+  const std::wstring folder = std::wstring(shell) + L"\\postgresql";
+  const std::wstring file = folder + L"\\pgpass.conf";
+  const std::string saved = ReadFileBytes(file);
+  struct PutBack {
+    std::wstring file;
+    std::string bytes;
+    ~PutBack() {
+      if (bytes == "<missing>") {
+        DeleteFileW(file.c_str());
+      } else {
+        WriteFileBytes(file, bytes);
+      }
+    }
+  } put_back{file, saved};
+  DeleteFileW(file.c_str());
+
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  const std::string at_drive_root = ReadFileBytes(L"C:\\postgresql\\pgpass.conf");
+  for (const wchar_t* appdata : {L"", L"Roaming", L"%USERPROFILE%\\AppData\\Roaming"}) {
+    SCOPED_TRACE(Narrow(appdata));
+    const Environment environment = {{L"APPDATA", appdata}};
+    const ChildResult set = RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")}, environment);
+    EXPECT_EQ(set.output, "Quorvel - Password impostata.\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "db.local:*:*:backup:s3cret\r\n\r\n");
+    const ChildResult removed = RunChild(QuorvelExe(), {L"-r"}, environment);
+    EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  EXPECT_EQ(GetFileAttributesW((std::wstring(current) + L"\\Roaming").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "nothing is made under the current folder";
+  EXPECT_EQ(ReadFileBytes(L"C:\\postgresql\\pgpass.conf"), at_drive_root) << "nothing is written at the root";
 }
 
 }  // namespace

@@ -271,6 +271,12 @@ std::u16string FakePlatform::Translate(std::u16string_view identifier) {
   return found == translations.end() ? std::u16string(identifier) : found->second;
 }
 
+std::optional<std::u16string> FakePlatform::EnvironmentVariable(std::u16string_view name) {
+  const auto found = environment.find(UpperCase(name));
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
 void FakePlatform::NotSimulated() {
   throw Error(u"ENotSimulated", u"the file system is not simulated; test this on the real system");
 }

@@ -122,6 +122,9 @@ class FakePlatform : public platform::Platform {
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
 
+  // The password file: a variable of `environment`, as set.
+  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

@@ -85,4 +85,23 @@ std::u16string Win32Platform::WindowsDirectory() {
   return FromWide(buffer, length);
 }
 
+// --- The password file ---------------------------------------------------------
+
+std::optional<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view name) {
+  const std::wstring wide_name = Terminated(name);
+  std::vector<wchar_t> buffer(512);
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        GetEnvironmentVariableW(wide_name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    // An empty value also answers 0, without an error.
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::u16string();
+    }
+    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    buffer.resize(length);
+  }
+}
+
 }  // namespace quorvel::platform

@@ -84,25 +84,91 @@ int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit)
   return count;
 }
 
+namespace {
+
+// The new content's file while it is written: the target's name, the process and a
+// number, so that a file left behind by a run that was ended says what it belongs to.
+std::u16string TemporaryNameFor(std::u16string_view target, unsigned attempt) {
+  char suffix[40];
+  const int length =
+      attempt == 0 ? std::snprintf(suffix, sizeof suffix, ".%lX.tmp", GetCurrentProcessId())
+                   : std::snprintf(suffix, sizeof suffix, ".%lX-%X.tmp", GetCurrentProcessId(), attempt);
+  std::u16string name(target);
+  name.append(suffix, suffix + length);
+  return name;
+}
+
+// Errors of a file that someone else has open at this moment (an editor, a client
+// reading it): worth another try shortly.
+bool MayPass(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// How long a file kept open by another process is waited for.
+constexpr ULONGLONG kReplaceWaitMs = 2000;
+constexpr DWORD kReplaceRetryMs = 20;
+
+}  // namespace
+
 void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  ReplaceStep(u"start");
+  const auto cannot_create = [path](DWORD error) {
+    return EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+  };
+
+  // Until the move, the new file is ours to remove on every way out, an exception
+  // included.
+  struct Temporary {
+    std::u16string name;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool moved = false;
+    void Close() {
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+      file = INVALID_HANDLE_VALUE;
+    }
+    ~Temporary() {
+      Close();
+      if (!moved && !name.empty()) DeleteFileW(FileSystemPath(name).c_str());
+    }
+  } temporary;
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::u16string name = TemporaryNameFor(path, attempt);
+    temporary.file = CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (temporary.file != INVALID_HANDLE_VALUE) {
+      temporary.name = name;
+      break;
+    }
     const DWORD error = GetLastError();
-    throw EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+    // A name left by an earlier run of a process with the same number takes the next.
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100)
+      throw cannot_create(error);
   }
-  struct CloseOnExit {
-    HANDLE file;
-    ~CloseOnExit() { CloseHandle(file); }
-  } closer{file};
+  ReplaceStep(u"temporary-created");
+
   DWORD written = 0;
-  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+  if (!WriteFile(temporary.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
     throw EInOutError(SystemErrorText(GetLastError()));
   }
   if (written != bytes.size()) {
     const std::string detail = std::to_string(written) + " of " + std::to_string(bytes.size());
     throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
   }
+  // On the disk before its name takes the place of the old file's.
+  if (!FlushFileBuffers(temporary.file)) throw EInOutError(SystemErrorText(GetLastError()));
+  temporary.Close();
+  ReplaceStep(u"temporary-written");
+
+  const std::wstring source = FileSystemPath(temporary.name);
+  const std::wstring target = FileSystemPath(path);
+  const ULONGLONG start = GetTickCount64();
+  while (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    if (!MayPass(error) || GetTickCount64() - start >= kReplaceWaitMs) throw cannot_create(error);
+    Sleep(kReplaceRetryMs);
+  }
+  temporary.moved = true;
+  ReplaceStep(u"replaced");
 }
 
 // --- Reading configuration files ------------------------------------------------

@@ -77,6 +77,14 @@ class Win32Platform : public Platform {
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
+  // The password file.
+  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
+
+ protected:
+  // Called as ReplaceFileContent reaches each of its steps: "start", then
+  // "temporary-created", "temporary-written" (flushed, not yet moved) and "replaced".
+  // Nothing happens here; a test program stops at a step to end the process there.
+  virtual void ReplaceStep(std::u16string_view step) { static_cast<void>(step); }
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the

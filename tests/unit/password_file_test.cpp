@@ -1,0 +1,226 @@
+// The password file's content and path, and the outcomes of "-r" and of a write that
+// the real system cannot be made to give on demand.
+
+#include "tool/password_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FakePlatform;
+
+const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
+const std::string kLine = "db.local:*:*:backup:s3cret";
+
+TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas) {
+  const struct {
+    std::string existing;
+    std::string written;  // with kLine as the program's line
+    std::string removed;  // what "-r" leaves
+  } cases[] = {
+      // Nothing but what the program writes: the line and CR LF CR LF, as always.
+      {"", kLine + "\r\n\r\n", ""},
+      {"old:*:*:a:b\r\n\r\n", kLine + "\r\n\r\n", ""},
+      {kMarker + "old:*:*:a:b\r\n", kLine + "\r\n\r\n", ""},
+      {kMarker + "old:*:*:a:b", kLine + "\r\n\r\n", ""},
+      {"\r\n\n", kLine + "\r\n\r\n", "\r\n\n"},
+      // Other lines, kept in order and byte for byte.
+      {"h:5432:db:u:p\nh2:*:*:u2:p2", kMarker + kLine + "\r\nh:5432:db:u:p\nh2:*:*:u2:p2",
+       "h:5432:db:u:p\nh2:*:*:u2:p2"},
+      {kMarker + "old:*:*:a:b\r\nh:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
+      // The program's marked line further down (lines put above it by hand), and a
+      // second one, are both taken out: the line is never there twice.
+      {"h:*:*:u:p\r\n" + kMarker + "old:*:*:a:b\r\n" + kMarker + "older:*:*:a:b\r\n",
+       kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
+      // A login and an empty line with more after them, or a login alone without the
+      // empty line, is not proved the program's: it stays.
+      {"h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n",
+       "h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n"},
+      {"h:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
+      {"h:*:*:u:p\n\n", kMarker + kLine + "\r\nh:*:*:u:p\n\n", "h:*:*:u:p\n\n"},
+      {"h:5432:*:u:p\r\n\r\n", kMarker + kLine + "\r\nh:5432:*:u:p\r\n\r\n", "h:5432:*:u:p\r\n\r\n"},
+      {"# note\r\n\r\n", kMarker + kLine + "\r\n# note\r\n\r\n", "# note\r\n\r\n"},
+      // After a marker, only a line of the program's shape goes with it.
+      {kMarker + "# edited by hand\r\n", kMarker + kLine + "\r\n# edited by hand\r\n",
+       "# edited by hand\r\n"},
+      {kMarker + "h:5432:db:u:p\r\n", kMarker + kLine + "\r\nh:5432:db:u:p\r\n", "h:5432:db:u:p\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ContentWithProgramLine(c.existing, kLine), c.written) << c.existing;
+    EXPECT_EQ(ContentWithoutProgramLine(c.existing), c.removed) << c.existing;
+    // Setting again finds the line it wrote.
+    EXPECT_EQ(ContentWithProgramLine(c.written, "x:*:*:y:z"), ContentWithProgramLine(c.existing, "x:*:*:y:z"))
+        << c.existing;
+  }
+}
+
+class PasswordFilePath : public ::testing::Test {
+ protected:
+  PasswordFilePath() {
+    fake.shell_folders[platform::csidl::kAppData] = u"C:\\Users\\tester\\AppData\\Roaming";
+  }
+  FakePlatform fake;
+  platform::ScopedPlatform installed{fake};
+};
+
+TEST_F(PasswordFilePath, IsTheFileThePostgreSqlClientReads) {
+  const std::u16string shell = u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf";
+  const struct {
+    std::optional<std::u16string> pgpassfile;
+    std::optional<std::u16string> appdata;
+    std::u16string path;
+  } cases[] = {
+      {u"D:\\jobs\\100%APPDATA%\\nightly.pgpass", u"E:\\Roaming", u"D:\\jobs\\100%APPDATA%\\nightly.pgpass"},
+      {u"relative.pgpass", std::nullopt, u"relative.pgpass"},
+      {u"", u"E:\\Roaming", u"E:\\Roaming\\postgresql\\pgpass.conf"},
+      {std::nullopt, u"E:\\Roaming\\", u"E:\\Roaming\\postgresql\\pgpass.conf"},
+      {std::nullopt, u"\\\\server\\profiles\\tester",
+       u"\\\\server\\profiles\\tester\\postgresql\\pgpass.conf"},
+      // A "%" that names no variable is part of the folder's name.
+      {std::nullopt, u"E:\\50%off%\\Roaming", u"E:\\50%off%\\Roaming\\postgresql\\pgpass.conf"},
+      {std::nullopt, std::nullopt, shell},
+      {std::nullopt, u"", shell},
+      {std::nullopt, u"Roaming", shell},
+      {std::nullopt, u"\\Roaming", shell},
+      {std::nullopt, u"C:Roaming", shell},
+      {std::nullopt, u"%USERPROFILE%\\AppData\\Roaming", shell},
+      {std::nullopt, u"C:\\Users\\%USERNAME%\\AppData\\Roaming", shell},
+  };
+  fake.environment[u"USERPROFILE"] = u"C:\\Users\\tester";
+  fake.environment[u"USERNAME"] = u"tester";
+  for (const auto& c : cases) {
+    fake.environment.erase(u"PGPASSFILE");
+    fake.environment.erase(u"APPDATA");
+    if (c.pgpassfile) fake.environment[u"PGPASSFILE"] = *c.pgpassfile;
+    if (c.appdata) fake.environment[u"APPDATA"] = *c.appdata;
+    EXPECT_EQ(GetPasswordFilePath(), c.path);
+  }
+  // Without the shell's folder either, there is no file to name.
+  fake.shell_folders.clear();
+  EXPECT_EQ(GetPasswordFilePath(), u"");
+}
+
+// A small disk of files by path; the folder of every file exists. Each kind of refusal
+// can be set per file.
+class PasswordFileDisk : public FakePlatform {
+ public:
+  std::map<std::u16string, std::string> files;
+  std::set<std::u16string> unreadable;    // there, but reading it fails
+  std::set<std::u16string> undeletable;   // deleting it fails
+  std::set<std::u16string> size_unknown;  // its size cannot be read
+  bool replace_fails = false;
+
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+    if (files.count(std::u16string(path)) != 0) return platform::attribute::kNormal;
+    if (!path.empty() && path.back() == u'\\') return platform::attribute::kDirectory;
+    return std::nullopt;
+  }
+  std::string ReadFileContent(std::u16string_view path) override {
+    if (unreadable.count(std::u16string(path)) != 0)
+      throw platform::EInOutError(u"Cannot open file. Locked.");
+    return files.at(std::u16string(path));
+  }
+  bool RemoveFile(std::u16string_view path) override {
+    if (undeletable.count(std::u16string(path)) != 0) return false;
+    return files.erase(std::u16string(path)) != 0 || path.find(u"Bel") != std::u16string_view::npos;
+  }
+  std::optional<std::int64_t> FileSize(std::u16string_view path) override {
+    if (size_unknown.count(std::u16string(path)) != 0) return std::nullopt;
+    const auto found = files.find(std::u16string(path));
+    if (found == files.end()) return std::nullopt;
+    return static_cast<std::int64_t>(found->second.size());
+  }
+  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                    std::u16string_view) override {
+    return std::u16string(folder) + u"Bel1.tmp";
+  }
+  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override {
+    if (replace_fails)
+      throw platform::EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". Busy.");
+    files[std::u16string(path)] = bytes;
+  }
+};
+
+class PasswordFileOutcome : public ::testing::Test {
+ protected:
+  const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
+  PasswordFileDisk disk;
+  platform::ScopedPlatform installed{disk};
+};
+
+TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
+  const std::string removed = "Quorvel - Password rimossa.\r\n";
+  const std::string not_removed = "Quorvel - Errore, password NON rimossa.\r\n";
+  const std::string own = kLine + "\r\n\r\n";
+  const struct {
+    std::string content;
+    bool unreadable;
+    bool undeletable;
+    bool size_unknown;
+    bool replace_fails;
+    std::string output;
+    std::optional<std::string> left;  // nullopt: the file is gone
+    const char* why;
+  } cases[] = {
+      {own, false, false, false, false, removed, std::nullopt, "the program's file is deleted"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", false, false, false, false, removed, "h:*:*:u:p\r\n",
+       "others stay"},
+      {"h:*:*:u:p\r\n", false, false, false, false, removed, "h:*:*:u:p\r\n", "nothing of the program's"},
+      {own, false, true, false, false, not_removed, own, "not deleted, still holds the line"},
+      {own, false, true, true, false, not_removed, own, "not deleted, size unknown"},
+      {"", false, true, false, false, removed, "", "not deleted, but empty"},
+      {own, true, false, false, false, not_removed, own, "unreadable, holds something"},
+      {own, true, false, true, false, not_removed, own, "unreadable, size unknown"},
+      {"", true, false, false, false, removed, "", "unreadable, but empty"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", false, false, false, true, not_removed,
+       kMarker + kLine + "\r\nh:*:*:u:p\r\n", "the others could not be written back"},
+  };
+  for (const auto& c : cases) {
+    disk.files = {{path, c.content}};
+    disk.unreadable.clear();
+    disk.undeletable.clear();
+    disk.size_unknown.clear();
+    if (c.unreadable) disk.unreadable.insert(path);
+    if (c.undeletable) disk.undeletable.insert(path);
+    if (c.size_unknown) disk.size_unknown.insert(path);
+    disk.replace_fails = c.replace_fails;
+    disk.stdout_bytes.clear();
+    EXPECT_EQ(RemovePasswordFile(path), c.output == removed) << c.why;
+    EXPECT_EQ(disk.stdout_bytes, c.output) << c.why;
+    const auto left = disk.files.find(path);
+    EXPECT_EQ(left == disk.files.end() ? std::nullopt : std::optional<std::string>(left->second), c.left)
+        << c.why;
+  }
+}
+
+TEST_F(PasswordFileOutcome, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
+  disk.files = {{path, "h:*:*:u:p\r\n"}};
+  disk.unreadable.insert(path);
+  EXPECT_FALSE(WritePasswordFile(path, kLine));
+  EXPECT_EQ(disk.stdout_bytes,
+            "Quorvel - Errore in scrittura, password NON impostata. Cannot open file. Locked.\r\n");
+  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
+}
+
+TEST_F(PasswordFileOutcome, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo) {
+  EXPECT_FALSE(WritePasswordFile(u"", kLine));
+  EXPECT_EQ(disk.stdout_bytes,
+            "Quorvel - Errore in scrittura, password NON impostata. Cannot find the user's application data "
+            "folder.\r\n");
+  disk.stdout_bytes.clear();
+  EXPECT_FALSE(RemovePasswordFile(u""));
+  EXPECT_EQ(disk.stdout_bytes, "Quorvel - Errore, password NON rimossa.\r\n");
+  EXPECT_TRUE(disk.files.empty());
+}
+
+}  // namespace
+}  // namespace quorvel
