@@ -1,7 +1,9 @@
 // The MO catalogue reader and the language names of a locale. Any bytes parse without
-// harm; a catalogue written here from the input's entries, in either byte order, gives
-// back each translation under its identifier, and loses everything when it is cut
-// short, names another character set or a later major revision.
+// harm; a catalogue written here from the input's entries, sorted as msgfmt sorts
+// them, in either byte order, gives back each translation under its identifier, and
+// loses everything when it is cut short, names another character set or a later major
+// revision, holds a NUL in the translation of an entry that is not plural, or has two
+// of its originals swapped.
 //
 // Input: one byte for the mode, then:
 //   'r'    the bytes of a catalogue
@@ -11,6 +13,7 @@
 //          and translation in turns, as UTF-8; a byte 01 inside stands for the NUL
 //          between the forms of a plural entry
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -95,9 +98,17 @@ void CheckWritten(const std::vector<std::string_view>& fields) {
     const std::u16string singular = key.substr(0, key.find(u'\x01'));
     const std::u16string first = value.substr(0, value.find(u'\x01'));
     if (singular.empty() || expected.count(singular) != 0) continue;
+    // Only a plural entry may separate forms in its translation.
+    if (singular.size() == key.size() && first.size() != value.size()) readable = false;
     entries.emplace_back(key_bytes, value_bytes);
     expected[singular] = first;
   }
+  // By singular, byte by byte, as msgfmt writes them; the header's "" comes first.
+  const auto singular_bytes = [](const std::string& original) {
+    return std::string_view(original).substr(0, original.find('\0'));
+  };
+  std::sort(entries.begin(), entries.end(),
+            [&](const auto& a, const auto& b) { return singular_bytes(a.first) < singular_bytes(b.first); });
 
   const std::string bytes = testing::Catalogue(entries, big_endian, revision);
   const MessageCatalogue catalogue = MessageCatalogue::Parse(bytes);
@@ -119,6 +130,20 @@ void CheckWritten(const std::vector<std::string_view>& fields) {
       bytes.size() - 1 - (static_cast<unsigned char>(options.empty() ? 0 : options[0]) % bytes.size());
   QUORVEL_FUZZ_CHECK(MessageCatalogue::Parse(std::string_view(bytes).substr(0, cut)).size() == 0,
                      context() + " cut to " + std::to_string(cut));
+
+  // Two neighbours of the originals' table swapped: each would answer the other's
+  // translation, so nothing is read.
+  if (entries.size() >= 2) {
+    const std::size_t at =
+        28 + 8 * (static_cast<unsigned char>(options.empty() ? 0 : options.back()) % (entries.size() - 1));
+    std::string swapped = bytes;
+    std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(at),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                     swapped.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    QUORVEL_FUZZ_CHECK(MessageCatalogue::Parse(swapped).size() == 0,
+                       context() + " with originals " + std::to_string((at - 28) / 8) + " and " +
+                           std::to_string((at - 28) / 8 + 1) + " swapped");
+  }
 }
 
 void CheckLanguages(std::u16string_view locale) {

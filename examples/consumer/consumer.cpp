@@ -1,47 +1,412 @@
-// Expands a path macro and prints what the library reports on a folder, the way
-// another program of the same software uses it. <windows.h> comes first on purpose:
-// its DeleteFile macro must not break the library's TFyxFile::DeleteFile.
+// A program of another team built on the installed library, the way such programs use
+// it: <windows.h> comes first on purpose, then every header the library installs, and
+// every public member is called once. A name that the system headers make a macro
+// (DeleteFile, GetFileVersionInfo) would turn a call into another name here, and the
+// build or the link would fail.
+//
+// It works in a folder of its own under %TEMP% and removes it at the end. The shell
+// members are asked about a file and a folder that do not exist, so nothing is ever
+// opened or printed; the password-file members write a file in that folder, never the
+// user's own.
+//
+// Output: a few "name: value" lines for the test to compare, a line "wrong: what" for
+// each result that is not what the library promises, and the closing count.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "base/debug_trace.h"
+#include "base/install_dirs.h"
 #include "base/path_macros.h"
+#include "base/system_info.h"
+#include "base/text_file.h"
+#include "base/xor_hex.h"
+#include "converting/converting.h"
+#include "credential/autokey.h"
+#include "credential/base64.h"
+#include "credential/credential_code.h"
+#include "credential/legacy_cipher.h"
+#include "credential/protected_code.h"
+#include "io/io_messages.h"
 #include "io/io_utils.h"
+#include "io/version_resource.h"
+#include "platform/error.h"
+#include "platform/message_catalogue.h"
+#include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "tool/console.h"
+#include "tool/password_file.h"
+#include "tool/quorvel.h"
 
 namespace {
 
-void Print(const std::u16string& text) {
+using namespace quorvel;
+namespace os = quorvel::platform;
+
+int checks = 0;
+int wrong = 0;
+
+std::string Utf8(const std::u16string& text) {
   const std::wstring wide(text.begin(), text.end());
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
                                        nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
                       nullptr);
+  return bytes;
+}
+
+void Print(const std::u16string& text) {
+  const std::string bytes = Utf8(text);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fputs("\n", stdout);
+  std::fflush(stdout);
+}
+
+void Check(bool ok, const char* what) {
+  ++checks;
+  if (!ok) {
+    ++wrong;
+    std::printf("wrong: %s\n", what);
+    std::fflush(stdout);
+  }
+}
+
+std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+
+// A credential code is ASCII bytes; the decoder takes the argument as text.
+std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// The members of the Win32 platform, each called straight, as a program that installs
+// it may.
+void CallPlatform(os::Win32Platform& system, const std::u16string& folder) {
+  Check(&os::Current() == &system, "Current answers the installed platform");
+  Check(os::Install(&system) == &system, "Install answers the platform it replaces");
+
+  Check(system.AnsiCodePage() != 0, "AnsiCodePage");
+  Check(system.FromUnicode(u"abc", 1252) == "abc", "FromUnicode");
+  Check(system.ToUnicode("abc", 1252) == u"abc", "ToUnicode");
+  Check(system.StandardOutputCodePage() != 0, "StandardOutputCodePage");
+  system.WriteStandardOutput("raw: written\r\n");
+  try {
+    system.SetClipboardText(u"quorvel consumer");
+  } catch (const Error& error) {
+    Print(u"clipboard refused: " + error.Message());
+  }
+  Check(system.RandomBelow(10) < 10, "RandomBelow");
+  system.DebugOutput(u"quorvel consumer: debugger output");
+
+  const std::optional<std::u16string> temp = system.ExpandEnvironment(u"%TEMP%");
+  Check(temp && !temp->empty() && temp->find(u'%') == std::u16string::npos, "ExpandEnvironment");
+  Check(!system.UserName().value_or(u"").empty(), "UserName");
+  (void)system.DnsDomainName();
+  try {
+    Check(!system.LocalIPv4Address().empty(), "LocalIPv4Address");
+  } catch (const Error& error) {
+    Print(u"no IPv4 address: " + error.Message());
+  }
+  Check(system.DriveType(u"C:\\") == os::kDriveFixed, "DriveType");
+  (void)system.VolumeSerialNumber(u"C:\\");
+  Check(system.ShellFolder(os::csidl::kAppData).has_value(), "ShellFolder");
+  Check(system.ModuleFileName().ends_with(u"consumer.exe"), "ModuleFileName");
+  Check(!system.WindowsDirectory().empty(), "WindowsDirectory");
+
+  Check(system.UpperCase(u"abc") == u"ABC", "UpperCase");
+  Check(system.EqualIgnoringCase(u"ABC", u"abc"), "EqualIgnoringCase");
+  Check(system.IsLetter(u'a') && !system.IsLetter(u'1'), "IsLetter");
+  const os::LocalTime now = system.Now();
+  Check(now.year >= 2024 && now.month >= 1 && now.month <= 12, "Now");
+  Check(!system.ShortDate(now).empty() && !system.LongTime(now).empty(), "ShortDate and LongTime");
+  Check(!system.DayName(0, false).empty() && !system.MonthName(1, true).empty(), "DayName and MonthName");
+  Check(system.Translate(u"not a message of the catalogue") == u"not a message of the catalogue",
+        "Translate");
+
+  const std::u16string data = folder + u"\\platform.txt";
+  Check((system.FileAttributes(folder).value_or(0) & os::attribute::kDirectory) != 0, "FileAttributes");
+  Check(system.MakeFolder(folder + u"\\made") && system.RemoveEmptyFolder(folder + u"\\made"),
+        "MakeFolder and RemoveEmptyFolder");
+  system.ReplaceFileContent(data, "hello");
+  Check(system.ReadFileContent(data) == "hello", "ReplaceFileContent and ReadFileContent");
+  Check(system.FileSize(data) == 5, "FileSize");
+  Check(system.CanOpen(data, os::access::kRead, os::share::kRead), "CanOpen");
+  const std::optional<std::u16string> temporary = system.CreateTemporaryFile(folder, u"tmp");
+  Check(temporary && system.RemoveFile(*temporary), "CreateTemporaryFile and RemoveFile");
+  Check(system.CountDirectoryEntries(folder + u"\\*", 100) >= 3, "CountDirectoryEntries");
+  (void)system.ThousandSeparator();
+  Check(!system.DecimalSeparator().empty(), "DecimalSeparator");
+  Check(system.CopyWholeFile(data, folder + u"\\copied.txt", false), "CopyWholeFile");
+  Check(system.MoveFileEntry(folder + u"\\copied.txt", folder + u"\\moved.txt", false), "MoveFileEntry");
+  Check(system.RenameEntry(folder + u"\\moved.txt", folder + u"\\renamed.txt"), "RenameEntry");
+  Check(system.LastWriteTime(data).has_value(), "LastWriteTime");
+  Check(system.SetLastWriteTime(data, {2020, 1, 2, 4, 12, 0, 0, 0}), "SetLastWriteTime");
+  (void)system.TimeZone();
+  Check(system.VersionResource(system.WindowsDirectory() + u"\\system32\\kernel32.dll").has_value(),
+        "VersionResource");
+  // A file that does not exist: the shell has nothing to open, and no window shows.
+  system.ShellExecuteVerb(u"open", folder + u"\\no such file.txt");
+  try {
+    const std::string sealed = system.ProtectForCurrentUser("secret", "entropy");
+    Check(system.UnprotectForCurrentUser(sealed, "entropy") == "secret", "ProtectForCurrentUser");
+  } catch (const Error& error) {
+    Print(u"data protection refused: " + error.Message());
+  }
+}
+
+void CallPlatformTypes() {
+  const Error error(u"EMine", u"mine \u00E8");
+  Check(error.ClassName() == u"EMine" && error.Message() == u"mine \u00E8" &&
+            std::string(error.what()) == "EMine: mine ?",
+        "Error");
+  Check(EOutOfMemory().ClassName() == u"EOutOfMemory", "EOutOfMemory");
+  Check(os::EClipboardException(u"busy").Message() == u"busy", "EClipboardException");
+  Check(os::EOutOfResources().ClassName() == u"EOutOfResources", "EOutOfResources");
+  Check(os::EInOutError(u"disk").ClassName() == u"EInOutError", "EInOutError");
+  Check(os::MessageId(u"id") == u"id", "MessageId");
+
+  const os::MessageCatalogue empty;
+  Check(empty.size() == 0 && !empty.Find(u"a"), "MessageCatalogue");
+  Check(os::MessageCatalogue::Parse("not a catalogue").size() == 0, "MessageCatalogue::Parse");
+  Check(os::CatalogueLanguages(u"en_US.UTF-8") == std::vector<std::u16string>{u"en_US", u"en"},
+        "CatalogueLanguages");
+}
+
+void CallBase(os::Win32Platform& system, const std::u16string& folder) {
+  Check(TraceLevel == 1, "TraceLevel");
+  DebugTrace(u"quorvel consumer: trace");
+  Check(SafeFormat(u"%s/%d", {u"a", std::int64_t{1}}) == u"a/1", "SafeFormat");
+  const std::vector<FormatArgument> arguments = {2.5};
+  Check(SafeFormat(u"%g", std::span<const FormatArgument>(arguments)) == u"2.5", "SafeFormat of a span");
+  Check(ReplaceTextIgnoreCase(u"Abc abc", u"ABC", u"x") == u"x x", "ReplaceTextIgnoreCase");
+  std::int32_t position = 1;
+  Check(ExtractTokenBySet(u"a;b", position, CharSetOf(u";")) == u"a" && position == 3, "ExtractTokenBySet");
+  Check(ExtractToken(u"a;b", position, u';') == u"b", "ExtractToken");
+
+  // Nothing configures an installation in the work folder.
+  Check(GetLauncherDir(u"ServerDir", folder, false).empty(), "GetLauncherDir");
+  Check(LauncherDirCacheEntry(LauncherDirKey(u"ServerDir", folder, false)) == u"", "LauncherDirCacheEntry");
+  Check(LauncherDirKey(u"ServerDir", u"C:\\Prog\\", false) == u"ServerDir C:\\Prog\\ N", "LauncherDirKey");
+  Check(GetServerDir(folder, true).empty() && GetLocalDir(folder, false).empty(),
+        "GetServerDir and GetLocalDir");
+  (void)GetServerDir(false);
+  Check(GetConfigurationFolder(folder) == folder + u"\\", "GetConfigurationFolder");
+  ResetLauncherDirCache();
+  Check(!LauncherDirCacheEntry(LauncherDirKey(u"ServerDir", folder, false)), "ResetLauncherDirCache");
+
+  Check(FormatDateTime(u"yyyy\"-\"mm", {2024, 3, 5, 2, 0, 0, 0, 0}) == u"2024-03", "FormatDateTime");
+  Check(DateTimeMacroTable.size() == 21 && DateTimeMacroTable[0].macro == u"%YEAR%", "DateTimeMacroTable");
+
+  Check(GetSystemDrive().size() == 3 && GetSystemDrive().ends_with(u":\\"), "GetSystemDrive");
+  (void)GetDnsDomainName();
+  Check(!GetCurrentUserName().empty(), "GetCurrentUserName");
+  (void)GetIPAddress();
+  Check(GetHDSerialNumber().size() == 9, "GetHDSerialNumber");
+  Check(GetShellFolder(os::csidl::kAppData, true).ends_with(u"\\"), "GetShellFolder");
+  // The program's folder, with its delimiter, and its file name.
+  Check(GetExePath().ends_with(u"\\") && GetExePath() + GetExeName(true) == system.ModuleFileName(),
+        "GetExePath");
+  Check(GetExeDir() == GetExePath(), "GetExeDir");
+  Check(GetExeName(false) == u"consumer" && GetExeName(true) == u"consumer.exe", "GetExeName");
+  Check(GetWindowsDir() == system.WindowsDirectory(), "GetWindowsDir");
+
+  Check(DecodeTextFile(std::string_view("\xFF\xFE"
+                                        "A\0",
+                                        4)) == u"A",
+        "DecodeTextFile");
+  Check(SplitLines(u"a\r\n\nb") == std::vector<std::u16string>{u"a", u"", u"b"}, "SplitLines");
+  const std::u16string ini = folder + u"\\settings.ini";
+  system.ReplaceFileContent(ini, "[Section]\r\n Name = v \r\n");
+  Check(ReadTextFileLines(ini).size() == 2, "ReadTextFileLines");
+  Check(IniSectionEntries(ReadTextFileLines(ini), u"section") == std::vector<std::u16string>{u"Name=v"},
+        "IniSectionEntries");
+  Check(ReadIniSection(ini, u"SECTION") == std::vector<std::u16string>{u"Name=v"}, "ReadIniSection");
+
+  Check(XorHexEncode(u"", u"abc") == u"616263", "XorHexEncode");
+  Check(XorHexDecode(u"k", XorHexEncode(u"k", u"text")) == u"text", "XorHexDecode");
+}
+
+void CallConverting() {
+  Check(CharSetOf(u"*?").test(u'*'), "CharSetOf");
+  Check(ToDateTimeValue({1899, 12, 31, 0, 12, 0, 0, 0}) == 1.5, "ToDateTimeValue");
+  Check(FromDateTimeValue(1.5).hour == 12, "FromDateTimeValue");
+  Check(BoolToSN(true) == u"S" && BoolToSN(false) == u"N", "BoolToSN");
+  Check(TextAfterChar(u"a=b", u'=') == u"b" && TextBeforeChar(u"a=b", u'=') == u"a",
+        "TextAfterChar and TextBeforeChar");
+  Check(IsHexString(u"aF0") && !IsHexString(u"g"), "IsHexString");
+  Check(IsAllLetters(u"abc") && !IsAllLetters(u"a1"), "IsAllLetters");
+  Check(ContainsAnyCharOf(u"a*", CharSetOf(u"*")), "ContainsAnyCharOf");
+  Check(RemoveChars(u"a-b", u"-") == u"ab", "RemoveChars");
+  Check(ReplaceChars(u"a-b", u"-", u'_') == u"a_b", "ReplaceChars");
+  Check(RemoveControlChars(u"a\tb") == u"ab", "RemoveControlChars");
+  Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO"), "TextStartsWith and TextEndsWith");
+  Check(RoundWithMode(2.5L, 1, 4) == 2 && RoundWithMode(2.5L, 1, 5) == 3, "RoundWithMode");
+  Check(SignOf(-3) == -1 && AbsOf(-3) == 3, "SignOf and AbsOf");
+  const double two_hours_ago = ToDateTimeValue(os::Current().Now()) - 2.0 / 24;
+  Check(!GetPrettyAge(two_hours_ago, 1).empty() && GetPrettyAge(0, 1).empty(), "GetPrettyAge");
+}
+
+void CallCredential() {
+  const std::string enciphered = AutokeyEncrypt("line", 1, 2, 3);
+  Check(AutokeyDecrypt(enciphered, 1, 2, 3) == "line", "AutokeyEncrypt and AutokeyDecrypt");
+  Check(DecryptFromBase64(EncryptToBase64("line", 1, 2, 3), 1, 2, 3) == "line",
+        "EncryptToBase64 and DecryptFromBase64");
+  Check(Base64Encode("A") == "QQ==" && Base64Decode("QUI=") == "AB", "Base64Encode and Base64Decode");
+  try {
+    (void)Base64Decode("abc");
+    Check(false, "Base64FormatError");
+  } catch (const Base64FormatError& error) {
+    Check(error.ClassName() == u"Base64FormatError", "Base64FormatError");
+  }
+
+  Check(IsHexText(u"0aF") && !IsHexText(u""), "IsHexText");
+  Check(!FindLoginProblem(u"server", u"user", u"pw"), "FindLoginProblem of a good login");
+  const std::optional<LoginProblem> colon = FindLoginProblem(u"server", u"us:er", u"pw");
+  Check(colon && colon->field == LoginField::User && colon->fault == LoginFault::Colon,
+        "FindLoginProblem of a colon");
+  const std::string line = CredentialLine(u"server", u"user", u"pw");
+  Check(line == "server:*:*:user:pw", "CredentialLine");
+  const DecodeResult decoded = DecodeCredentialCode(Utf16(EncodeCredentialCode(u"server", u"user", u"pw")));
+  Check(decoded.outcome == DecodeOutcome::Decoded && decoded.line == line,
+        "EncodeCredentialCode and DecodeCredentialCode");
+  Check(kMaxCredentialLineBytes > line.size(), "kMaxCredentialLineBytes");
+
+  Check(CharCodesToHex(u"K") == u"4B", "CharCodesToHex");
+  Check(PositionWeightedSum(u"") == 0 && PositionWeightedSum(u"AB") == 65 + 2 * 66, "PositionWeightedSum");
+  Check(LegacyDecrypt(u"abc", u"k").size() == 3, "LegacyDecrypt");
+
+  try {
+    const std::string code = EncodeProtectedCode(u"server", u"user", u"pw");
+    Check(code.front() == kProtectedCodeMarker, "EncodeProtectedCode");
+    Check(UnprotectCodeDigits(Utf16(code.substr(1))) == line, "UnprotectCodeDigits");
+  } catch (const Error& error) {
+    Print(u"protected code refused: " + error.Message());
+  }
+}
+
+void CallIo(os::Win32Platform& system, const std::u16string& folder) {
+  const std::u16string file = folder + u"\\note.txt";
+  const std::u16string missing = folder + u"\\no such file.txt";
+  const std::u16string kernel = GetWindowsDir() + u"\\system32\\kernel32.dll";
+
+  const std::u16string empty_folder = folder + u"\\empty";
+  Check(TFyxDirectory::ForceDirectories(empty_folder), "ForceDirectories");
+  Check(TFyxDirectory::Exists(empty_folder) && !TFyxDirectory::Exists(folder + u"\\none"),
+        "TFyxDirectory::Exists");
+  Check(TFyxDirectory::IsWritable(empty_folder), "TFyxDirectory::IsWritable");
+  Check(TFyxDirectory::IsEmpty(empty_folder), "TFyxDirectory::IsEmpty");
+  Check(CreateFolderLevels(folder + u"\\levels\\one\\two"), "CreateFolderLevels");
+  std::u16string msg;
+  Check(TFyxDirectory::ExistsEx(empty_folder, msg) && !msg.empty(), "TFyxDirectory::ExistsEx");
+
+  const HANDLE handle = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(handle, "12345", 5, &written, nullptr);
+  CloseHandle(handle);
+
+  Check(TFyxFile::Exists(file) && !TFyxFile::Exists(folder), "TFyxFile::Exists");
+  Check(!TFyxFile::IsInUse(file), "TFyxFile::IsInUse");
+  Check(TFyxFile::IsReadable(file) && TFyxFile::IsWritable(file), "TFyxFile::IsReadable and IsWritable");
+  (void)TFyxFile::IsExecutable(file);
+  Check(TFyxFile::GetFileSize(file) == 5 && TFyxFile::GetFileSize(missing) == -1, "TFyxFile::GetFileSize");
+  Check(TFyxFile::ContainsAnyWildChar(u"a*.txt") && !TFyxFile::ContainsAnyWildChar(file),
+        "TFyxFile::ContainsAnyWildChar");
+
+  const std::u16string copy = folder + u"\\note copy.txt";
+  const std::u16string moved = folder + u"\\note moved.txt";
+  const std::u16string renamed = folder + u"\\note renamed.txt";
+  Check(TFyxFile::FileCopy(file, copy, false), "TFyxFile::FileCopy");
+  Check(TFyxFile::FileIdentici(file, copy), "TFyxFile::FileIdentici");
+  Check(TFyxFile::FileMove(copy, moved, false), "TFyxFile::FileMove");
+  Check(TFyxFile::RenameFile(moved, renamed) && !TFyxFile::Exists(moved), "TFyxFile::RenameFile");
+  // The macro's two spellings reach the member too; the file is already gone for them.
+  Check(TFyxFile::DeleteFile(renamed) && !TFyxFile::Exists(renamed), "TFyxFile::DeleteFile");
+  Check(!TFyxFile::DeleteFileW(renamed) && !TFyxFile::DeleteFileA(renamed),
+        "TFyxFile::DeleteFileW and DeleteFileA");
+
+  const double moment = ToDateTimeValue({2020, 1, 2, 4, 12, 0, 0, 0});
+  Check(TFyxFile::SetFileDateTime(file, moment), "TFyxFile::SetFileDateTime");
+  Check(AbsOf(TFyxFile::FileDateTime(file) - moment) < 2.0 / 86400, "TFyxFile::FileDateTime");
+  Check(TFyxFile::GetFileDateTime(file) == TFyxFile::FileDateTime(file), "TFyxFile::GetFileDateTime");
+
+  const std::u16string version = TFyxFile::GetFileVersionInfo(kernel);
+  Print(u"version of kernel32: " + version);
+  Check(!version.empty(), "TFyxFile::GetFileVersionInfo");
+  Check(TFyxFile::GetFileVersionInfoW(kernel) == version && TFyxFile::GetFileVersionInfoA(kernel) == version,
+        "TFyxFile::GetFileVersionInfoW and GetFileVersionInfoA");
+  Check(FirstLanguageString(system.VersionResource(kernel).value_or(""), u"FileVersion") == version,
+        "FirstLanguageString");
+
+  // Shell members on a missing file and folder: the answer says so, nothing starts.
+  const std::u16string no_file =
+      SafeFormat(system.Translate(io_messages::kFileMissingOrInaccessible), {missing});
+  Check(TFyxFile::ShellExecuteOpen(missing) == no_file, "TFyxFile::ShellExecuteOpen");
+  Check(TFyxFile::ShellExecutePrint(missing) == no_file, "TFyxFile::ShellExecutePrint");
+  Check(TFyxFile::ShellExecuteOpen(u"") == system.Translate(io_messages::kNoFileGiven),
+        "TFyxFile::ShellExecuteOpen of no file");
+  std::u16string why;
+  TFyxDirectory::ExistsEx(folder + u"\\none", why);
+  Check(TFyxDirectory::ShellExecuteOpen(folder + u"\\none") == why && !why.empty(),
+        "TFyxDirectory::ShellExecuteOpen");
+
+  Check(TFyxFile::PulisciNomeFile(u"a:b?.txt", false, u"") == u"ab.txt", "TFyxFile::PulisciNomeFile");
+  Check(TFyxFile::NomeFileProgressivo(folder + u"\\log.txt", 4) == folder + u"\\log_0001.txt",
+        "TFyxFile::NomeFileProgressivo");
+  Check(TFyxFile::CreateUniqueFileName(u"log.txt").size() == 7 + 12, "TFyxFile::CreateUniqueFileName");
+  Check(TFyxFile::GetPrettyFileSize(std::int64_t{512}).starts_with(u"512 ") &&
+            TFyxFile::GetPrettyFileSize(file).starts_with(u"5 "),
+        "TFyxFile::GetPrettyFileSize");
+
+  const TGetInfoOptions options{giIncludeIcon, giMultiLines};
+  Check(options.Bits() == 0x18 && options.Contains(giIncludeIcon) && !options.Contains(giIgnoreEmpty),
+        "TGetInfoOptions");
+  Check(TFyxFile::GetInfo(file, {giIncludeIcon}).front() == io_messages::kCheckMark, "TFyxFile::GetInfo");
+  Check(TFyxDirectory::GetInfo(empty_folder, {giIncludeIcon}).front() == io_messages::kCheckMark,
+        "TFyxDirectory::GetInfo");
+  Print(u"report: " + TFyxDirectory::GetInfo(folder + u"\\missing\\deeper", {giIncludeIcon}));
+  Print(std::u16string(u"deleted: ") + (TFyxFile::DeleteFile(file) ? u"yes" : u"no"));
+  Print(std::u16string(u"still there: ") + (TFyxFile::Exists(file) ? u"yes" : u"no"));
+}
+
+void CallTool(const std::u16string& folder) {
+  const os::EncodedText console = ToConsoleText(u"\u00E8");
+  Check(console.bytes == "\x8A" && console.code_page == os::kCodePage850, "ToConsoleText");
+  WriteStatusLine(u"status: written");
+  WriteTextLine(u"text: written");
+  Check(GetPasswordFilePath().ends_with(u"\\postgresql\\pgpass.conf"), "GetPasswordFilePath");
+  const std::u16string pgpass = folder + u"\\pgpass.conf";
+  Check(WritePasswordFile(pgpass, "server:*:*:user:pw") && TFyxFile::GetFileSize(pgpass) == 22,
+        "WritePasswordFile");
+  Check(RemovePasswordFile(pgpass) && !TFyxFile::Exists(pgpass), "RemovePasswordFile");
+  Check(RunQuorvel({u"not a code!"}) == static_cast<int>(ExitStatus::Refused), "RunQuorvel");
 }
 
 }  // namespace
 
 int wmain() {
-  quorvel::platform::Win32Platform system;
-  const quorvel::platform::ScopedPlatform installed(system);
-  using quorvel::TFyxDirectory;
-  using quorvel::TFyxFile;
+  os::Win32Platform system;
+  const os::ScopedPlatform installed(system);
 
-  const std::u16string folder = quorvel::ExpandPathMacros(u"%TEMP%\\quorvel-consumer");
+  const std::u16string folder = ExpandPathMacros(u"%TEMP%\\quorvel-consumer");
   Print(u"folder: " + folder);
-  TFyxDirectory::ForceDirectories(folder);
-  const std::u16string file = folder + u"\\note.txt";
-  const HANDLE handle = CreateFileW(std::wstring(file.begin(), file.end()).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  CloseHandle(handle);
-  Print(u"report: " + TFyxDirectory::GetInfo(folder + u"\\missing\\deeper", {quorvel::giIncludeIcon}));
-  Print(std::u16string(u"deleted: ") + (TFyxFile::DeleteFile(file) ? u"yes" : u"no"));
-  Print(std::u16string(u"still there: ") + (TFyxFile::Exists(file) ? u"yes" : u"no"));
-  RemoveDirectoryW(std::wstring(folder.begin(), folder.end()).c_str());
-  return 0;
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(Wide(folder)), ignored);
+  Check(TFyxDirectory::ForceDirectories(folder), "the work folder is made");
+
+  CallPlatform(system, folder);
+  CallPlatformTypes();
+  CallBase(system, folder);
+  CallConverting();
+  CallCredential();
+  CallIo(system, folder);
+  CallTool(folder);
+
+  std::filesystem::remove_all(std::filesystem::path(Wide(folder)), ignored);
+  std::printf("checks: %d, wrong: %d\n", checks, wrong);
+  return wrong == 0 ? 0 : 1;
 }

@@ -15,13 +15,17 @@
 #include <string>
 #include <string_view>
 
-// <windows.h> makes DeleteFile a macro for DeleteFileW (or DeleteFileA), which would
-// rename the member below in every file that includes both. The member keeps its name
-// whichever comes first: the macro is set aside while the classes are declared, and
-// code that sees the macro, where TFyxFile::DeleteFile reads as TFyxFile::DeleteFileW,
+// <windows.h> makes DeleteFile a macro for DeleteFileW (or DeleteFileA), and
+// GetFileVersionInfo one for GetFileVersionInfoW (or ...A), which would rename the
+// members below in every file that includes both. The members keep their names
+// whichever comes first: the macros are set aside while the classes are declared, and
+// code that sees a macro, where TFyxFile::DeleteFile reads as TFyxFile::DeleteFileW,
 // reaches the same member through the forwarders that TFyxFile declares on Windows.
+// No other name of the library's headers is a macro of <windows.h>.
 #pragma push_macro("DeleteFile")
+#pragma push_macro("GetFileVersionInfo")
 #undef DeleteFile
+#undef GetFileVersionInfo
 
 namespace quorvel {
 
@@ -107,6 +111,15 @@ class TFyxFile {
   // The "FileVersion" text of the first language block of the file's version
   // resource; empty without a resource or when anything fails.
   static std::u16string GetFileVersionInfo(std::u16string_view FileName);
+#ifdef _WIN32
+  // GetFileVersionInfo as code that sees <windows.h>'s macro writes it.
+  static std::u16string GetFileVersionInfoW(std::u16string_view FileName) {
+    return GetFileVersionInfo(FileName);
+  }
+  static std::u16string GetFileVersionInfoA(std::u16string_view FileName) {
+    return GetFileVersionInfo(FileName);
+  }
+#endif
   // Has the shell open or print the file through its association and answers what
   // happened for the user: "Aperto file "C:\a.txt"" for an existing file (whether or
   // not the shell then managed, and for printing too), otherwise that no file was
@@ -192,4 +205,5 @@ bool CreateFolderLevels(std::u16string_view path);
 
 }  // namespace quorvel
 
+#pragma pop_macro("GetFileVersionInfo")
 #pragma pop_macro("DeleteFile")

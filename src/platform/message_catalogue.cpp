@@ -118,10 +118,23 @@ MessageCatalogue MessageCatalogue::Parse(std::string_view bytes) {
 
   MessageCatalogue catalogue;
   bool utf8 = true;
+  std::string_view previous;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::optional<std::string_view> original = reader.String(originals + std::uint64_t{i} * 8);
     const std::optional<std::string_view> translation = reader.String(translations + std::uint64_t{i} * 8);
     if (!original || !translation) return {};
+    // A plural entry holds "singular\0plural" and its forms "first\0second...".
+    const std::string_view singular = original->substr(0, original->find('\0'));
+    const bool plural = singular.size() != original->size();
+    // msgfmt sorts the originals by their singular, byte by byte, with no two alike,
+    // and only a plural entry has forms to separate. A table out of that order, or a
+    // single translation cut by a NUL, means entries or offsets that no longer belong
+    // together (a swapped pair, a table that starts an entry late), and any answer of
+    // such a file could be another message's.
+    if ((i > 0 && !(previous < singular)) || (!plural && translation->find('\0') != std::string_view::npos)) {
+      return {};
+    }
+    previous = singular;
     if (original->empty()) {
       // The header entry: only UTF-8 and its ASCII subset can be read without a converter.
       const std::string charset = HeaderCharset(*translation);
@@ -129,8 +142,6 @@ MessageCatalogue MessageCatalogue::Parse(std::string_view bytes) {
              charset == "us-ascii";
       continue;
     }
-    // A plural entry holds "singular\0plural" and its forms "first\0second...".
-    const std::string_view singular = original->substr(0, original->find('\0'));
     const std::string_view first = translation->substr(0, translation->find('\0'));
     std::optional<std::u16string> key = FromUtf8(singular);
     std::optional<std::u16string> value = FromUtf8(first);

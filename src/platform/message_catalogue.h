@@ -18,7 +18,11 @@ class MessageCatalogue {
 
   // The catalogue in `bytes`, written in either byte order. Anything that is not a
   // whole, consistent catalogue in UTF-8 (or ASCII) gives an empty one: a damaged
-  // file only costs its translations, never a crash.
+  // file only costs its translations, never a crash. Consistent also means the
+  // originals in msgfmt's order (by singular, byte by byte, no two alike) and a NUL in
+  // a translation only where the entry is plural: a swapped pair of entries, or a
+  // table read from the wrong offset, would otherwise answer one message with
+  // another's text.
   static MessageCatalogue Parse(std::string_view bytes);
 
   // The translation of `identifier`; nothing for an identifier the catalogue does not

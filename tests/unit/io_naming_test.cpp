@@ -1,14 +1,18 @@
 // The naming helpers that touch no disk: cleaning, unique names and sizes, on the fake
-// platform's clock, generator, locale and catalogue.
+// platform's clock, generator, locale and catalogue; and the counter of a numbered
+// series where it fills the whole name, on a pretend disk, so that a name without a
+// folder means nothing of the real current folder.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "fake_platform.h"
 #include "io/io_utils.h"
+#include "io_simulated_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -50,6 +54,28 @@ TEST_F(Naming, PulisciNomeFileRemovesTheForbiddenSetAndWhatTheCallerAdds) {
   for (const auto& c : cases) {
     EXPECT_EQ(Codes(TFyxFile::PulisciNomeFile(c.name, c.without_blanks, c.others)), Codes(c.expected))
         << Codes(c.name);
+  }
+}
+
+TEST(NamingSeries, AnOldCounterMayFillTheWholeBaseButNoMore) {
+  const struct {
+    std::u16string name;
+    std::uint8_t digits;
+    std::u16string expected;
+  } cases[] = {
+      // "_" and exactly four digits before the extension: the counter, replaced.
+      {u"_0003.txt", 4, u"_0001.txt"},
+      {u"_3.txt", 1, u"_1.txt"},
+      // One character short of a counter: part of the name.
+      {u"0003.txt", 4, u"0003_0001.txt"},
+      {u"_003.txt", 4, u"_003_0001.txt"},
+  };
+  for (const auto& c : cases) {
+    testing::SimulatedDisk disk;
+    const platform::ScopedPlatform installed(disk);
+    EXPECT_EQ(TFyxFile::NomeFileProgressivo(c.name, c.digits), c.expected) << Codes(c.name);
+    // No file of the series: the first candidate is free, the walk down ends at 0.
+    EXPECT_EQ(disk.attribute_queries, std::vector<std::u16string>{c.expected}) << Codes(c.name);
   }
 }
 

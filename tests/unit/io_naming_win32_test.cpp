@@ -38,6 +38,8 @@ TEST_F(NamingOnDisk, ProgressiveNameClimbsByTenAndWalksDown) {
       {{1, 11}, L"log_000C.txt"},
       // Only 11: 1 is free at once and the walk ends at 0.
       {{11}, L"log_0001.txt"},
+      // 1, 11 and 21 taken, 31 free: the walk from 30 stops at 21.
+      {{1, 11, 21}, L"log_0016.txt"},
   };
   int round = 0;
   for (const auto& c : cases) {
