@@ -77,6 +77,8 @@ class Win32Platform : public Platform {
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
+  // Names in configuration files: the system's ordinal comparison ignoring case.
+  bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
