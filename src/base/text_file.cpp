@@ -103,18 +103,19 @@ void ForEachUtf16Line(std::string_view bytes, bool big_endian, const LineVisitor
   if (open) visit(line);
 }
 
-// The lines of text in a byte encoding: UTF-8 or an ANSI code page. CR, LF and NUL are
-// never part of another character in any of them (the trail bytes of the double-byte
-// code pages start at 0x40), so a line is found among the bytes and decoded alone.
+// The lines of text in a byte encoding: UTF-8 or an ANSI code page. CR and LF are never
+// part of another character in any of them (the trail bytes of the double-byte code
+// pages start at 0x40), so a line is found among the bytes and decoded alone.
 void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const LineVisitor& visit) {
   platform::Platform& system = platform::Current();
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    line = line.substr(0, line.find('\0'));
-    if (!visit(line.empty() ? std::u16string() : system.ToUnicode(line, code_page))) return;
+    const std::string_view line = bytes.substr(start, end - start);
+    std::u16string text = line.empty() ? std::u16string() : system.ToUnicode(line, code_page);
+    if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+    if (!visit(text)) return;
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
     start = end + 1;
   }
