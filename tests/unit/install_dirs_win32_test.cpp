@@ -399,6 +399,19 @@ TEST_F(InstallDirsOnDisk, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
   }
 }
 
+// A file of several megabytes comes in more than one read of the system; the entry
+// that counts stands at its very end, after a section of another name.
+TEST_F(InstallDirsOnDisk, LargeConfigurationIsReadToItsEnd) {
+  std::string bytes = "[altro]\r\n";
+  for (int entry = 0; bytes.size() < 3500000; ++entry) {
+    bytes += "Voce" + std::to_string(entry) + "=C:\\Programmi\\Societ\xE0\\Archivio\\" +
+             std::to_string(entry) + ".dat\r\n";
+  }
+  bytes += "[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\xE0";
+  Write(L"FyxConfigurazione.ini", bytes);
+  EXPECT_EQ(GetServerDir(At(L""), false), u"C:\\Dati\\Societ\u00E0\\");
+}
+
 TEST_F(InstallDirsOnDisk, SecondLookupTouchesNoFileAndTracesNothing) {
   Write(L"FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=D:\\App\\Server"})));
   Write(L"RedirectFyxConfigurazione.ini", Ascii(u";none\r\n" + At(L"") + u"\r\n"));
