@@ -135,39 +135,52 @@ bool ConditionHolds(std::u16string left, std::u16string right) {
   return System().EqualIgnoringCase(left, right);
 }
 
-// The plain entry of `key`, then every conditional entry in file order: the last one
-// whose condition holds wins. A read error ends the step with what `result` holds.
+// Whether an entry's text begins with `prefix`, its name compared as the system's
+// profile reader compares names (the characters themselves, ignoring case only).
+bool BeginsWithName(std::u16string_view entry, std::u16string_view prefix) {
+  return entry.size() >= prefix.size() &&
+         System().EqualOrdinalIgnoringCase(entry.substr(0, prefix.size()), prefix);
+}
+
+// The plain entry of `key`, overridden by every conditional entry whose condition
+// holds, in file order: the last one wins. The section is read in one pass, an entry
+// at a time, so that a large file costs no list of its entries. A read or scan error
+// ends the step with what it found up to then.
 void ReadConfiguration(std::u16string_view path, std::u16string_view key, std::u16string& result) {
+  const std::u16string plain_name = Joined({kPlainEntryPrefix, key});
+  const std::u16string marker = System().UpperCase(Joined({u" THEN ", key, u"="}));
+  std::optional<std::u16string> plain;
+  std::optional<std::u16string> conditional;
   try {
-    const std::vector<std::u16string> entries = ReadIniSection(path, kSection);
-    const std::u16string plain_name = Joined({kPlainEntryPrefix, key});
-    for (const std::u16string& entry : entries) {
-      if (System().EqualIgnoringCase(std::u16string_view(entry).substr(0, entry.find(u'=')), plain_name)) {
-        result = TextAfterChar(entry, u'=');
-        break;
+    ForEachIniFileEntry(path, kSection, [&](std::u16string_view entry) {
+      const std::size_t equals = entry.find(u'=');
+      if (!plain && System().EqualOrdinalIgnoringCase(entry.substr(0, equals), plain_name)) {
+        plain = std::u16string(entry.substr(equals + 1));
       }
-    }
-    const std::u16string marker = System().UpperCase(Joined({u" THEN ", key, u"="}));
-    for (const std::u16string& entry : entries) {
-      if (!TextStartsWith(entry, kConditionalEntryPrefix)) continue;
-      const std::u16string value = TextAfterChar(entry, u'=');
+      if (!BeginsWithName(entry, kConditionalEntryPrefix)) return;
+      const std::u16string value(entry.substr(equals + 1));
       const std::u16string upper = System().UpperCase(value);
       // `blank` is the 0-based place of the blank before "THEN", found in an upper-cased
       // copy that must line up with the value; the two characters in front of the
       // condition ("IF") are never looked at.
       const std::size_t blank = upper.size() == value.size() ? upper.find(marker) : std::u16string::npos;
-      if (blank == std::u16string::npos) continue;
+      if (blank == std::u16string::npos) return;
       const std::u16string condition = ExpandPathMacros(
           Trim(blank >= 2 ? std::u16string_view(value).substr(2, blank - 1) : std::u16string_view()));
       const std::u16string left = TextBeforeChar(condition, u'=');
       const std::u16string right = TextAfterChar(condition, u'=');
-      if (left.empty() || right.empty()) continue;
-      if (!ConditionHolds(left, right)) continue;
-      result = value.substr(value.find(u'=', blank) + 1);
+      if (left.empty() || right.empty()) return;
+      if (!ConditionHolds(left, right)) return;
+      conditional = value.substr(value.find(u'=', blank) + 1);
       DebugTrace(Joined({kTraceGet, key, kTraceValidLine, value}));
-    }
+    });
   } catch (const std::exception&) {
     // A file that cannot be read states nothing; the next source is asked.
+  }
+  if (conditional) {
+    result = *conditional;
+  } else if (plain) {
+    result = *plain;
   }
 }
 
@@ -176,12 +189,11 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
   if (!IsFile(path)) return;
   try {
     const std::u16string prefix = Joined({u"set ", key, u"="});
-    for (const std::u16string& line : ReadTextFileLines(path)) {
-      if (TextStartsWith(line, prefix)) {
-        result = Trim(TextAfterChar(line, u'='));
-        return;
-      }
-    }
+    ForEachTextFileLine(path, [&](std::u16string_view line) {
+      if (!TextStartsWith(line, prefix)) return true;
+      result = Trim(TextAfterChar(line, u'='));
+      return false;
+    });
   } catch (const std::exception&) {
     // As with the configuration file: unreadable means not configured here.
   }
@@ -270,12 +282,11 @@ std::u16string GetConfigurationFolder(std::u16string_view folder) {
     const std::u16string redirect = ExpandPathMacros(result + std::u16string(kRedirectFile));
     if (IsReadable(redirect)) {
       std::u16string line;
-      for (const std::u16string& candidate : ReadTextFileLines(redirect)) {
-        if (!candidate.empty() && candidate.front() != u';') {
-          line = candidate;
-          break;
-        }
-      }
+      ForEachTextFileLine(redirect, [&](std::u16string_view candidate) {
+        if (candidate.empty() || candidate.front() == u';') return true;
+        line = candidate;
+        return false;
+      });
       const std::u16string named = ExpandPathMacros(RemoveControlChars(Trim(line)));
       if (IsFolder(named)) {
         result = named;

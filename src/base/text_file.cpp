@@ -8,21 +8,117 @@ namespace quorvel {
 
 namespace {
 
-constexpr platform::CodePage kUtf8 = 65001;
+constexpr platform::CodePage kUtf8CodePage = 65001;
+
+enum class Encoding { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
+
+struct Format {
+  Encoding encoding;
+  std::size_t mark_size;  // of the byte-order mark, dropped before the text
+};
+
+unsigned char ByteAt(std::string_view bytes, std::size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 bool StartsWithBytes(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark;
 }
 
-std::u16string FromUtf16(std::string_view bytes, bool big_endian) {
-  std::u16string text;
-  text.reserve(bytes.size() / 2);
-  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    text.push_back(static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first));
+// Well-formed UTF-8 as the Unicode standard defines it (no overlong forms, no
+// surrogates, nothing above U+10FFFF) with at least one character outside ASCII.
+bool IsUtf8BeyondAscii(std::string_view bytes) {
+  bool beyond_ascii = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const unsigned char lead = ByteAt(bytes, at);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    beyond_ascii = true;
+    std::size_t trail = 0;
+    unsigned char low = 0x80;   // the range of the first trail byte, which rules out
+    unsigned char high = 0xBF;  // overlong forms, surrogates and too large a value
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      trail = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      trail = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      trail = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (bytes.size() - at - 1 < trail) return false;
+    const unsigned char first = ByteAt(bytes, at + 1);
+    if (first < low || first > high) return false;
+    for (std::size_t k = 2; k <= trail; ++k) {
+      if ((ByteAt(bytes, at + k) & 0xC0) != 0x80) return false;
+    }
+    at += trail + 1;
   }
-  return text;
+  return beyond_ascii;
+}
+
+Format FormatOf(std::string_view bytes) {
+  if (StartsWithBytes(bytes, "\xEF\xBB\xBF")) return {Encoding::kUtf8, 3};
+  if (StartsWithBytes(bytes, "\xFF\xFE")) return {Encoding::kUtf16Le, 2};
+  if (StartsWithBytes(bytes, "\xFE\xFF")) return {Encoding::kUtf16Be, 2};
+  // A file written as UTF-16 by a program that leaves the mark out: the NUL half of
+  // an ASCII first character shows it. Read as ANSI it would give values with a NUL
+  // after every letter.
+  if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) {
+    return {bytes[1] == '\0' ? Encoding::kUtf16Le : Encoding::kUtf16Be, 0};
+  }
+  if (IsUtf8BeyondAscii(bytes)) return {Encoding::kUtf8, 0};
+  return {Encoding::kAnsi, 0};
+}
+
+char16_t Utf16UnitAt(std::string_view bytes, std::size_t unit, bool big_endian) {
+  const unsigned first = ByteAt(bytes, 2 * unit);
+  const unsigned second = ByteAt(bytes, 2 * unit + 1);
+  return static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+}
+
+// The lines of UTF-16 text, built in one buffer that each line reuses.
+void ForEachUtf16Line(std::string_view bytes, bool big_endian, const LineVisitor& visit) {
+  const std::size_t units = bytes.size() / 2;
+  std::u16string line;
+  bool open = false;  // characters (kept or cut) since the last line end
+  bool cut = false;   // a NUL was met: the rest of the line is dropped
+  for (std::size_t at = 0; at < units; ++at) {
+    const char16_t unit = Utf16UnitAt(bytes, at, big_endian);
+    if (unit == u'\r' || unit == u'\n') {
+      if (!visit(line)) return;
+      if (unit == u'\r' && at + 1 < units && Utf16UnitAt(bytes, at + 1, big_endian) == u'\n') ++at;
+      line.clear();
+      open = cut = false;
+      continue;
+    }
+    open = true;
+    if (unit == u'\0') cut = true;
+    if (!cut) line.push_back(unit);
+  }
+  if (open) visit(line);
+}
+
+// The lines of text in a byte encoding: UTF-8 or an ANSI code page. CR and LF are never
+// part of another character in any of them (the trail bytes of the double-byte code
+// pages start at 0x40), so a line is found among the bytes and decoded alone.
+void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const LineVisitor& visit) {
+  platform::Platform& system = platform::Current();
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    std::u16string text = line.empty() ? std::u16string() : system.ToUnicode(line, code_page);
+    if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+    if (!visit(text)) return;
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
 }
 
 // Blanks and control characters, as the trims of the configuration files count them.
@@ -38,62 +134,82 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 std::u16string DecodeTextFile(std::string_view bytes) {
   platform::Platform& system = platform::Current();
-  if (StartsWithBytes(bytes, "\xEF\xBB\xBF")) return system.ToUnicode(bytes.substr(3), kUtf8);
-  if (StartsWithBytes(bytes, "\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
-  if (StartsWithBytes(bytes, "\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+  const Format format = FormatOf(bytes);
+  bytes.remove_prefix(format.mark_size);
+  switch (format.encoding) {
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be: {
+      std::u16string text;
+      text.reserve(bytes.size() / 2);
+      for (std::size_t at = 0; at < bytes.size() / 2; ++at) {
+        text.push_back(Utf16UnitAt(bytes, at, format.encoding == Encoding::kUtf16Be));
+      }
+      return text;
+    }
+    case Encoding::kUtf8:
+      return system.ToUnicode(bytes, kUtf8CodePage);
+    case Encoding::kAnsi:
+      break;
+  }
   return system.ToUnicode(bytes, system.AnsiCodePage());
 }
 
-std::vector<std::u16string> SplitLines(std::u16string_view text) {
-  std::vector<std::u16string> lines;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != u'\r' && text[at] != u'\n') continue;
-    lines.emplace_back(text.substr(start, at - start));
-    if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') ++at;
-    start = at + 1;
+void ForEachTextLine(std::string_view bytes, const LineVisitor& visit) {
+  const Format format = FormatOf(bytes);
+  bytes.remove_prefix(format.mark_size);
+  switch (format.encoding) {
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+      ForEachUtf16Line(bytes, format.encoding == Encoding::kUtf16Be, visit);
+      return;
+    case Encoding::kUtf8:
+      ForEachByteLine(bytes, kUtf8CodePage, visit);
+      return;
+    case Encoding::kAnsi:
+      break;
   }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
+  ForEachByteLine(bytes, platform::Current().AnsiCodePage(), visit);
 }
 
-std::vector<std::u16string> ReadTextFileLines(std::u16string_view path) {
-  return SplitLines(DecodeTextFile(platform::Current().ReadFileContent(path)));
+void ForEachTextFileLine(std::u16string_view path, const LineVisitor& visit) {
+  ForEachTextLine(platform::Current().ReadFileContent(path), visit);
 }
 
 // Our own reader rather than the system's profile API: that API takes a UTF-8 file
 // with a byte-order mark for ANSI, so the mark hides a section header on the first
 // line and every accented letter of a folder name comes out wrong, and a section is
-// cut at 32767 characters. Reading the lines ourselves treats the three encodings a
-// Notepad user can save alike.
-std::vector<std::u16string> IniSectionEntries(const std::vector<std::u16string>& lines,
-                                              std::u16string_view section) {
+// cut at 32767 characters. Reading the lines ourselves treats the encodings a Notepad
+// user can save alike. Where the profile reader's rules do not stand in the way, ours
+// follow them, so that the file means here what it means to the other programs that
+// read it: names are compared by their characters, ignoring case only (the locale's
+// comparison would let a soft hyphen pass unseen), and "[name" opens no section.
+void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const EntryVisitor& visit) {
   platform::Platform& system = platform::Current();
-  std::vector<std::u16string> entries;
   bool inside = false;
-  for (const std::u16string& raw : lines) {
+  std::u16string entry;
+  ForEachTextLine(bytes, [&](std::u16string_view raw) {
     const std::u16string_view line = Trimmed(raw);
-    if (line.empty() || line.front() == u';') continue;
+    if (line.empty() || line.front() == u';') return true;
     if (line.front() == u'[') {
-      std::u16string_view name = line.substr(1);
-      const std::size_t close = name.rfind(u']');
-      if (close != std::u16string_view::npos) name = name.substr(0, close);
-      inside = system.EqualIgnoringCase(Trimmed(name), section);
-      continue;
+      const std::size_t close = line.rfind(u']');
+      if (close != std::u16string_view::npos) {
+        inside = system.EqualOrdinalIgnoringCase(Trimmed(line.substr(1, close - 1)), section);
+        return true;
+      }
     }
-    if (!inside) continue;
+    if (!inside) return true;
     const std::size_t equals = line.find(u'=');
-    if (equals == std::u16string_view::npos) continue;
-    std::u16string entry(Trimmed(line.substr(0, equals)));
+    if (equals == std::u16string_view::npos) return true;
+    entry.assign(Trimmed(line.substr(0, equals)));
     entry += u'=';
     entry += Trimmed(line.substr(equals + 1));
-    entries.push_back(std::move(entry));
-  }
-  return entries;
+    visit(entry);
+    return true;
+  });
 }
 
-std::vector<std::u16string> ReadIniSection(std::u16string_view path, std::u16string_view section) {
-  return IniSectionEntries(ReadTextFileLines(path), section);
+void ForEachIniFileEntry(std::u16string_view path, std::u16string_view section, const EntryVisitor& visit) {
+  ForEachIniEntry(platform::Current().ReadFileContent(path), section, visit);
 }
 
 }  // namespace quorvel

@@ -256,6 +256,13 @@ class Platform {
   // The value of one environment variable exactly as set, nothing expanded; nullopt
   // when it is not set.
   virtual std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) = 0;
+
+  // --- Names in configuration files ------------------------------------------
+  // Equal as the system's profile reader matches section and key names: unit by unit,
+  // each UTF-16 unit upper-cased by the system's simple mapping, nothing ignored and no
+  // rule of the user's locale ("Name" equals "NAME"; "Na" U+00AD "me" does not equal
+  // "Name", although the locale's comparison would let the soft hyphen pass).
+  virtual bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

@@ -227,6 +227,10 @@ bool FakePlatform::EqualIgnoringCase(std::u16string_view a, std::u16string_view 
   return UpperCase(a) == UpperCase(b);
 }
 
+bool FakePlatform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
 bool FakePlatform::IsLetter(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == 0xAA || c == 0xB5 || c == 0xBA ||
          (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x391 && c <= 0x3C9);

@@ -121,6 +121,9 @@ class FakePlatform : public platform::Platform {
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
+  // Names in configuration files: unit by unit with the case rules of UpperCase, which
+  // map one unit to one unit as the system's simple mapping does.
+  bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
 
   // The password file: a variable of `environment`, as set.
   std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;

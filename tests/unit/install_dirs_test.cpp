@@ -19,6 +19,7 @@
 namespace quorvel {
 namespace {
 
+using namespace std::string_view_literals;
 using testing::Codes;
 using testing::DiskPlatform;
 using Lines = std::vector<std::u16string>;
@@ -42,6 +43,54 @@ std::string IniFile(const Lines& entries) {
   return Bytes(text);
 }
 
+// `text` as UTF-16 units, with or without the byte-order mark.
+std::string Utf16(std::u16string_view text, bool big_endian, bool mark) {
+  std::string out;
+  if (mark) out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
+}
+
+Lines LinesOf(std::string_view bytes) {
+  Lines lines;
+  ForEachTextLine(bytes, [&](std::u16string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  return lines;
+}
+
+Lines EntriesOf(std::string_view bytes, std::u16string_view section) {
+  Lines entries;
+  ForEachIniEntry(bytes, section, [&](std::u16string_view entry) { entries.emplace_back(entry); });
+  return entries;
+}
+
+// The disk, with a locale comparison that gives no weight to NUL and to invisible
+// characters such as the soft hyphen, as the user's locale on the real system does.
+// Names compared by it instead of by their characters would match here where the
+// system's profile reader sees other names.
+class LocaleDisk : public DiskPlatform {
+ public:
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override {
+    return DiskPlatform::EqualIgnoringCase(Weighed(a), Weighed(b));
+  }
+
+ private:
+  static std::u16string Weighed(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text) {
+      if (c != u'\0' && c != u'\u00AD' && c != u'\u200B') out += c;
+    }
+    return out;
+  }
+};
+
 class InstallDirsTest : public ::testing::Test {
  protected:
   InstallDirsTest() {
@@ -56,11 +105,11 @@ class InstallDirsTest : public ::testing::Test {
     disk.files[folder + u"\\FyxConfigurazione.ini"] = IniFile(entries);
   }
 
-  DiskPlatform disk;
+  LocaleDisk disk;
   platform::ScopedPlatform installed{disk};
 };
 
-TEST_F(InstallDirsTest, ByteOrderMarkDecidesTheEncoding) {
+TEST_F(InstallDirsTest, EncodingComesFromTheMarkOrElseFromTheBytes) {
   const struct {
     std::string bytes;
     std::u16string expected;
@@ -68,12 +117,18 @@ TEST_F(InstallDirsTest, ByteOrderMarkDecidesTheEncoding) {
       {"\xEF\xBB\xBF"
        "Societ\xC3\xA0",
        u"Societ\u00E0"},
-      {std::string("\xFF\xFE"
-                   "S\0\xE0\0",
-                   6),
-       u"S\u00E0"},
-      {std::string("\xFE\xFF\0S\0\xE0", 6), u"S\u00E0"},
-      {"Societ\xE0", u"Societ\u00E0"},  // ANSI: code page 1252 in the fake
+      {Utf16(u"S\u00E0", false, true), u"S\u00E0"},
+      {Utf16(u"S\u00E0", true, true), u"S\u00E0"},
+      {"Societ\xE0", u"Societ\u00E0"},                        // ANSI: code page 1252 in the fake
+      {"Societ\xC3\xA0", u"Societ\u00E0"},                    // valid UTF-8 beyond ASCII, as Notepad saves it
+      {"Societ\xC3\xA0 \xE0", u"Societ\u00C3\u00A0 \u00E0"},  // not valid UTF-8 as a whole
+      {"Societ\xC3", u"Societ\u00C3"},                        // a sequence cut short
+      {"\xC0\xA0", u"\u00C0\u00A0"},                          // an overlong form of a blank
+      {"\xED\xA0\xB0", u"\u00ED\u00A0\u00B0"},                // a surrogate
+      {"Plain", u"Plain"},
+      // UTF-16 without a mark, known by its first character.
+      {Utf16(u"[S\u00E0]", false, false), u"[S\u00E0]"},
+      {Utf16(u"[S\u00E0]", true, false), u"[S\u00E0]"},
       {std::string("\xFF\xFE"
                    "A\0B",
                    5),
@@ -84,41 +139,88 @@ TEST_F(InstallDirsTest, ByteOrderMarkDecidesTheEncoding) {
   for (const auto& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.expected) << Codes(c.expected);
 }
 
-TEST_F(InstallDirsTest, LinesEndWithCrLfLfOrCr) {
+TEST_F(InstallDirsTest, LinesEndWithCrLfLfOrCrAndTheirTextAtANul) {
   const struct {
-    std::u16string text;
+    std::string bytes;
     Lines expected;
   } cases[] = {
-      {u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
-      {u"a\r\n", {u"a"}},
-      {u"a\r\n\r\n\nb\r\r", {u"a", u"", u"", u"b", u""}},
-      {u"\n", {u""}},
-      {u"\n\ra", {u"", u"", u"a"}},  // LF CR is two line ends
-      {u"", {}},
+      {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+      {"a\r\n", {u"a"}},
+      {"a\r\n\r\n\nb\r\r", {u"a", u"", u"", u"b", u""}},
+      {"\n", {u""}},
+      {"\n\ra", {u"", u"", u"a"}},  // LF CR is two line ends
+      {"", {}},
+      {std::string("ab\0c\r\n\0\nd\0"sv), {u"ab", u"", u"d"}},
+      {Utf16(u"a\r\nb\0c\rd\n"sv, false, true), {u"a", u"b", u"d"}},
+      {Utf16(u"a\0x\nb\r\r\n"sv, true, false), {u"a", u"b", u""}},
+      {"\xEF\xBB\xBFSociet\xC3\xA0\r\n\xC3\xA0", {u"Societ\u00E0", u"\u00E0"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.expected) << Codes(c.text);
+  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.expected) << c.bytes;
 }
 
 TEST_F(InstallDirsTest, IniSectionGivesItsEntriesInFileOrder) {
-  const Lines ini = {
-      u"FYXLauncher_ServerDir=X:\\before-any-section",
-      u"[other]",
-      u"FYXLauncher_ServerDir=X:\\other",
-      u"  [ Belmoro_Connect ]  ",
-      u"; FYXLauncher_ServerDir=X:\\comment",
-      u"",
-      u"  FYXLauncher_ServerDir  =  D:\\App  \t",
-      u"no value here",
-      u"FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"",
-      u"[other]",
-      u"Ignored=1",
-      u"[BELMORO_CONNECT]",
-      u"Later=2",
-  };
-  EXPECT_EQ(IniSectionEntries(ini, u"belmoro_connect"),
+  const std::string ini =
+      "FYXLauncher_ServerDir=X:\\before-any-section\r\n"
+      "[other]\r\n"
+      "FYXLauncher_ServerDir=X:\\other\r\n"
+      "  [ Belmoro_Connect ]  \r\n"
+      "; FYXLauncher_ServerDir=X:\\comment\r\n"
+      "\r\n"
+      "  FYXLauncher_ServerDir  =  D:\\App  \t\r\n"
+      "no value here\r\n"
+      "FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"\r\n"
+      "[not a header=1\r\n"
+      "[other]\r\n"
+      "Ignored=1\r\n"
+      "[BELMORO_CONNECT]\r\n"
+      "Later=2\r\n";
+  EXPECT_EQ(EntriesOf(ini, u"belmoro_connect"),
             (Lines{u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"",
-                   u"Later=2"}));
-  EXPECT_EQ(IniSectionEntries(ini, u"missing"), Lines{});
+                   u"[not a header=1", u"Later=2"}));
+  EXPECT_EQ(EntriesOf(ini, u"missing"), Lines{});
+}
+
+// Configuration files as Notepad saves them, and names as the system's profile reader
+// tells them apart: every file states its server directory in its own way.
+TEST_F(InstallDirsTest, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
+  const std::u16string societa = u"[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"UTF-8 without a mark", "[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\xC3\xA0\r\n",
+       u"C:\\Dati\\Societ\u00E0\\"},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\xC3\xA0\r\n",
+       u"C:\\Dati\\Societ\u00E0\\"},
+      {"ANSI", "[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\xE0\r\n",
+       u"C:\\Dati\\Societ\u00E0\\"},
+      {"UTF-16 LE with a mark", Utf16(societa, false, true), u"C:\\Dati\\Societ\u00E0\\"},
+      {"UTF-16 LE without a mark", Utf16(societa, false, false), u"C:\\Dati\\Societ\u00E0\\"},
+      {"UTF-16 BE without a mark", Utf16(societa, true, false), u"C:\\Dati\\Societ\u00E0\\"},
+      {"a NUL ends the value", std::string("[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\0\\Old\r\n"sv),
+       u"D:\\App\\"},
+      {"a NUL in the name", std::string("[belmoro_connect]\r\nFYXLauncher_Server\0Dir=D:\\App\r\n"sv), u""},
+      {"case is ignored", "[BELMORO_CONNECT]\r\nfyxlauncher_serverdir=D:\\App\r\n", u"D:\\App\\"},
+      {"a soft hyphen in the section name", "[belmoro\xC2\xAD_connect]\r\nFYXLauncher_ServerDir=D:\\App\r\n",
+       u""},
+      {"a soft hyphen in the entry name",
+       "[belmoro_connect]\r\nFYXLauncher_Server\xC2\xAD"
+       "Dir=D:\\App\r\n",
+       u""},
+      {"a zero-width space in the entry name",
+       "[belmoro_connect]\r\nFYXLauncher_\xE2\x80\x8BServerDir=D:\\App\r\n", u""},
+      {"a header without its \"]\"", "[belmoro_connect\r\nFYXLauncher_ServerDir=D:\\App\r\n", u""},
+      {"a line without \"]\" stays in the section",
+       "[belmoro_connect]\r\n[other\r\nFYXLauncher_ServerDir=D:\\App\r\n", u"D:\\App\\"},
+  };
+  for (const auto& c : cases) {
+    ResetLauncherDirCache();
+    disk.folders.insert(u"C:\\Prog");
+    disk.files[u"C:\\Prog\\FyxConfigurazione.ini"] = c.bytes;
+    EXPECT_EQ(GetServerDir(u"C:\\Prog", false), c.expected) << c.what;
+  }
 }
 
 TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {

@@ -120,12 +120,14 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
   ASSERT_EQ(written, bytes.size());
 }
 
-enum class Encoding { kUtf8, kUtf16Le, kUtf16Be, kAnsi };
+enum class Encoding { kUtf8, kUtf8WithoutMark, kUtf16Le, kUtf16Be, kAnsi };
 
 const char* NameOf(Encoding encoding) {
   switch (encoding) {
     case Encoding::kUtf8:
       return "UTF-8";
+    case Encoding::kUtf8WithoutMark:
+      return "UTF-8 without a mark";
     case Encoding::kUtf16Le:
       return "UTF-16 LE";
     case Encoding::kUtf16Be:
@@ -136,7 +138,7 @@ const char* NameOf(Encoding encoding) {
   return "?";
 }
 
-// `text` as Notepad saves it in `encoding`, byte-order mark included.
+// `text` as Notepad saves it in `encoding`, byte-order mark included where it writes one.
 std::string Encode(std::u16string_view text, Encoding encoding) {
   std::string bytes;
   if (encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be) {
@@ -151,7 +153,7 @@ std::string Encode(std::u16string_view text, Encoding encoding) {
     }
     return bytes;
   }
-  const UINT code_page = encoding == Encoding::kUtf8 ? CP_UTF8 : CP_ACP;
+  const UINT code_page = encoding == Encoding::kAnsi ? CP_ACP : CP_UTF8;
   const std::wstring wide = Wide(text);
   BOOL lossy = FALSE;
   const int needed = WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
@@ -343,27 +345,71 @@ TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
   }
 }
 
-TEST_F(InstallDirsOnDisk, EveryFileKindIsReadInTheThreeEncodingsNotepadSaves) {
+TEST_F(InstallDirsOnDisk, EveryFileKindIsReadInEachEncodingNotepadSaves) {
   // The folder the redirect file names has a name outside ASCII as well.
   MakeFolder(L"Configurazione \u00E8 qui");
   Write(L"Configurazione \u00E8 qui\\FyxConfigurazione.ini",
-        Ascii(IniText({u"FYXLauncher_ServerDir=C:\\Societ\u00E0\\Redirect"})));
+        Ascii(IniText({u"FYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0\\Redirect"})));
   int row = 0;
-  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be, Encoding::kAnsi}) {
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf8WithoutMark, Encoding::kUtf16Le,
+                                  Encoding::kUtf16Be, Encoding::kAnsi}) {
     const std::wstring ini = L"ini" + std::to_wstring(++row);
     const std::wstring redirect = L"redirect" + std::to_wstring(row);
     const std::wstring batch = L"batch" + std::to_wstring(row);
     // The section header on the first line, right after the byte-order mark.
     Write(ini + L"\\FyxConfigurazione.ini",
-          Encode(IniText({u"FYXLauncher_ServerDir=C:\\Societ\u00E0\\Server"}), encoding));
+          Encode(IniText({u"FYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0"}), encoding));
     Write(redirect + L"\\RedirectFyxConfigurazione.ini",
           Encode(At(L"Configurazione \u00E8 qui") + u"\r\n", encoding));
-    Write(batch + L"\\Fyx_Launcher.bat", Encode(u"set ServerDir=C:\\Societ\u00E0\\Batch\r\n", encoding));
+    Write(batch + L"\\Fyx_Launcher.bat",
+          Encode(u"set ServerDir=C:\\Dati\\Societ\u00E0\\Batch\r\n", encoding));
 
-    EXPECT_EQ(GetServerDir(At(ini), false), u"C:\\Societ\u00E0\\Server\\") << NameOf(encoding);
-    EXPECT_EQ(GetServerDir(At(redirect), false), u"C:\\Societ\u00E0\\Redirect\\") << NameOf(encoding);
-    EXPECT_EQ(GetServerDir(At(batch), false), u"C:\\Societ\u00E0\\Batch\\") << NameOf(encoding);
+    EXPECT_EQ(GetServerDir(At(ini), false), u"C:\\Dati\\Societ\u00E0\\") << NameOf(encoding);
+    EXPECT_EQ(GetServerDir(At(redirect), false), u"C:\\Dati\\Societ\u00E0\\Redirect\\") << NameOf(encoding);
+    EXPECT_EQ(GetServerDir(At(batch), false), u"C:\\Dati\\Societ\u00E0\\Batch\\") << NameOf(encoding);
   }
+}
+
+// Names as the system's profile reader tells them apart, and the texts it would not
+// read as they stand, on real files with the system's own comparisons.
+TEST_F(InstallDirsOnDisk, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
+  std::string without_mark =
+      Encode(IniText({u"FYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0"}), Encoding::kUtf16Le);
+  without_mark.erase(0, 2);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"UTF-16 LE without a mark", without_mark, u"C:\\Dati\\Societ\u00E0\\"},
+      {"a NUL ends the value",
+       std::string("[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\0\\Old\r\n", 54), u"D:\\App\\"},
+      {"case is ignored", "[BELMORO_CONNECT]\r\nfyxlauncher_serverdir=D:\\App\r\n", u"D:\\App\\"},
+      {"a soft hyphen in the section name",
+       Encode(u"[belmoro\u00AD_connect]\r\nFYXLauncher_ServerDir=D:\\App\r\n", Encoding::kUtf8), u""},
+      {"a soft hyphen in the entry name",
+       Encode(u"[belmoro_connect]\r\nFYXLauncher_Server\u00ADDir=D:\\App\r\n", Encoding::kUtf8), u""},
+      {"a header without its \"]\"", "[belmoro_connect\r\nFYXLauncher_ServerDir=D:\\App\r\n", u""},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    const std::wstring installation = L"case" + std::to_wstring(++row);
+    Write(installation + L"\\FyxConfigurazione.ini", c.bytes);
+    EXPECT_EQ(GetServerDir(At(installation), false), c.expected) << c.what;
+  }
+}
+
+// A file of several megabytes comes in more than one read of the system; the entry
+// that counts stands at its very end, after a section of another name.
+TEST_F(InstallDirsOnDisk, LargeConfigurationIsReadToItsEnd) {
+  std::string bytes = "[altro]\r\n";
+  for (int entry = 0; bytes.size() < 3500000; ++entry) {
+    bytes += "Voce" + std::to_string(entry) + "=C:\\Programmi\\Societ\xE0\\Archivio\\" +
+             std::to_string(entry) + ".dat\r\n";
+  }
+  bytes += "[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\xE0";
+  Write(L"FyxConfigurazione.ini", bytes);
+  EXPECT_EQ(GetServerDir(At(L""), false), u"C:\\Dati\\Societ\u00E0\\");
 }
 
 TEST_F(InstallDirsOnDisk, SecondLookupTouchesNoFileAndTracesNothing) {

@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/win32/win32_internal.h"
@@ -185,15 +186,28 @@ std::string Win32Platform::ReadFileContent(std::u16string_view path) {
     HANDLE file;
     ~CloseOnExit() { CloseHandle(file); }
   } closer{file};
-  // Read until the end rather than trusting the size: the file may grow while it is read.
+  // The buffer is sized once from the file, so that a large file is held once: grown
+  // a chunk at a time it would be copied at every doubling, with the old and the new
+  // buffer alive together. Reading goes on until the end rather than trusting the
+  // size, as the file may grow (or shrink) while it is read.
+  LARGE_INTEGER size{};
   std::string bytes;
-  char chunk[65536];
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+  }
+  // The one byte reserved beyond the size lets the read that finds the end happen
+  // without the buffer growing.
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
   for (;;) {
+    const std::size_t filled = bytes.size();
+    const std::size_t room = bytes.capacity() > filled ? std::min(bytes.capacity() - filled, kChunk) : kChunk;
+    bytes.resize(filled + room);
     DWORD read = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &read, nullptr))
+    if (!ReadFile(file, bytes.data() + filled, static_cast<DWORD>(room), &read, nullptr)) {
       throw EInOutError(SystemErrorText(GetLastError()));
+    }
+    bytes.resize(filled + read);
     if (read == 0) return bytes;
-    bytes.append(chunk, read);
   }
 }
 

@@ -72,4 +72,13 @@ std::u16string Win32Platform::ThousandSeparator() { return LocaleText(LOCALE_STH
 
 std::u16string Win32Platform::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
 
+bool Win32Platform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  // The simple mapping keeps every unit a unit: texts of other lengths never match, and
+  // two empty texts need no call (the system refuses a null text).
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  return CompareStringOrdinal(Wide(a), CheckedLength(a.size()), Wide(b), CheckedLength(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
 }  // namespace quorvel::platform

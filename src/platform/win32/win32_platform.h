@@ -80,6 +80,9 @@ class Win32Platform : public Platform {
   // The password file.
   std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
 
+  // Names in configuration files: the system's ordinal comparison ignoring case.
+  bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
+
  protected:
   // Called as ReplaceFileContent reaches each of its steps: "start", then
   // "temporary-created", "temporary-written" (flushed, not yet moved) and "replaced".
