@@ -121,6 +121,20 @@ class FakePlatform : public platform::Platform {
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
+  // Asking for a password: a console answers from `console_answers` in turn and
+  // records each prompt; redirected input gives `input_line`. Running out of
+  // answers fails the test.
+  bool input_is_console = false;
+  std::deque<std::u16string> console_answers;
+  std::vector<std::u16string> console_prompts;
+  std::string input_line;
+  int input_line_reads = 0;
+  bool StandardInputIsConsole() override { return input_is_console; }
+  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
+  std::string ReadStandardInputLine() override {
+    ++input_line_reads;
+    return input_line;
+  }
 
  private:
   [[noreturn]] static void NotSimulated();

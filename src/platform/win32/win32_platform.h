@@ -77,6 +77,10 @@ class Win32Platform : public Platform {
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
+  // Asking for a password (console.cpp).
+  bool StandardInputIsConsole() override;
+  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
+  std::string ReadStandardInputLine() override;
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
