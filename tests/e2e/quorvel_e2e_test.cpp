@@ -458,13 +458,17 @@ TEST(QuorvelExe, AMissingPasswordIsReadFromRedirectedInput) {
   }
 }
 
-// A console of this test's own, made for one test and given up after it, with the
-// standard handles put back as they were.
+// The console this test runs on, or else one made for it and given up after it, with
+// the standard handles put back as they were. Wine gives a console only to a program
+// started on a terminal, so there the test runs on one (on_console.py).
 class OwnConsole {
  public:
   OwnConsole() {
-    FreeConsole();
-    made_ = AllocConsole() != FALSE;
+    DWORD mode = 0;
+    if (!GetConsoleMode(saved_[0], &mode)) {
+      FreeConsole();
+      made_ = AllocConsole() != FALSE;
+    }
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          &inherit, OPEN_EXISTING, 0, nullptr);
@@ -474,15 +478,20 @@ class OwnConsole {
   ~OwnConsole() {
     if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
     if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
-    FreeConsole();
-    SetStdHandle(STD_INPUT_HANDLE, saved_[0]);
-    SetStdHandle(STD_OUTPUT_HANDLE, saved_[1]);
-    SetStdHandle(STD_ERROR_HANDLE, saved_[2]);
+    if (made_) {
+      FreeConsole();
+      SetStdHandle(STD_INPUT_HANDLE, saved_[0]);
+      SetStdHandle(STD_OUTPUT_HANDLE, saved_[1]);
+      SetStdHandle(STD_ERROR_HANDLE, saved_[2]);
+    }
   }
   OwnConsole(const OwnConsole&) = delete;
   OwnConsole& operator=(const OwnConsole&) = delete;
 
-  bool Ready() const { return made_ && input_ != INVALID_HANDLE_VALUE && screen_ != INVALID_HANDLE_VALUE; }
+  bool Ready() const {
+    DWORD mode = 0;
+    return input_ != INVALID_HANDLE_VALUE && screen_ != INVALID_HANDLE_VALUE && GetConsoleMode(input_, &mode);
+  }
   HANDLE Input() const { return input_; }
 
   // Queues `text` as keys typed, "\r" being Enter.
@@ -523,7 +532,7 @@ class OwnConsole {
  private:
   HANDLE saved_[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                       GetStdHandle(STD_ERROR_HANDLE)};
-  bool made_ = false;
+  bool made_ = false;  // the console is this test's own
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE screen_ = INVALID_HANDLE_VALUE;
 };
@@ -620,10 +629,10 @@ TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
       << result.output.substr(0, 200);
   EXPECT_EQ(result.exit_code, decoded ? 0u : 1u);
 
-  // A genuine code of that size: the password fills the line, the first 1024 bytes
-  // keep all four colons.
-  const std::wstring password((room - 100) * 3 / 8, L'x');
-  const std::string code = CodeFromOutput(RunQuorvel({L"-c", L"db.local", L"backup", password}).output);
+  // A genuine code of that size, as earlier versions made them without a limit: the
+  // password fills the line, the first 1024 bytes keep all four colons.
+  const std::u16string password((room - 100) * 3 / 8, u'x');
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
   ASSERT_GT(code.size(), room - 200);
   ASSERT_LE(code.size(), room);
   const ChildResult long_code = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);
