@@ -19,13 +19,38 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   say "configuring the Windows build in build/windows..."
   cmake --preset windows >/dev/null
 fi
-# Ninja's dry run lists the steps it would take; none means quorvel.exe is up to date
-# (a changed CMakeLists.txt shows as a step too, the re-run of CMake).
-if [ -n "$(cmake --build --preset windows --target quorvel -- -n 2>/dev/null | grep -v '^ninja: no work to do' || true)" ]; then
-  say "building quorvel.exe (the first time takes a few minutes)..."
-  cmake --build --preset windows --target quorvel >/dev/null
-  say "built $build/bin/quorvel.exe"
+# Whether there is anything to build shows only in the build's own output (a dry run
+# always names the re-run of CMake, as the source globs are checked afresh each time):
+# the first line of real work is announced, and the whole output is shown if the
+# build fails.
+log=$(mktemp)
+set +e
+cmake --build --preset windows --target quorvel 2>&1 | {
+  announced=
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    case $line in
+      *"Re-checking globbed directories"* | "ninja: no work to do"*) ;;
+      *)
+        if [ -z "$announced" ]; then
+          say "building quorvel.exe (the first time takes a few minutes)..."
+          announced=1
+        fi
+        ;;
+    esac
+  done
+  if [ -n "$announced" ]; then : >"$log.announced"; fi
+}
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
+  cat "$log" >&2
+  rm -f "$log" "$log.announced"
+  say "the build failed (status $status)"
+  exit "$status"
 fi
+if [ -f "$log.announced" ]; then say "quorvel.exe is built"; fi
+rm -f "$log" "$log.announced"
 
 exe="$build/bin/quorvel.exe"
 case "$(uname -s)" in
