@@ -42,7 +42,7 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
 // have always been.
 constexpr std::array<std::u16string_view, 18> kMoreUsageLines = {
     u" Quorvel -p <server> <user> [<password>]",
-    u"   Come -c, ma il codice vale solo per questo utente Windows su questo computer.",
+    u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.",
     u"",
     u" Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi",
     u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
@@ -79,7 +79,7 @@ constexpr std::u16string_view kHoldsControl =
     u" contiene caratteri di controllo, che il file delle password non ammette.";
 constexpr std::u16string_view kTooLong =
     u"Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.";
-// A login that no server would ever accept.
+// Command lines and answers from which no working login could be made.
 constexpr std::u16string_view kTooManyArguments =
     u"Quorvel - Troppi parametri: una password che contiene spazi va scritta tra virgolette doppie.";
 constexpr std::u16string_view kNoUser = u"Quorvel - L'utente non \u00E8 indicato.";

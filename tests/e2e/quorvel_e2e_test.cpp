@@ -126,7 +126,7 @@ TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
             "\r\n"
             // The nineteen lines above are the text as it has always been.
             " Quorvel -p <server> <user> [<password>]\r\n"
-            "   Come -c, ma il codice vale solo per questo utente Windows su questo computer.\r\n"
+            "   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.\r\n"
             "\r\n"
             " Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi\r\n"
             " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
