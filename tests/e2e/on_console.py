@@ -23,6 +23,21 @@ def plain(output: bytes) -> bytes:
     return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", output).replace(b"\r", b"")
 
 
+def take_available(terminal: int, wait: float) -> bytes:
+    """What the terminal holds, waiting at most `wait` seconds for the first of it."""
+    taken = bytearray()
+    while select.select([terminal], [], [], wait)[0]:
+        try:
+            chunk = os.read(terminal, 65536)
+        except OSError:  # every writer has gone
+            break
+        if not chunk:
+            break
+        taken += chunk
+        wait = 0.0
+    return bytes(taken)
+
+
 def main() -> int:
     timeout = float(sys.argv[1])
     command = sys.argv[2:]
@@ -34,25 +49,21 @@ def main() -> int:
             os._exit(127)
     deadline = time.monotonic() + timeout
     output = bytearray()
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0:
+    status = None
+    # Read until the command has ended, not until the terminal closes: a wine server
+    # that the command started inherits the terminal and keeps it open long after.
+    while status is None:
+        if time.monotonic() > deadline:
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
             sys.stdout.buffer.write(plain(bytes(output)))
             print(f"\non_console.py: no end within {timeout:g} s", file=sys.stderr)
             return 124
-        ready, _, _ = select.select([terminal], [], [], min(left, 1.0))
-        if not ready:
-            continue
-        try:
-            chunk = os.read(terminal, 65536)
-        except OSError:  # the terminal is gone: the command has ended
-            break
-        if not chunk:
-            break
-        output += chunk
-    _, status = os.waitpid(pid, 0)
+        ended, raw_status = os.waitpid(pid, os.WNOHANG)
+        if ended:
+            status = raw_status
+        output += take_available(terminal, 0.0 if ended else 0.2)
+    os.close(terminal)
     sys.stdout.buffer.write(plain(bytes(output)))
     return os.waitstatus_to_exitcode(status)
 
