@@ -521,7 +521,7 @@ class OwnConsole {
     for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
       std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
       DWORD got = 0;
-      ReadConsoleOutputCharacterW(screen_, line.data(), info.dwSize.X, COORD{0, row}, &got);
+      ReadConsoleOutputCharacterW(screen_, line.data(), static_cast<DWORD>(line.size()), COORD{0, row}, &got);
       line.resize(got);
       line.erase(line.find_last_not_of(L' ') + 1);
       text += line + L"\n";

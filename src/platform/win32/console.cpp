@@ -111,7 +111,8 @@ class EchoOff {
     SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
     // Line input, so the console does the editing keys; processed input, so Ctrl+C
     // still breaks off.
-    if (!SetConsoleMode(input, (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~ENABLE_ECHO_INPUT)) {
+    if (!SetConsoleMode(input,
+                        (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT})) {
       const DWORD error = GetLastError();
       Restore();
       throw EInOutError(SystemErrorText(error));
