@@ -86,14 +86,24 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   platform::Platform& system = platform::Current();
   const std::pair<LoginField, std::u16string_view> fields[] = {
       {LoginField::Server, server}, {LoginField::User, user}, {LoginField::Password, password}};
+  std::size_t line_bytes = 0;
+  std::optional<LoginField> passes_limit;
   for (const auto& [field, text] : fields) {
     if (text.find(u':') != std::u16string_view::npos) return LoginProblem{field, LoginFault::Colon};
+    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 32 || c == 127; })) {
+      return LoginProblem{field, LoginFault::Control};
+    }
     // A character the code page lacks comes back as the substitute character: the code
     // would carry another password than the one typed.
-    if (system.ToUnicode(ToAnsi(text), system.AnsiCodePage()) != text) {
+    const std::string bytes = ToAnsi(text);
+    if (system.ToUnicode(bytes, system.AnsiCodePage()) != text) {
       return LoginProblem{field, LoginFault::NotInAnsi};
     }
+    // The separators ":*:*:" after the server and ":" after the user.
+    line_bytes += bytes.size() + (field == LoginField::Server ? 5 : field == LoginField::User ? 1 : 0);
+    if (line_bytes > kMaxCredentialLineBytes && !passes_limit) passes_limit = field;
   }
+  if (passes_limit) return LoginProblem{*passes_limit, LoginFault::TooLong};
   return std::nullopt;
 }
 

@@ -35,9 +35,16 @@ bool IsHexText(std::u16string_view text);
 enum class LoginFault {
   Colon,      // a ':' would add a field, and the decoder refuses the line
   NotInAnsi,  // the ANSI code page cannot hold a character exactly
+  // A code below 32 or 127: a line end or tab breaks the password-file line, and the
+  // others cannot be typed at the password prompt of the programs that read it.
+  Control,
+  // The credential line is longer than kMaxCredentialLineBytes, so decoding would
+  // keep a cut password.
+  TooLong,
 };
 
-// Which part of the login a fault was found in, in the order they are checked.
+// Which part of the login a fault was found in, in the order they are checked; for a
+// line too long, the part in which it passes the limit.
 enum class LoginField { Server, User, Password };
 
 struct LoginProblem {
@@ -46,7 +53,9 @@ struct LoginProblem {
 };
 
 // The first part of the login that no credential code could carry intact, or nothing
-// when every code made from it decodes back to the same line.
+// when every code made from it decodes back to the same line. Every part is checked for
+// ':', control characters and characters outside the ANSI code page, in that order,
+// before the length of the whole line.
 std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
                                              std::u16string_view password);
 

@@ -263,6 +263,18 @@ class Platform {
   // rule of the user's locale ("Name" equals "NAME"; "Na" U+00AD "me" does not equal
   // "Name", although the locale's comparison would let the soft hyphen pass).
   virtual bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) = 0;
+
+  // --- Asking for a password -------------------------------------------------
+  // Whether standard input is a console, where a password can be typed unseen.
+  virtual bool StandardInputIsConsole() = 0;
+  // Shows `prompt` on the console (never on standard output, which may carry the
+  // code), reads one line typed with the echo off and ends the line on the screen.
+  // The console's mode is put back on every path, Ctrl+C included. The answer comes
+  // without its line end. Raises EInOutError when the console cannot be read.
+  virtual std::u16string ReadConsolePassword(std::u16string_view prompt) = 0;
+  // The bytes of standard input up to the first LF or its end, without the LF and a
+  // CR before it; nothing is shown. Raises EInOutError when reading fails.
+  virtual std::string ReadStandardInputLine() = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

@@ -38,6 +38,28 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
     u"   Rimuove i dati di accesso impostati in precedenza.",
     u"",
 };
+// What a batch file's author needs besides, after the lines above, which stay as they
+// have always been.
+constexpr std::array<std::u16string_view, 18> kMoreUsageLines = {
+    u" Quorvel -p <server> <user> [<password>]",
+    u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.",
+    u"",
+    u" Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi",
+    u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
+    u"",
+    u" Quorvel /?  (oppure -h, -? o --help)",
+    u"   Mostra questo testo.",
+    u"",
+    u"Stato di uscita:",
+    u" 0  eseguito",
+    u" 1  rifiutato: parametro non valido o dati di accesso non utilizzabili",
+    u" 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto",
+    u"    o non rimosso",
+    u" 3  errore imprevisto",
+    u"",
+    u"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...",
+    u"",
+};
 constexpr std::u16string_view kCodeLinePrefix = u"Quorvel - Password codificata:  ";
 constexpr std::u16string_view kCopied = u"Copiata negli appunti.";
 constexpr std::u16string_view kNotACode = u"Quorvel - Il parametro non \u00E8 un codice crittografato.";
@@ -53,6 +75,19 @@ constexpr std::u16string_view kHoldsColon =
     u" contiene il carattere ':', che il file delle password non ammette.";
 constexpr std::u16string_view kOutsideAnsi =
     u" contiene caratteri che la codepage ANSI del sistema non rappresenta.";
+constexpr std::u16string_view kHoldsControl =
+    u" contiene caratteri di controllo, che il file delle password non ammette.";
+constexpr std::u16string_view kTooLong =
+    u"Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.";
+// Command lines and answers from which no working login could be made.
+constexpr std::u16string_view kTooManyArguments =
+    u"Quorvel - Troppi parametri: una password che contiene spazi va scritta tra virgolette doppie.";
+constexpr std::u16string_view kNoUser = u"Quorvel - L'utente non \u00E8 indicato.";
+constexpr std::u16string_view kEmptyPassword = u"Quorvel - La password \u00E8 vuota.";
+constexpr std::u16string_view kPasswordsDiffer = u"Quorvel - Le due password digitate non coincidono.";
+// Shown on the console, never on standard output, which carries the code.
+constexpr std::u16string_view kPasswordPrompt = u"Password: ";
+constexpr std::u16string_view kConfirmPrompt = u"Conferma password: ";
 
 // The n-th argument (first = 1); one beyond the count reads as empty text.
 std::u16string_view Argument(const std::vector<std::u16string>& arguments, std::size_t n) {
@@ -71,8 +106,15 @@ bool IsCommand(std::u16string_view argument, std::u16string_view command) {
   return true;
 }
 
+// The ways to ask for the usage text; none of them can be a credential code.
+bool IsHelpRequest(std::u16string_view argument) {
+  return argument == u"/?" || argument == u"-?" || IsCommand(argument, u"-h") ||
+         IsCommand(argument, u"--help");
+}
+
 ExitStatus ShowUsage() {
   for (std::u16string_view line : kUsageLines) WriteTextLine(line);
+  for (std::u16string_view line : kMoreUsageLines) WriteTextLine(line);
   return ExitStatus::Done;
 }
 
@@ -82,23 +124,117 @@ std::u16string LoginProblemLine(const LoginProblem& problem) {
   std::u16string line(problem.field == LoginField::Server ? kServerSubject
                       : problem.field == LoginField::User ? kUserSubject
                                                           : kPasswordSubject);
-  line += problem.fault == LoginFault::Colon ? kHoldsColon : kOutsideAnsi;
-  return line;
+  switch (problem.fault) {
+    case LoginFault::Colon:
+      return line += kHoldsColon;
+    case LoginFault::NotInAnsi:
+      return line += kOutsideAnsi;
+    case LoginFault::Control:
+      return line += kHoldsControl;
+    case LoginFault::TooLong:
+      break;
+  }
+  return std::u16string(kTooLong);
+}
+
+// Whether `bytes` are well-formed UTF-8: no stray continuation byte, no overlong form,
+// no surrogate, nothing above U+10FFFF.
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const unsigned lead = byte(i);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;  // the range of the byte after the lead
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned next = byte(i + k);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// A line from redirected input as text. Notepad saves UTF-8, and so do most tools that
+// write a file to pipe in; a line that is no UTF-8 was written in the ANSI code page.
+std::u16string InputLineText(std::string_view bytes) {
+  platform::Platform& system = platform::Current();
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return system.ToUnicode(bytes, IsUtf8(bytes) ? platform::CodePage{65001} : system.AnsiCodePage());
+}
+
+// Asks for the password that the command line left out, as the PostgreSQL programs do:
+// on a console twice without echo, from redirected input one line. Either the answer,
+// or the status line that refuses it.
+struct Answer {
+  std::u16string password;
+  std::u16string_view refusal;  // empty when the password was given
+};
+
+Answer AskForPassword() {
+  platform::Platform& system = platform::Current();
+  if (!system.StandardInputIsConsole()) {
+    Answer answer{InputLineText(system.ReadStandardInputLine()), {}};
+    if (answer.password.empty()) answer.refusal = kEmptyPassword;
+    return answer;
+  }
+  Answer answer{system.ReadConsolePassword(kPasswordPrompt), {}};
+  if (answer.password.empty()) {
+    answer.refusal = kEmptyPassword;
+  } else if (system.ReadConsolePassword(kConfirmPrompt) != answer.password) {
+    answer.refusal = kPasswordsDiffer;
+  }
+  return answer;
 }
 
 // How "-c" and "-p" turn a login into a code.
 using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view);
 
+ExitStatus Refuse(std::u16string_view line) {
+  WriteStatusLine(line);
+  return ExitStatus::Refused;
+}
+
 ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode) {
+  // Every refusal below comes now rather than months later, when the nightly batch
+  // file would meet a code that can never log in.
+  // A password with a blank, unquoted, arrives as several arguments: the first word
+  // alone would be encoded.
+  if (arguments.size() > 4) return Refuse(kTooManyArguments);
   const std::u16string_view server = Argument(arguments, 2);
   const std::u16string_view user = Argument(arguments, 3);
-  const std::u16string_view password = Argument(arguments, 4);
-  // Refused now rather than months later, when the nightly batch file would meet a
-  // code that can never set the password it was made for.
-  if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password)) {
-    WriteStatusLine(LoginProblemLine(*problem));
-    return ExitStatus::Refused;
+  if (user.empty()) return Refuse(kNoUser);
+  std::u16string password(Argument(arguments, 4));
+  if (arguments.size() < 4) {
+    // Server and user are refused before anyone types a password for them.
+    if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, u"")) {
+      return Refuse(LoginProblemLine(*problem));
+    }
+    Answer answer = AskForPassword();
+    if (!answer.refusal.empty()) return Refuse(answer.refusal);
+    password = std::move(answer.password);
   }
+  if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password)) {
+    return Refuse(LoginProblemLine(*problem));
+  }
+  // The client libraries send no password at all for an empty one.
+  if (password.empty()) return Refuse(kEmptyPassword);
   const std::string code = encode(server, user, password);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
@@ -126,7 +262,7 @@ ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string
 }
 
 ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
-  if (arguments.empty()) return ShowUsage();
+  if (arguments.empty() || IsHelpRequest(arguments.front())) return ShowUsage();
   // Found for every command, also for "-c", which never uses it.
   const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);

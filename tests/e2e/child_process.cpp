@@ -151,11 +151,13 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::wst
   return command;
 }
 
-ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                     const Environment& environment, unsigned long timeout_ms) {
+namespace {
+
+ChildResult RunChildReading(HANDLE input, const std::wstring& program,
+                            const std::vector<std::wstring>& arguments, const Environment& environment,
+                            unsigned long timeout_ms) {
   Pipe output = MakePipe(/*child_reads=*/false);
   Pipe errors = MakePipe(/*child_reads=*/false);
-  HANDLE input = NulInput();
   PROCESS_INFORMATION info = Start(program, arguments, input, output.write, errors.write, environment);
   CloseHandle(output.write);
   CloseHandle(errors.write);
@@ -184,6 +186,33 @@ ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring
   result.exit_code = ExitCodeOf(info.hProcess);
   CloseHandle(info.hProcess);
   return result;
+}
+
+}  // namespace
+
+ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                     const Environment& environment, unsigned long timeout_ms) {
+  return RunChildReading(NulInput(), program, arguments, environment, timeout_ms);
+}
+
+ChildResult RunChildWithInput(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                              const std::string& input, const Environment& environment) {
+  // The pipe holds all of the input, so it is written whole before the child starts.
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  Pipe pipe;
+  if (!CreatePipe(&pipe.read, &pipe.write, &inherit, static_cast<DWORD>(input.size() + 4096))) {
+    throw std::runtime_error("CreatePipe failed");
+  }
+  SetHandleInformation(pipe.write, HANDLE_FLAG_INHERIT, 0);
+  DWORD written = 0;
+  const BOOL wrote = input.empty() ||
+                     WriteFile(pipe.write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+  CloseHandle(pipe.write);
+  if (!wrote || written != input.size()) {
+    CloseHandle(pipe.read);
+    throw std::runtime_error("the child's input could not be written");
+  }
+  return RunChildReading(pipe.read, program, arguments, environment, kChildTimeoutMs);
 }
 
 ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments) {

@@ -36,6 +36,10 @@ inline constexpr unsigned long kChildTimeoutMs = 30000;
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
                      const Environment& environment = {}, unsigned long timeout_ms = kChildTimeoutMs);
 
+// The same with `input` as the whole of standard input, on a pipe closed after it.
+ChildResult RunChildWithInput(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                              const std::string& input, const Environment& environment = {});
+
 // The same with standard output redirected to a new file in the temporary folder.
 ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments);
 

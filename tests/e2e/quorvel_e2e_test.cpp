@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,9 +94,14 @@ std::vector<std::string> ImportedDlls(const std::wstring& path) {
   return names;
 }
 
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
 std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
+TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
   const ChildResult result = RunQuorvel({});
   EXPECT_EQ(result.exit_code, 0u);
   EXPECT_EQ(result.output,
@@ -117,7 +123,33 @@ TEST(QuorvelExe, WithoutArgumentsPrintsTheNineteenUsageLines) {
             "\r\n"
             " Quorvel -r\r\n"
             "   Rimuove i dati di accesso impostati in precedenza.\r\n"
-            "\r\n");
+            "\r\n"
+            // The nineteen lines above are the text as it has always been.
+            " Quorvel -p <server> <user> [<password>]\r\n"
+            "   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.\r\n"
+            "\r\n"
+            " Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi\r\n"
+            " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
+            "\r\n"
+            " Quorvel /?  (oppure -h, -? o --help)\r\n"
+            "   Mostra questo testo.\r\n"
+            "\r\n"
+            "Stato di uscita:\r\n"
+            " 0  eseguito\r\n"
+            " 1  rifiutato: parametro non valido o dati di accesso non utilizzabili\r\n"
+            " 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto\r\n"
+            "    o non rimosso\r\n"
+            " 3  errore imprevisto\r\n"
+            "\r\n" +
+                Ansi(L"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...") +
+                "\r\n"
+                "\r\n");
+  EXPECT_EQ(result.errors, "");
+  for (const wchar_t* help : {L"/?", L"-?", L"-H", L"--help"}) {
+    const ChildResult asked = RunQuorvel({help});
+    EXPECT_EQ(asked.output, result.output);
+    EXPECT_EQ(asked.exit_code, 0u);
+  }
 }
 
 // Every DLL imported at load time is paid for by every batch-file run; the clipboard,
@@ -221,7 +253,7 @@ TEST(QuorvelExe, OnlyAProtectedCodeLoadsTheDataProtectionDll) {
 
 TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {
   PutOnClipboard(L"something older");
-  const ChildResult result = RunQuorvel({L"-C", L"db.local", L"backup", L"p\u00E4ss w\u00F6rd", L"ignored"});
+  const ChildResult result = RunQuorvel({L"-C", L"db.local", L"backup", L"p\u00E4ss w\u00F6rd"});
   EXPECT_EQ(result.exit_code, 0u);
   const std::string code = CodeFromOutput(result.output);
   ASSERT_FALSE(code.empty()) << result.output;
@@ -231,6 +263,41 @@ TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {
   const DecodeResult decoded = DecodeCredentialCode(Text(code));
   EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
   EXPECT_EQ(decoded.line, Ansi(L"db.local:*:*:backup:p\u00E4ss w\u00F6rd"));
+}
+
+// What the clipboard holds in a registered format, or nothing when it holds no such
+// format.
+std::optional<std::string> ClipboardFormatBytes(const wchar_t* name) {
+  std::optional<std::string> bytes;
+  const UINT format = RegisterClipboardFormatW(name);
+  if (format == 0 || !OpenClipboard(nullptr)) return bytes;
+  if (HANDLE data = GetClipboardData(format)) {
+    if (const auto* start = static_cast<const char*>(GlobalLock(data))) {
+      bytes = std::string(start, GlobalSize(data));
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return bytes;
+}
+
+// The formats by which the system keeps a content out of the clipboard history, the
+// cloud clipboard and clipboard monitors stand beside the code, each a DWORD 0.
+TEST(QuorvelExe, TheCodeOnTheClipboardIsMarkedToStayOutOfHistoryAndMonitors) {
+  for (const wchar_t* command : {L"-c", L"-p"}) {
+    PutOnClipboard(L"something older");
+    const ChildResult result = RunQuorvel({command, L"db.local", L"backup", L"s3cret"});
+    ASSERT_EQ(result.exit_code, 0u) << result.output;
+    const std::string code = CodeFromOutput(result.output);
+    EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
+    for (const wchar_t* name : {L"ExcludeClipboardContentFromMonitorProcessing",
+                                L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"}) {
+      EXPECT_EQ(ClipboardFormatBytes(name), std::string(4, '\0')) << Ansi(name);
+    }
+  }
+  // Text that someone else copies carries none of them.
+  PutOnClipboard(L"something newer");
+  EXPECT_EQ(ClipboardFormatBytes(L"CanIncludeInClipboardHistory"), std::nullopt);
 }
 
 TEST(QuorvelExe, ClipboardThatCannotBeOpenedIsReportedAfterTheCodeLine) {
@@ -301,6 +368,251 @@ TEST(QuorvelExe, LoginsThatNoCodeCouldCarryAreRefusedAndTheClipboardKept) {
   EXPECT_EQ(result.exit_code, 1u);
 }
 
+TEST(QuorvelExe, LoginsThatCanNeverLogInAreRefusedAndTheClipboardKept) {
+  const std::string no_user = Ansi(L"Quorvel - L'utente non \u00E8 indicato.") + "\r\n";
+  const std::string empty = Ansi(L"Quorvel - La password \u00E8 vuota.") + "\r\n";
+  const struct {
+    std::vector<std::wstring> login;
+    std::string line;
+  } cases[] = {
+      // What cmd makes of: quorvel -c 127.0.0.1 backup my password
+      {{L"127.0.0.1", L"backup", L"my", L"password"},
+       "Quorvel - Troppi parametri: una password che contiene spazi va scritta tra virgolette doppie.\r\n"},
+      {{L"db.local"}, no_user},
+      {{L"db.local", L"", L"s3cret"}, no_user},
+      {{L"db.local", L"backup", L""}, empty},
+      // Standard input is empty: the password asked for is empty too.
+      {{L"db.local", L"backup"}, empty},
+      {{L"db.local", L"backup", L"pa\nss"},
+       "Quorvel - La password contiene caratteri di controllo, che il file delle password non ammette.\r\n"},
+      {{L"db\tlocal", L"backup", L"s3cret"},
+       "Quorvel - Il server contiene caratteri di controllo, che il file delle password non ammette.\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const wchar_t* command : {L"-c", L"-p"}) {
+      PutOnClipboard(L"something older");
+      std::vector<std::wstring> arguments = {command};
+      arguments.insert(arguments.end(), c.login.begin(), c.login.end());
+      const ChildResult result = RunQuorvel(arguments);
+      EXPECT_EQ(result.output, c.line);
+      EXPECT_EQ(result.exit_code, 1u) << c.line;
+      EXPECT_EQ(ReadClipboard(), L"something older");
+    }
+  }
+}
+
+// The line "server:*:*:user:password" may take the 1024 bytes that decoding keeps,
+// and not one more.
+TEST(QuorvelExe, ALoginOfExactly1024BytesIsEncodedAndWrittenWholeAndOneMoreIsRefused) {
+  const std::wstring server = L"db.local";
+  const std::wstring user = L"backup";
+  const std::wstring password(1024 - (server.size() + 5 + user.size() + 1), L'\u00E8');
+  const std::string line = Ansi(server + L":*:*:" + user + L":" + password);
+  ASSERT_EQ(line.size(), 1024u);
+  const TemporaryFolder appdata;
+  const Environment environment = {{L"APPDATA", appdata.Path()}};
+  for (const wchar_t* command : {L"-c", L"-p"}) {
+    const std::string code = CodeFromOutput(RunQuorvel({command, server, user, password}).output);
+    ASSERT_FALSE(code.empty()) << "no code made with " << Ansi(command);
+    const ChildResult set = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);
+    EXPECT_EQ(set.output, "Quorvel - Password impostata.\r\n");
+    EXPECT_EQ(set.exit_code, 0u);
+    EXPECT_EQ(ReadFileBytes(appdata.Path() + L"\\postgresql\\pgpass.conf"), line + "\r\n\r\n");
+
+    const ChildResult longer = RunQuorvel({command, server, user, password + L"x"});
+    EXPECT_EQ(
+        longer.output,
+        "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n");
+    EXPECT_EQ(longer.exit_code, 1u);
+  }
+}
+
+// A password left off the command line is read from redirected input: one line, which
+// cmd never sees, so it needs no quoting.
+TEST(QuorvelExe, AMissingPasswordIsReadFromRedirectedInput) {
+  const struct {
+    std::string input;
+    std::wstring password;
+  } cases[] = {
+      {"s3 cr&t|\"x\r\nnext line\r\n", L"s3 cr&t|\"x"},
+      {"s3cret\n", L"s3cret"},
+      {"s3cret", L"s3cret"},
+      {"p\xC3\xA4ss\r\n", L"p\u00E4ss"},  // UTF-8, as Notepad saves
+      {Ansi(L"p\u00E4ss") + "\r\n", L"p\u00E4ss"},
+  };
+  for (const auto& c : cases) {
+    PutOnClipboard(L"something older");
+    const ChildResult result = RunChildWithInput(QuorvelExe(), {L"-c", L"db.local", L"backup"}, c.input);
+    EXPECT_EQ(result.exit_code, 0u) << result.output;
+    EXPECT_EQ(result.errors, "") << "no prompt for redirected input";
+    const std::string code = CodeFromOutput(result.output);
+    EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+    EXPECT_EQ(DecodeCredentialCode(Text(code)).line, Ansi(L"db.local:*:*:backup:" + c.password)) << c.input;
+  }
+  for (const std::string input : {"\r\n", "\n", "pa\tss\n"}) {
+    PutOnClipboard(L"something older");
+    const ChildResult result = RunChildWithInput(QuorvelExe(), {L"-p", L"db.local", L"backup"}, input);
+    EXPECT_EQ(result.exit_code, 1u) << result.output;
+    EXPECT_EQ(result.output.rfind("Quorvel - La password ", 0), 0u) << result.output;
+    EXPECT_EQ(ReadClipboard(), L"something older");
+  }
+}
+
+// The console this test runs on, or else one made for it and given up after it, with
+// the standard handles put back as they were. Wine gives a console only to a program
+// started on a terminal, so there the test runs on one (on_console.py).
+class OwnConsole {
+ public:
+  OwnConsole() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(saved_[0], &mode)) {
+      FreeConsole();
+      made_ = AllocConsole() != FALSE;
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         &inherit, OPEN_EXISTING, 0, nullptr);
+    screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+  }
+  ~OwnConsole() {
+    if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+    if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
+    if (made_) {
+      FreeConsole();
+      SetStdHandle(STD_INPUT_HANDLE, saved_[0]);
+      SetStdHandle(STD_OUTPUT_HANDLE, saved_[1]);
+      SetStdHandle(STD_ERROR_HANDLE, saved_[2]);
+    }
+  }
+  OwnConsole(const OwnConsole&) = delete;
+  OwnConsole& operator=(const OwnConsole&) = delete;
+
+  bool Ready() const {
+    DWORD mode = 0;
+    return input_ != INVALID_HANDLE_VALUE && screen_ != INVALID_HANDLE_VALUE && GetConsoleMode(input_, &mode);
+  }
+  HANDLE Input() const { return input_; }
+
+  // Queues `text` as keys typed, "\r" being Enter.
+  bool Type(const std::wstring& text) {
+    std::vector<INPUT_RECORD> records;
+    for (const wchar_t c : text) {
+      for (const BOOL down : {TRUE, FALSE}) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = down;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
+        record.Event.KeyEvent.uChar.UnicodeChar = c;
+        records.push_back(record);
+      }
+    }
+    DWORD written = 0;
+    return WriteConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &written) &&
+           written == records.size();
+  }
+
+  // Everything the screen buffer shows, row after row, blanks at the ends of rows cut.
+  std::wstring Screen() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screen_, &info)) return L"<no screen>";
+    std::wstring text;
+    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
+      std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
+      DWORD got = 0;
+      ReadConsoleOutputCharacterW(screen_, line.data(), static_cast<DWORD>(line.size()), COORD{0, row}, &got);
+      line.resize(got);
+      line.erase(line.find_last_not_of(L' ') + 1);
+      text += line + L"\n";
+    }
+    return text;
+  }
+
+ private:
+  HANDLE saved_[3] = {GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
+                      GetStdHandle(STD_ERROR_HANDLE)};
+  bool made_ = false;  // the console is this test's own
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  HANDLE screen_ = INVALID_HANDLE_VALUE;
+};
+
+// quorvel.exe with the console as standard input, its standard output on a pipe.
+ChildResult RunQuorvelOnConsole(HANDLE console_input, const std::vector<std::wstring>& arguments) {
+  Pipe output;
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  if (!CreatePipe(&output.read, &output.write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+  SetHandleInformation(output.read, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = CommandLine(QuorvelExe(), arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = console_input;
+  startup.hStdOutput = output.write;
+  startup.hStdError = output.write;
+  PROCESS_INFORMATION info{};
+  const BOOL started = CreateProcessW(QuorvelExe().c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &info);
+  CloseHandle(output.write);
+  if (!started) {
+    CloseHandle(output.read);
+    throw std::runtime_error("quorvel.exe cannot be started");
+  }
+  CloseHandle(info.hThread);
+  ChildResult result;
+  const bool ended = WaitForSingleObject(info.hProcess, kChildTimeoutMs) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(info.hProcess, 99);
+  DWORD available = 0;
+  while (PeekNamedPipe(output.read, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    std::string chunk(available, '\0');
+    DWORD got = 0;
+    ReadFile(output.read, chunk.data(), available, &got, nullptr);
+    result.output.append(chunk, 0, got);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  result.exit_code = code;
+  CloseHandle(info.hProcess);
+  CloseHandle(output.read);
+  if (!ended) throw std::runtime_error("quorvel.exe waited at the console: " + result.output);
+  return result;
+}
+
+// Typed at a console, the password is asked for twice and never shown, and the
+// console's echo is back on afterwards.
+TEST(QuorvelExe, AMissingPasswordIsTypedTwiceAtTheConsoleUnseen) {
+  OwnConsole console;
+  if (!console.Ready()) GTEST_SKIP() << "no console can be made here";
+  DWORD mode_before = 0;
+  ASSERT_TRUE(GetConsoleMode(console.Input(), &mode_before));
+  ASSERT_NE(mode_before & ENABLE_ECHO_INPUT, 0u);
+
+  ASSERT_TRUE(console.Type(L"s3 cr\u00E8t\rs3 cr\u00E8t\r"));
+  PutOnClipboard(L"something older");
+  const ChildResult result = RunQuorvelOnConsole(console.Input(), {L"-c", L"db.local", L"backup"});
+  EXPECT_EQ(result.exit_code, 0u) << result.output;
+  const std::string code = CodeFromOutput(result.output);
+  EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+  EXPECT_EQ(DecodeCredentialCode(Text(code)).line, Ansi(L"db.local:*:*:backup:s3 cr\u00E8t"));
+  EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
+  const std::wstring screen = console.Screen();
+  EXPECT_NE(screen.find(L"Password:"), std::wstring::npos) << Ansi(screen);
+  EXPECT_NE(screen.find(L"Conferma password:"), std::wstring::npos) << Ansi(screen);
+  EXPECT_EQ(screen.find(L"s3"), std::wstring::npos) << Ansi(screen);
+  DWORD mode_after = 0;
+  ASSERT_TRUE(GetConsoleMode(console.Input(), &mode_after));
+  EXPECT_EQ(mode_after, mode_before);
+
+  // Two different answers: refused, and the clipboard kept.
+  ASSERT_TRUE(console.Type(L"s3cret\rs3cre\r"));
+  const ChildResult differ = RunQuorvelOnConsole(console.Input(), {L"-p", L"db.local", L"backup"});
+  EXPECT_EQ(differ.output, "Quorvel - Le due password digitate non coincidono.\r\n");
+  EXPECT_EQ(differ.exit_code, 1u);
+  EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
+  ASSERT_TRUE(GetConsoleMode(console.Input(), &mode_after));
+  EXPECT_EQ(mode_after, mode_before);
+}
+
 TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
   // CreateProcessW takes at most 32,767 characters, its terminating null included.
   const std::size_t room = 32766 - CommandLine(QuorvelExe(), {L""}).size();
@@ -317,10 +629,10 @@ TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
       << result.output.substr(0, 200);
   EXPECT_EQ(result.exit_code, decoded ? 0u : 1u);
 
-  // A genuine code of that size: the password fills the line, the first 1024 bytes
-  // keep all four colons.
-  const std::wstring password((room - 100) * 3 / 8, L'x');
-  const std::string code = CodeFromOutput(RunQuorvel({L"-c", L"db.local", L"backup", password}).output);
+  // A genuine code of that size, as earlier versions made them without a limit: the
+  // password fills the line, the first 1024 bytes keep all four colons.
+  const std::u16string password((room - 100) * 3 / 8, u'x');
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
   ASSERT_GT(code.size(), room - 200);
   ASSERT_LE(code.size(), room);
   const ChildResult long_code = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);

@@ -325,4 +325,12 @@ std::optional<std::string> FakePlatform::UnprotectForCurrentUser(std::string_vie
   return bytes;
 }
 
+std::u16string FakePlatform::ReadConsolePassword(std::u16string_view prompt) {
+  console_prompts.emplace_back(prompt);
+  if (console_answers.empty()) throw Error(u"ENoAnswer", u"the test gave the console no more answers");
+  std::u16string answer = std::move(console_answers.front());
+  console_answers.pop_front();
+  return answer;
+}
+
 }  // namespace quorvel::testing

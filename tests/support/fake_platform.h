@@ -128,6 +128,21 @@ class FakePlatform : public platform::Platform {
   // The password file: a variable of `environment`, as set.
   std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
 
+  // Asking for a password: a console answers from `console_answers` in turn and
+  // records each prompt; redirected input gives `input_line`. Running out of
+  // answers fails the test.
+  bool input_is_console = false;
+  std::deque<std::u16string> console_answers;
+  std::vector<std::u16string> console_prompts;
+  std::string input_line;
+  int input_line_reads = 0;
+  bool StandardInputIsConsole() override { return input_is_console; }
+  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
+  std::string ReadStandardInputLine() override {
+    ++input_line_reads;
+    return input_line;
+  }
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

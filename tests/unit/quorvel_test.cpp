@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <new>
 #include <optional>
@@ -45,22 +46,46 @@ class QuorvelTest : public ::testing::Test {
   platform::ScopedPlatform installed{fake};
 };
 
-TEST_F(QuorvelTest, UsageIsNineteenCrLfLinesAndStatusZero) {
+TEST_F(QuorvelTest, UsageKeepsItsNineteenLinesThenAddsTheRestAndStatusZero) {
   EXPECT_EQ(Run({}), 0);
-  const std::string& out = fake.stdout_bytes;
+  const std::string out = fake.stdout_bytes;
   std::size_t lines = 0;
-  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++lines;
-  EXPECT_EQ(lines, 19u);
+  std::size_t nineteenth_end = 0;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) {
+    if (++lines == 19) nineteenth_end = at + 2;
+  }
   EXPECT_EQ(out.find('\n'), out.find("\r\n") + 1);
-  EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
   EXPECT_EQ(out.rfind("Quorvel\r\nProgramma abbinato al software Belmoro  ", 0), 0u);
+  // Line 18 ends the design's text, line 19 is empty, and what was added follows.
+  const std::string design_end = "   Rimuove i dati di accesso impostati in precedenza.\r\n\r\n";
+  ASSERT_GE(nineteenth_end, design_end.size());
+  EXPECT_EQ(out.substr(nineteenth_end - design_end.size(), design_end.size()), design_end);
+  EXPECT_EQ(out.substr(nineteenth_end).rfind(" Quorvel -p <server> <user> [<password>]\r\n", 0), 0u);
+  for (const char* status : {"\r\n 0  ", "\r\n 1  ", "\r\n 2  ", "\r\n 3  "}) {
+    EXPECT_NE(out.find(status, nineteenth_end), std::string::npos) << status;
+  }
+  EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
+  EXPECT_FALSE(fake.clipboard.has_value());
+
+  // Every way of asking for help gives the same text; none reads as a code.
+  for (const char16_t* help : {u"/?", u"-?", u"-h", u"-H", u"--help", u"--HELP", u"--Help"}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({help}), 0) << Narrow(help);
+    EXPECT_EQ(fake.stdout_bytes, out) << Narrow(help);
+  }
+  // Near misses are credential-code candidates like any other argument.
+  for (const char16_t* other : {u"/h", u"-help", u"?", u"-hh"}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({other}), 1) << Narrow(other);
+    EXPECT_EQ(fake.stdout_bytes, kNotACode) << Narrow(other);
+  }
 }
 
 TEST_F(QuorvelTest, EncodeWritesTheCodeThenCopiesItThenConfirms) {
   for (const char16_t* command : {u"-c", u"-C"}) {
     fake.stdout_bytes.clear();
     fake.clipboard.reset();
-    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret", u"extra", u"more"}), 0);
+    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret"}), 0);
     const std::string code = CodeFromOutput();
     ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
     EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
@@ -76,7 +101,7 @@ TEST_F(QuorvelTest, ProtectWritesASealedCodeThenCopiesItThenConfirms) {
   for (const char16_t* command : {u"-p", u"-P"}) {
     fake.stdout_bytes.clear();
     fake.clipboard.reset();
-    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret", u"extra", u"more"}), 0);
+    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret"}), 0);
     const std::string code = CodeFromOutput();
     ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
     EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
@@ -88,11 +113,6 @@ TEST_F(QuorvelTest, ProtectWritesASealedCodeThenCopiesItThenConfirms) {
     EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
     EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
   }
-  // Only a server, as with "-c": empty user and password.
-  fake.stdout_bytes.clear();
-  EXPECT_EQ(Run({u"-p", u"db.local"}), 0);
-  const std::string code = CodeFromOutput();
-  EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line, "db.local:*:*::");
 }
 
 TEST_F(QuorvelTest, ASealingTheSystemRefusesReachesTheReportBeforeAnyCode) {
@@ -102,12 +122,150 @@ TEST_F(QuorvelTest, ASealingTheSystemRefusesReachesTheReportBeforeAnyCode) {
   EXPECT_FALSE(fake.clipboard.has_value());
 }
 
-TEST_F(QuorvelTest, EncodeWithOnlyAServerGivesEmptyUserAndPassword) {
-  EXPECT_EQ(Run({u"-c", u"db.local"}), 0);
-  const std::string code = CodeFromOutput();
-  const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
-  EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
-  EXPECT_EQ(decoded.line, "db.local:*:*::");
+// Every login that a code would carry to a server which can only refuse it.
+TEST_F(QuorvelTest, LoginsThatCanNeverLogInAreRefusedBeforeAnyCode) {
+  const std::string too_many =
+      "Quorvel - Troppi parametri: una password che contiene spazi va scritta tra virgolette doppie.\r\n";
+  const std::string no_user = "Quorvel - L'utente non \xE8 indicato.\r\n";
+  const std::string empty_password = "Quorvel - La password \xE8 vuota.\r\n";
+  const std::string control = " contiene caratteri di controllo, che il file delle password non ammette.\r\n";
+  const std::string too_long =
+      "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n";
+  // "db:*:*:backup:" takes 14 bytes, so a password of 1011 makes the line 1025.
+  const std::u16string longest_user(1024 - 8, u'u');
+  struct Case {
+    std::vector<std::u16string> login;  // the arguments after the command
+    std::string expected;
+    std::string input_line = "unused";  // redirected input, for a missing password
+  };
+  const std::vector<Case> cases = {
+      {{u"db", u"backup", u"my", u"password"}, too_many},
+      {{u"db", u"backup", u"", u"", u""}, too_many},
+      {{u"db"}, no_user},
+      {{u"db", u""}, no_user},
+      {{u"db", u"", u"s3cret"}, no_user},
+      {{u"db", u"backup", u""}, empty_password},
+      {{u"db", u"backup"}, empty_password, ""},
+      {{u"d\rb", u"backup", u"s3cret"}, "Quorvel - Il server" + control},
+      {{u"db", u"back\x01up", u"s3cret"}, "Quorvel - L'utente" + control},
+      {{u"db", u"backup", u"pa\tss"}, "Quorvel - La password" + control},
+      {{u"db", u"backup", u"pa\nss"}, "Quorvel - La password" + control},
+      {{u"db", u"backup", u"\x1F"}, "Quorvel - La password" + control},
+      {{u"db", u"backup", u"pass\x7F"}, "Quorvel - La password" + control},
+      {{u"db", u"backup"}, "Quorvel - La password" + control, "pa\x1Ass"},
+      {{u"db", u"backup", std::u16string(1011, u'p')}, too_long},
+      {{u"db", longest_user + u"u", u"p"}, too_long},
+      {{u"db", u"backup"}, too_long, std::string(1011, 'p')},
+      // Server and user are refused before a password is asked for.
+      {{u"db", longest_user + u"u"}, too_long},
+      {{u"db", u"bad\tuser"}, "Quorvel - L'utente" + control},
+  };
+  fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
+  fake.clipboard = u"untouched";
+  for (const Case& c : cases) {
+    for (const char16_t* command : {u"-c", u"-p"}) {
+      fake.stdout_bytes.clear();
+      fake.input_line = c.input_line;
+      fake.input_line_reads = 0;
+      std::vector<std::u16string> arguments = {command};
+      arguments.insert(arguments.end(), c.login.begin(), c.login.end());
+      EXPECT_EQ(Run(arguments), 1) << c.expected;
+      EXPECT_EQ(fake.stdout_bytes, c.expected);
+      EXPECT_EQ(fake.clipboard, u"untouched");
+      EXPECT_EQ(fake.random_calls, 0);
+      EXPECT_EQ(fake.input_line_reads, c.input_line == "unused" ? 0 : 1) << c.expected;
+    }
+  }
+}
+
+// Decoding keeps 1024 bytes of the line: a login that fills them exactly is the
+// longest that is made, and it comes back whole, also where a letter takes two bytes.
+TEST_F(QuorvelTest, ACredentialLineOfExactly1024BytesIsEncodedWhole) {
+  struct Case {
+    platform::CodePage ansi;
+    std::u16string password;
+  };
+  const std::vector<Case> cases = {
+      {1252, std::u16string(1010, u'p')},
+      {1252, std::u16string(1010, u'\u00E8')},
+      {65001, std::u16string(505, u'\u00E8')},
+  };
+  for (const Case& c : cases) {
+    fake.ansi_code_page = c.ansi;
+    for (const char16_t* command : {u"-c", u"-p"}) {
+      fake.stdout_bytes.clear();
+      EXPECT_EQ(Run({command, u"db", u"backup", c.password}), 0);
+      const std::string code = CodeFromOutput();
+      const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+      ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+      EXPECT_EQ(decoded.line.size(), 1024u);
+      EXPECT_EQ(fake.ToUnicode(decoded.line, c.ansi), u"db:*:*:backup:" + c.password);
+      // One byte more is refused.
+      fake.stdout_bytes.clear();
+      EXPECT_EQ(Run({command, u"db", u"backup", c.password + u"x"}), 1);
+    }
+  }
+}
+
+class PasswordPromptTest : public QuorvelTest {
+ protected:
+  // The password that the code made by "-c db backup" carries.
+  std::string EncodedPassword() {
+    EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << fake.stdout_bytes;
+    const std::string code = CodeFromOutput();
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n")
+        << "the prompts never reach standard output";
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    return decoded.line.substr(decoded.line.rfind(':') + 1);
+  }
+};
+
+TEST_F(PasswordPromptTest, AConsoleIsAskedTwiceAndTheAnswersMustAgree) {
+  fake.input_is_console = true;
+  fake.console_answers = {u"s3 cr\u00E8t", u"s3 cr\u00E8t"};
+  EXPECT_EQ(EncodedPassword(), "s3 cr\xE8t");
+  EXPECT_EQ(fake.console_prompts, (std::vector<std::u16string>{u"Password: ", u"Conferma password: "}));
+  EXPECT_EQ(fake.input_line_reads, 0);
+
+  struct Case {
+    std::deque<std::u16string> answers;
+    std::string expected;
+    std::size_t prompts;
+  };
+  const std::vector<Case> refused = {
+      {{u"s3cret", u"s3cre"}, "Quorvel - Le due password digitate non coincidono.\r\n", 2},
+      {{u"s3cret", u""}, "Quorvel - Le due password digitate non coincidono.\r\n", 2},
+      {{u""}, "Quorvel - La password \xE8 vuota.\r\n", 1},
+  };
+  for (const Case& c : refused) {
+    fake.stdout_bytes.clear();
+    fake.console_prompts.clear();
+    fake.clipboard.reset();
+    fake.console_answers = c.answers;
+    EXPECT_EQ(Run({u"-p", u"db", u"backup"}), 1);
+    EXPECT_EQ(fake.stdout_bytes, c.expected);
+    EXPECT_EQ(fake.console_prompts.size(), c.prompts);
+    EXPECT_FALSE(fake.clipboard.has_value());
+  }
+}
+
+TEST_F(PasswordPromptTest, RedirectedInputGivesOneLineInUtf8OrTheAnsiCodePage) {
+  const struct {
+    std::string line;
+    std::string password;  // in code page 1252
+  } cases[] = {
+      {"s3cret", "s3cret"},
+      {"p\xC3\xA4ss w\xC3\xB6rd", "p\xE4ss w\xF6rd"},  // UTF-8
+      {"\xEF\xBB\xBFp\xC3\xA4ss", "p\xE4ss"},          // UTF-8 with a byte-order mark
+      {"p\xE4ss", "p\xE4ss"},                          // not UTF-8: ANSI
+      {"\xC3\xA4\xE4", "\xC3\xA4\xE4"},                // UTF-8 and then not: ANSI throughout
+  };
+  for (const auto& c : cases) {
+    fake.stdout_bytes.clear();
+    fake.input_line = c.line;
+    EXPECT_EQ(EncodedPassword(), c.password) << c.line;
+  }
+  EXPECT_TRUE(fake.console_prompts.empty());
 }
 
 TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
@@ -333,7 +491,7 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
 
 TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
   fake.clipboard_failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
-  EXPECT_EQ(Run({u"-c", u"db.local"}), 3);
+  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
   EXPECT_NE(fake.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"),
             std::string::npos);
 }
@@ -342,7 +500,7 @@ TEST_F(QuorvelTest, AnOutputThatCannotBeWrittenEndsWithStatusThree) {
   fake.fail_stdout_writes = true;
   EXPECT_EQ(Run({}), 3);
   EXPECT_EQ(Run({u"-x"}), 3);
-  EXPECT_EQ(Run({u"-c", u"db.local"}), 3);
+  EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
   EXPECT_FALSE(fake.clipboard.has_value()) << "the code line comes before the clipboard";
 }
 

@@ -1,7 +1,8 @@
-// Code pages and the standard output.
+// Code pages, the standard output, and asking for a password.
 
 #include "platform/win32/win32_platform.h"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/win32/win32_internal.h"
@@ -86,6 +87,124 @@ void Win32Platform::WriteStandardOutput(std::string_view bytes) {
     if (written == 0) throw EInOutError(SystemErrorText(ERROR_WRITE_FAULT));
     bytes.remove_prefix(written);
   }
+}
+
+namespace {
+
+// The console input whose echo is off, and the mode to give back to it. Ctrl+C ends
+// the process from another thread, past every destructor: the handler below puts the
+// echo back first, or the shell would go on without it.
+std::atomic<HANDLE> hidden_input{nullptr};
+std::atomic<DWORD> mode_to_restore{0};
+
+BOOL WINAPI RestoreEchoOnBreak(DWORD) {
+  if (HANDLE input = hidden_input.exchange(nullptr)) SetConsoleMode(input, mode_to_restore.load());
+  return FALSE;  // the default handler still ends the process
+}
+
+// The echo is off from construction to destruction, on every path out.
+class EchoOff {
+ public:
+  EchoOff(HANDLE input, DWORD mode) : input_(input), mode_(mode) {
+    mode_to_restore.store(mode);
+    hidden_input.store(input);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, TRUE);
+    // Line input, so the console does the editing keys; processed input, so Ctrl+C
+    // still breaks off.
+    if (!SetConsoleMode(input,
+                        (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT})) {
+      const DWORD error = GetLastError();
+      Restore();
+      throw EInOutError(SystemErrorText(error));
+    }
+  }
+  ~EchoOff() { Restore(); }
+  EchoOff(const EchoOff&) = delete;
+  EchoOff& operator=(const EchoOff&) = delete;
+
+ private:
+  void Restore() {
+    if (hidden_input.exchange(nullptr) != nullptr) SetConsoleMode(input_, mode_);
+    SetConsoleCtrlHandler(RestoreEchoOnBreak, FALSE);
+  }
+  HANDLE input_;
+  DWORD mode_;
+};
+
+// Where a prompt goes: the console's own screen buffer, so that it shows even when
+// standard output and standard error are redirected; standard error when there is
+// no screen buffer to open.
+void ShowOnConsole(std::u16string_view text) {
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE target = screen != INVALID_HANDLE_VALUE ? screen : GetStdHandle(STD_ERROR_HANDLE);
+  DWORD written = 0;
+  if (!WriteConsoleW(target, Wide(text), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    // Standard error redirected: the prompts are ASCII, so any code page shows them.
+    const std::string bytes(text.begin(), text.end());
+    WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  }
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+}
+
+}  // namespace
+
+bool Win32Platform::StandardInputIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+std::u16string Win32Platform::ReadConsolePassword(std::u16string_view prompt) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) throw EInOutError(SystemErrorText(GetLastError()));
+  ShowOnConsole(prompt);
+  std::u16string answer;
+  {
+    const EchoOff echo_off(input, mode);
+    wchar_t chunk[256];
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadConsoleW(input, chunk, 256, &got, nullptr)) {
+        const DWORD error = GetLastError();
+        SecureZeroMemory(chunk, sizeof(chunk));
+        throw EInOutError(SystemErrorText(error));
+      }
+      answer.append(reinterpret_cast<const char16_t*>(chunk), got);
+      SecureZeroMemory(chunk, sizeof(chunk));
+      // A line longer than the buffer comes in several reads; nothing read means the
+      // input has ended.
+      if (got == 0 || answer.find(u'\n') != std::u16string::npos) break;
+    }
+  }
+  // The Enter that ended the line was not echoed either.
+  ShowOnConsole(u"\r\n");
+  const std::size_t end = answer.find(u'\n');
+  if (end != std::u16string::npos) answer.erase(end);
+  if (!answer.empty() && answer.back() == u'\r') answer.pop_back();
+  return answer;
+}
+
+std::string Win32Platform::ReadStandardInputLine() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  std::string line;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE) return line;  // no input at all
+  // One byte at a time, so nothing after the line is taken from a caller that shares
+  // the input.
+  for (;;) {
+    char byte = 0;
+    DWORD got = 0;
+    if (!ReadFile(input, &byte, 1, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      // The writer of a pipe has closed it: the input has ended.
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+      throw EInOutError(SystemErrorText(error));
+    }
+    if (got == 0 || byte == '\n') break;
+    line.push_back(byte);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 }  // namespace quorvel::platform

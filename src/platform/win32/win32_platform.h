@@ -83,6 +83,11 @@ class Win32Platform : public Platform {
   // Names in configuration files: the system's ordinal comparison ignoring case.
   bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
 
+  // Asking for a password (console.cpp).
+  bool StandardInputIsConsole() override;
+  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
+  std::string ReadStandardInputLine() override;
+
  protected:
   // Called as ReplaceFileContent reaches each of its steps: "start", then
   // "temporary-created", "temporary-written" (flushed, not yet moved) and "replaced".
