@@ -119,6 +119,17 @@ void CallPlatform(os::Win32Platform& system, const std::u16string& folder) {
 
   Check(system.UpperCase(u"abc") == u"ABC", "UpperCase");
   Check(system.EqualIgnoringCase(u"ABC", u"abc"), "EqualIgnoringCase");
+  Check(system.EqualOrdinalIgnoringCase(u"Belmoro_Connect", u"BELMORO_CONNECT") &&
+            !system.EqualOrdinalIgnoringCase(u"belmoro\u00AD_connect", u"belmoro_connect"),
+        "EqualOrdinalIgnoringCase");
+  Check(system.EnvironmentVariable(u"SystemRoot").has_value() &&
+            !system.EnvironmentVariable(u"QUORVEL_CONSUMER_UNSET_VARIABLE").has_value(),
+        "EnvironmentVariable");
+  // The test gives an empty standard input: one empty line, read without a prompt.
+  if (!system.StandardInputIsConsole())
+    Check(system.ReadStandardInputLine().empty(), "ReadStandardInputLine");
+  // Reading a typed password needs a console; taken by address so that it links.
+  Check(&quorvel::platform::Win32Platform::ReadConsolePassword != nullptr, "ReadConsolePassword");
   Check(system.IsLetter(u'a') && !system.IsLetter(u'1'), "IsLetter");
   const os::LocalTime now = system.Now();
   Check(now.year >= 2024 && now.month >= 1 && now.month <= 12, "Now");
@@ -218,13 +229,25 @@ void CallBase(os::Win32Platform& system, const std::u16string& folder) {
                                         "A\0",
                                         4)) == u"A",
         "DecodeTextFile");
-  Check(SplitLines(u"a\r\n\nb") == std::vector<std::u16string>{u"a", u"", u"b"}, "SplitLines");
+  std::vector<std::u16string> lines;
+  const auto collect = [&lines](std::u16string_view line) {
+    lines.emplace_back(line);
+    return true;
+  };
+  ForEachTextLine("a\r\n\nb", collect);
+  Check(lines == std::vector<std::u16string>{u"a", u"", u"b"}, "ForEachTextLine");
   const std::u16string ini = folder + u"\\settings.ini";
   system.ReplaceFileContent(ini, "[Section]\r\n Name = v \r\n");
-  Check(ReadTextFileLines(ini).size() == 2, "ReadTextFileLines");
-  Check(IniSectionEntries(ReadTextFileLines(ini), u"section") == std::vector<std::u16string>{u"Name=v"},
-        "IniSectionEntries");
-  Check(ReadIniSection(ini, u"SECTION") == std::vector<std::u16string>{u"Name=v"}, "ReadIniSection");
+  lines.clear();
+  ForEachTextFileLine(ini, collect);
+  Check(lines.size() == 2, "ForEachTextFileLine");
+  std::vector<std::u16string> entries;
+  const auto keep = [&entries](std::u16string_view entry) { entries.emplace_back(entry); };
+  ForEachIniEntry("[Section]\r\n Name = v \r\n", u"section", keep);
+  Check(entries == std::vector<std::u16string>{u"Name=v"}, "ForEachIniEntry");
+  entries.clear();
+  ForEachIniFileEntry(ini, u"SECTION", keep);
+  Check(entries == std::vector<std::u16string>{u"Name=v"}, "ForEachIniFileEntry");
 
   Check(XorHexEncode(u"", u"abc") == u"616263", "XorHexEncode");
   Check(XorHexDecode(u"k", XorHexEncode(u"k", u"text")) == u"text", "XorHexDecode");
