@@ -52,7 +52,7 @@ int main() {
       const double normalised = Milliseconds([&] { return NormalisedPath(path).size(); });
       const double converted = Milliseconds([&] { return FileSystemPath(text).size(); });
       std::printf("%-8s %9zu %16.3f %16.2f %16.3f\n", shape, path.size(), normalised,
-                  normalised * 1e6 / path.size(), converted);
+                  normalised * 1e6 / static_cast<double>(path.size()), converted);
     }
   }
   std::printf("\nthe system's normalisation (GetFullPathNameW)\n");
@@ -64,7 +64,8 @@ int main() {
         return static_cast<std::size_t>(
             GetFullPathNameW(path.c_str(), static_cast<DWORD>(out.size()), out.data(), nullptr));
       });
-      std::printf("%-8s %9zu %16.3f %16.2f\n", shape, path.size(), taken, taken * 1e6 / path.size());
+      std::printf("%-8s %9zu %16.3f %16.2f\n", shape, path.size(), taken,
+                  taken * 1e6 / static_cast<double>(path.size()));
     }
   }
   return 0;
