@@ -220,6 +220,27 @@ TEST_F(Operations, CopyOfAGrowingSourceSucceeds) {
 // Makes `link` a symbolic link to the file `target` of the same folder. Windows needs
 // the right to make links. Wine 8 makes one that its own calls then cannot open, but
 // its drives are Unix folders, where it runs a Unix program on request.
+// Runs a Unix program of wine's host in `folder` and waits until `done` answers true.
+template <typename Done>
+bool RunOnHost(std::wstring program, std::wstring arguments, const std::wstring& folder, Done&& done) {
+  std::wstring command = program + L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine cannot wait for a Unix program: its effect is watched for instead.
+  for (int look = 0; look < 100; ++look) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
 bool MakeFileLink(const std::wstring& folder, const std::wstring& link, const std::wstring& target) {
   const std::wstring path = folder + L"\\" + link;
   if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
@@ -230,32 +251,30 @@ bool MakeFileLink(const std::wstring& folder, const std::wstring& link, const st
     return make_link != nullptr && make_link(path.c_str(), target.c_str(), kUnprivileged) &&
            GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
-  std::wstring command = L"Z:\\bin\\ln -s " + target + L" " + link;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  // Wine cannot wait for a Unix program: the link is watched for instead.
-  for (int look = 0; look < 100; ++look) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(50);
-  }
-  return false;
+  return RunOnHost(L"Z:\\bin\\ln", L"-s " + target + L" " + link, folder,
+                   [&path] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 TEST_F(Operations, CopyOntoASymbolicLinkWritesThroughToItsTarget) {
   MakeFile(L"a.txt", "new content");
   MakeFile(L"real.txt", "old");
-  // The common clean-up does not expect links.
+  // The common clean-up does not expect links, and wine does not delete a Unix one.
   struct RemoveLink {
-    std::wstring path;
-    ~RemoveLink() { DeleteFileW(path.c_str()); }
-  } remove_link{Path(L"link.txt")};
+    std::wstring folder;
+    ~RemoveLink() {
+      const std::wstring path = folder + L"\\link.txt";
+      if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+        DeleteFileW(path.c_str());
+        return;
+      }
+      RunOnHost(L"Z:\\bin\\rm", L"-f link.txt", folder, [&path] {
+        WIN32_FIND_DATAW entry{};
+        const HANDLE search = FindFirstFileW(path.c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        return search == INVALID_HANDLE_VALUE;
+      });
+    }
+  } remove_link{root_};
   if (!MakeFileLink(root_, L"link.txt", L"real.txt")) {
     GTEST_SKIP() << "no symbolic link can be made here (no right to make one, or no Unix ln under wine)";
   }
