@@ -116,8 +116,10 @@ TEST_F(Operations, TargetNameNeverShowsAPartOfTheCopy) {
   std::atomic<bool> copying{true};
   std::atomic<int> looks{0};
   std::atomic<std::int64_t> partial{-1};
+  std::set<std::wstring> seen;
   std::thread watcher([&] {
     while (copying) {
+      for (const std::wstring& name : Entries()) seen.insert(name);
       WIN32_FILE_ATTRIBUTE_DATA data{};
       if (GetFileAttributesExW(Path(L"target.bin").c_str(), GetFileExInfoStandard, &data)) {
         const auto size = static_cast<std::int64_t>(data.nFileSizeLow);
@@ -133,6 +135,13 @@ TEST_F(Operations, TargetNameNeverShowsAPartOfTheCopy) {
   EXPECT_EQ(partial.load(), -1) << "after " << looks.load() << " looks";
   EXPECT_EQ(Content(L"target.bin").size(), kSize);
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"big.bin", L"target.bin"}));
+  // The copy in progress says what it is a part of.
+  seen.erase(L"big.bin");
+  seen.erase(L"target.bin");
+  EXPECT_FALSE(seen.empty()) << "the copy was never seen at work";
+  for (const std::wstring& name : seen) {
+    EXPECT_TRUE(name.starts_with(L"target.bin.qvcopy-") && name.ends_with(L".tmp")) << name;
+  }
 }
 
 TEST_F(Operations, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
@@ -143,6 +152,169 @@ TEST_F(Operations, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
   // Windows refuses; wine run as root lets the owner replace it.
   EXPECT_EQ(Content(L"ro.txt"), copied ? "new content" : "old");
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"ro.txt"}));
+}
+
+// Another process holding the target open, sharing reading, writing and deletion, does
+// not stop the system's copy from replacing it; nor does it stop this one.
+TEST_F(Operations, CopyReplacesATargetHeldOpenWithFullSharing) {
+  MakeFile(L"a.txt", "new content");
+  MakeFile(L"held.txt", "old");
+  const HANDLE held =
+      Hold(L"held.txt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"held.txt"), true));
+  EXPECT_EQ(Content(L"held.txt"), "new content");
+  // The holder goes on with the file it opened.
+  char bytes[8] = {};
+  DWORD read = 0;
+  EXPECT_TRUE(ReadFile(held, bytes, sizeof bytes, &read, nullptr));
+  EXPECT_EQ(std::string(bytes, read), "old");
+  CloseHandle(held);
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"held.txt"}))
+      << "the old file went with its holder";
+
+  // Without deletion shared it cannot be renamed aside: the target stays whole.
+  const HANDLE locked = Hold(L"held.txt", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  MakeFile(L"b.txt", "other");
+  const bool copied = TFyxFile::FileCopy(At(L"b.txt"), At(L"held.txt"), true);
+  CloseHandle(locked);
+  EXPECT_EQ(Content(L"held.txt"), copied ? "other" : "new content");
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"b.txt", L"held.txt"}));
+}
+
+// A source that another process appends to while it is copied: the copy holds at least
+// what the source held when the copy began, and is a beginning of it.
+TEST_F(Operations, CopyOfAGrowingSourceSucceeds) {
+  const std::string start(8u << 20, 'g');
+  for (int round = 0; round < 6; ++round) {
+    MakeFile(L"log.txt", start);
+    std::atomic<bool> copying{true};
+    std::atomic<int> appended{0};
+    std::thread writer([&] {
+      while (copying) {
+        const HANDLE file = CreateFileW(Path(L"log.txt").c_str(), FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        DWORD written = 0;
+        if (WriteFile(file, "more more more\r\n", 16, &written, nullptr)) ++appended;
+        CloseHandle(file);
+      }
+    });
+    const bool copied = TFyxFile::FileCopy(At(L"log.txt"), At(L"copy.txt"), true);
+    copying = false;
+    writer.join();
+    ASSERT_TRUE(copied) << "round " << round << ", error " << GetLastError();
+    const std::string copy = Content(L"copy.txt");
+    const std::string source = Content(L"log.txt");
+    EXPECT_GE(copy.size(), start.size());
+    EXPECT_EQ(source.compare(0, copy.size(), copy), 0) << "round " << round;
+    if (round == 0) {
+      EXPECT_GT(appended.load(), 0) << "the source never grew";
+    }
+  }
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"copy.txt", L"log.txt"}));
+}
+
+// Makes `link` a symbolic link to the file `target` of the same folder. Windows needs
+// the right to make links. Wine 8 makes one that its own calls then cannot open, but
+// its drives are Unix folders, where it runs a Unix program on request.
+// Runs a Unix program of wine's host in `folder` and waits until `done` answers true.
+template <typename Done>
+bool RunOnHost(std::wstring program, std::wstring arguments, const std::wstring& folder, Done&& done) {
+  std::wstring command = program + L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine cannot wait for a Unix program: its effect is watched for instead.
+  for (int look = 0; look < 100; ++look) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+bool MakeFileLink(const std::wstring& folder, const std::wstring& link, const std::wstring& target) {
+  const std::wstring path = folder + L"\\" + link;
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+    using LinkFunction = BOOLEAN(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
+    const auto make_link = reinterpret_cast<LinkFunction>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+    constexpr DWORD kUnprivileged = 0x2;
+    return make_link != nullptr && make_link(path.c_str(), target.c_str(), kUnprivileged) &&
+           GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  return RunOnHost(L"Z:\\bin\\ln", L"-s " + target + L" " + link, folder,
+                   [&path] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+TEST_F(Operations, CopyOntoASymbolicLinkWritesThroughToItsTarget) {
+  MakeFile(L"a.txt", "new content");
+  MakeFile(L"real.txt", "old");
+  // The common clean-up does not expect links, and wine does not delete a Unix one.
+  struct RemoveLink {
+    std::wstring folder;
+    ~RemoveLink() {
+      const std::wstring path = folder + L"\\link.txt";
+      if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr) {
+        DeleteFileW(path.c_str());
+        return;
+      }
+      RunOnHost(L"Z:\\bin\\rm", L"-f link.txt", folder, [&path] {
+        WIN32_FIND_DATAW entry{};
+        const HANDLE search = FindFirstFileW(path.c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) FindClose(search);
+        return search == INVALID_HANDLE_VALUE;
+      });
+    }
+  } remove_link{root_};
+  if (!MakeFileLink(root_, L"link.txt", L"real.txt")) {
+    GTEST_SKIP() << "no symbolic link can be made here (no right to make one, or no Unix ln under wine)";
+  }
+  EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"link.txt"), true));
+  EXPECT_EQ(Content(L"real.txt"), "new content") << "the link's target was not written";
+  EXPECT_EQ(Content(L"link.txt"), "new content");
+  MakeFile(L"real.txt", "written through the old name");
+  EXPECT_EQ(Content(L"link.txt"), "written through the old name") << "the link was replaced by a file";
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"link.txt", L"real.txt"}));
+}
+
+TEST_F(Operations, CopyCarriesReadOnlyAndHiddenOver) {
+  MakeFile(L"a.txt", "a");
+  MakeFile(L"old.txt", "old");
+  constexpr DWORD kCarried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+  ASSERT_TRUE(SetFileAttributesW(Path(L"a.txt").c_str(), kCarried));
+  ASSERT_EQ(GetFileAttributesW(Path(L"a.txt").c_str()) & kCarried, kCarried)
+      << "this file system keeps no attributes";
+  EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"new.txt"), false));
+  EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"old.txt"), true));
+  for (const wchar_t* name : {L"new.txt", L"old.txt"}) {
+    EXPECT_EQ(GetFileAttributesW(Path(name).c_str()) & kCarried, kCarried) << name;
+    EXPECT_EQ(Content(name), "a");
+  }
+}
+
+// A copy that was killed leaves its part beside the target, named after it; the next
+// copy to that target removes it, and only the parts of that target.
+TEST_F(Operations, LaterCopyRemovesThePartsAKilledCopyLeft) {
+  MakeFile(L"a.txt", "a");
+  const std::set<std::wstring> others{L"other.txt.qvcopy-1A2B.tmp", L"target.txt.qvcopy-1.tmp.qvcopy-2.tmp",
+                                      L"target.txt.qvcopy-zz.tmp", L"target.txt.qvcopy-1.tmp.keep"};
+  for (const std::wstring& name : others) MakeFile(name, "keep");
+  MakeFile(L"target.txt.qvcopy-1A2B.tmp", std::string(1u << 20, 'p'));
+  MakeFile(L"TARGET.TXT.QVCOPY-FFFFF.TMP", "p");
+  ASSERT_TRUE(SetFileAttributesW(Path(L"TARGET.TXT.QVCOPY-FFFFF.TMP").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"target.txt"), false));
+  std::set<std::wstring> expected = others;
+  expected.insert({L"a.txt", L"target.txt"});
+  EXPECT_EQ(Entries(), expected);
 }
 
 TEST_F(Operations, MoveAcrossFoldersOntoTargetsAndIntoFolders) {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "base/path_macros.h"
 #include "converting/converting.h"
 
 namespace quorvel::platform {
@@ -62,6 +63,34 @@ TEST(Win32Platform, RandomNumbersCoverTheRangeAndStayInIt) {
   }
   EXPECT_EQ(seen.size(), 110u);
   EXPECT_EQ(system.RandomBelow(1), 0u);
+}
+
+// The system's expansion has a limit of its own near 32K characters (wine stops at
+// 32766 and still reports the full count): a text it cut short is recognised, never
+// taken for the path, and the longest-path rule holds whatever the system's limit.
+TEST(Win32Platform, EnvironmentExpansionCutShortBySystemIsRecognised) {
+  const std::wstring value(32760, L'x');
+  SetEnvironmentVariableW(L"QUORVEL_LONG_VALUE", value.c_str());
+  SetEnvironmentVariableW(L"QUORVEL_TAIL", L"0123456789");
+  struct Cleanup {
+    ~Cleanup() {
+      SetEnvironmentVariableW(L"QUORVEL_LONG_VALUE", nullptr);
+      SetEnvironmentVariableW(L"QUORVEL_TAIL", nullptr);
+    }
+  } cleanup;
+  const std::u16string expected(value.begin(), value.end());
+  Win32Platform system;
+
+  EXPECT_EQ(system.ExpandEnvironment(u"%QUORVEL_LONG_VALUE%abcdef"), expected + u"abcdef") << "32766 fit";
+  for (const std::u16string text :
+       {u"%QUORVEL_LONG_VALUE%\\postgresql\\pgpass.conf", u"%QUORVEL_LONG_VALUE%%QUORVEL_TAIL%",
+        u"%QUORVEL_LONG_VALUE%%QUORVEL_LONG_VALUE%"}) {
+    const std::optional<std::u16string> expanded = system.ExpandEnvironment(text);
+    EXPECT_FALSE(expanded) << "a text of " << expanded.value_or(u"").size() << " characters was taken";
+    // Past 32767 characters the path is empty, as for every other expansion that grows so far.
+    EXPECT_EQ(ExpandPathMacros(text), u"");
+  }
+  EXPECT_EQ(ExpandPathMacros(u"%QUORVEL_LONG_VALUE%\\ab"), expected + u"\\ab");
 }
 
 // The catalogue beside the program for the language LANG names: the English one that

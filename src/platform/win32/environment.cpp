@@ -13,16 +13,24 @@ namespace quorvel::platform {
 std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
   const std::wstring source = Terminated(text);
   std::vector<wchar_t> buffer(2048);
-  for (;;) {
+  // The environment may change between two calls; a few retries are plenty.
+  for (int attempt = 0; attempt < 4; ++attempt) {
     // The answer counts the terminator; a larger one than the buffer asks for a retry.
     const DWORD needed =
         ExpandEnvironmentStringsW(source.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (needed == 0) return std::nullopt;
     if (needed <= buffer.size()) {
-      return FromWide(buffer.data(), std::wcslen(buffer.data()));
+      // The system's expansion has a limit of its own near 32K characters: some systems
+      // stop there and still answer with the full count, or with the buffer's size. A
+      // text shorter than the count was cut short, and a cut text would name another
+      // file ("...\postg" for "...\postgresql\pgpass.conf"): it counts as failed.
+      const std::size_t length = wcsnlen(buffer.data(), buffer.size());
+      if (length + 1 != needed) return std::nullopt;
+      return FromWide(buffer.data(), length);
     }
     buffer.resize(needed);
   }
+  return std::nullopt;
 }
 
 std::optional<std::u16string> Win32Platform::UserName() {

@@ -32,6 +32,12 @@ std::u16string SystemErrorText(DWORD error);
 // A path for the file-system calls (paths.cpp).
 std::wstring FileSystemPath(std::u16string_view path);
 
+// A path made absolute and normalised as the system does before it opens anything.
+std::wstring NormalisedPath(std::wstring_view path);
+
+// The device the system opens for a path ("NUL" for "C:\dir\nul.txt"), or empty.
+std::wstring DeviceName(const std::wstring& path);
+
 SYSTEMTIME ToSystemTime(const LocalTime& moment);
 LocalTime FromSystemTime(const SYSTEMTIME& time);
 
