@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/text_file.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
 #include "platform/error.h"
@@ -137,48 +138,6 @@ std::u16string LoginProblemLine(const LoginProblem& problem) {
   return std::u16string(kTooLong);
 }
 
-// Whether `bytes` are well-formed UTF-8: no stray continuation byte, no overlong form,
-// no surrogate, nothing above U+10FFFF.
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const unsigned lead = byte(i);
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;  // the range of the byte after the lead
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const unsigned next = byte(i + k);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// A line from redirected input as text. Notepad saves UTF-8, and so do most tools that
-// write a file to pipe in; a line that is no UTF-8 was written in the ANSI code page.
-std::u16string InputLineText(std::string_view bytes) {
-  platform::Platform& system = platform::Current();
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return system.ToUnicode(bytes, IsUtf8(bytes) ? platform::CodePage{65001} : system.AnsiCodePage());
-}
-
 // Asks for the password that the command line left out, as the PostgreSQL programs do:
 // on a console twice without echo, from redirected input one line. Either the answer,
 // or the status line that refuses it.
@@ -190,7 +149,9 @@ struct Answer {
 Answer AskForPassword() {
   platform::Platform& system = platform::Current();
   if (!system.StandardInputIsConsole()) {
-    Answer answer{InputLineText(system.ReadStandardInputLine()), {}};
+    // Read as a configuration file is: Notepad saves UTF-8, and so do most tools that
+    // write a file to pipe in; a line that is no UTF-8 was written in the ANSI code page.
+    Answer answer{DecodeTextFile(system.ReadStandardInputLine()), {}};
     if (answer.password.empty()) answer.refusal = kEmptyPassword;
     return answer;
   }
