@@ -6,8 +6,14 @@
 # SOURCE_DATE_EPOCH) and no owner or permissions.
 
 install(TARGETS quorvel RUNTIME DESTINATION . COMPONENT Runtime)
-install(FILES "${PROJECT_SOURCE_DIR}/docs/LEGGIMI.txt" DESTINATION . COMPONENT Runtime)
-install(FILES "${PROJECT_SOURCE_DIR}/examples/backup.bat" DESTINATION examples COMPONENT Runtime)
+# The guide and the example reach Windows users with CR LF line ends whatever a checkout
+# made of them (git writes them so only where it honours .gitattributes).
+configure_file("${PROJECT_SOURCE_DIR}/docs/LEGGIMI.txt" "${CMAKE_BINARY_DIR}/release/LEGGIMI.txt" @ONLY
+               NEWLINE_STYLE CRLF)
+configure_file("${PROJECT_SOURCE_DIR}/examples/backup.bat" "${CMAKE_BINARY_DIR}/release/backup.bat" @ONLY
+               NEWLINE_STYLE CRLF)
+install(FILES "${CMAKE_BINARY_DIR}/release/LEGGIMI.txt" DESTINATION . COMPONENT Runtime)
+install(FILES "${CMAKE_BINARY_DIR}/release/backup.bat" DESTINATION examples COMPONENT Runtime)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUORVEL_RELEASE_ZIP "${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-win64.zip")
