@@ -42,6 +42,33 @@ class QuorvelTest : public ::testing::Test {
     return out.substr(kCodePrefix.size(), out.find("\r\n") - kCodePrefix.size());
   }
 
+  // A login that "-c" and "-p" must both refuse with `expected`: status 1, no code,
+  // the clipboard untouched, nothing sealed, and redirected input read only when the
+  // password was left out (`input_line` is what it holds then).
+  struct Refusal {
+    std::vector<std::u16string> login;  // the arguments after the command
+    std::string expected;
+    std::string input_line = "unused";
+  };
+  void ExpectRefusedByBothCommands(const std::vector<Refusal>& refusals) {
+    fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
+    fake.clipboard = u"untouched";
+    for (const Refusal& r : refusals) {
+      for (const char16_t* command : {u"-c", u"-p"}) {
+        fake.stdout_bytes.clear();
+        fake.input_line = r.input_line;
+        fake.input_line_reads = 0;
+        std::vector<std::u16string> arguments = {command};
+        arguments.insert(arguments.end(), r.login.begin(), r.login.end());
+        EXPECT_EQ(Run(arguments), 1) << r.expected;
+        EXPECT_EQ(fake.stdout_bytes, r.expected);
+        EXPECT_EQ(fake.clipboard, u"untouched");
+        EXPECT_EQ(fake.random_calls, 0);
+        EXPECT_EQ(fake.input_line_reads, r.input_line == "unused" ? 0 : 1) << r.expected;
+      }
+    }
+  }
+
   FakePlatform fake;
   platform::ScopedPlatform installed{fake};
 };
@@ -133,12 +160,7 @@ TEST_F(QuorvelTest, LoginsThatCanNeverLogInAreRefusedBeforeAnyCode) {
       "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n";
   // "db:*:*:backup:" takes 14 bytes, so a password of 1011 makes the line 1025.
   const std::u16string longest_user(1024 - 8, u'u');
-  struct Case {
-    std::vector<std::u16string> login;  // the arguments after the command
-    std::string expected;
-    std::string input_line = "unused";  // redirected input, for a missing password
-  };
-  const std::vector<Case> cases = {
+  ExpectRefusedByBothCommands({
       {{u"db", u"backup", u"my", u"password"}, too_many},
       {{u"db", u"backup", u"", u"", u""}, too_many},
       {{u"db"}, no_user},
@@ -159,23 +181,7 @@ TEST_F(QuorvelTest, LoginsThatCanNeverLogInAreRefusedBeforeAnyCode) {
       // Server and user are refused before a password is asked for.
       {{u"db", longest_user + u"u"}, too_long},
       {{u"db", u"bad\tuser"}, "Quorvel - L'utente" + control},
-  };
-  fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
-  fake.clipboard = u"untouched";
-  for (const Case& c : cases) {
-    for (const char16_t* command : {u"-c", u"-p"}) {
-      fake.stdout_bytes.clear();
-      fake.input_line = c.input_line;
-      fake.input_line_reads = 0;
-      std::vector<std::u16string> arguments = {command};
-      arguments.insert(arguments.end(), c.login.begin(), c.login.end());
-      EXPECT_EQ(Run(arguments), 1) << c.expected;
-      EXPECT_EQ(fake.stdout_bytes, c.expected);
-      EXPECT_EQ(fake.clipboard, u"untouched");
-      EXPECT_EQ(fake.random_calls, 0);
-      EXPECT_EQ(fake.input_line_reads, c.input_line == "unused" ? 0 : 1) << c.expected;
-    }
-  }
+  });
 }
 
 // Decoding keeps 1024 bytes of the line: a login that fills them exactly is the
@@ -316,11 +322,7 @@ TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
 TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
   const std::string colon = " contiene il carattere ':', che il file delle password non ammette.\r\n";
   const std::string outside = " contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n";
-  struct Case {
-    std::vector<std::u16string> login;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
+  ExpectRefusedByBothCommands({
       {{u"db:5432", u"backup", u"s3cret"}, "Quorvel - Il server" + colon},
       {{u"db", u"back:up", u"s3cret"}, "Quorvel - L'utente" + colon},
       {{u"db", u"backup", u"pa:ss"}, "Quorvel - La password" + colon},
@@ -328,20 +330,7 @@ TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
       {{u"d\u0141", u"backup", u"pa:ss"}, "Quorvel - Il server" + outside},
       {{u"db", u"\u20AC\u0100", u""}, "Quorvel - L'utente" + outside},
       {{u"db", u"backup", u"\u0100\u0141"}, "Quorvel - La password" + outside},
-  };
-  fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
-  fake.clipboard = u"untouched";
-  for (const Case& c : cases) {
-    for (const char16_t* command : {u"-c", u"-p"}) {
-      fake.stdout_bytes.clear();
-      std::vector<std::u16string> arguments = {command};
-      arguments.insert(arguments.end(), c.login.begin(), c.login.end());
-      EXPECT_EQ(Run(arguments), 1) << c.expected;
-      EXPECT_EQ(fake.stdout_bytes, c.expected);
-      EXPECT_EQ(fake.clipboard, u"untouched");
-      EXPECT_EQ(fake.random_calls, 0);
-    }
-  }
+  });
 }
 
 TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
