@@ -5,6 +5,7 @@
 // tests may install a fake for answers the real system cannot give on demand.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,26 @@ class EOutOfResources : public Error {
 class EInOutError : public Error {
  public:
   explicit EInOutError(std::u16string message) : Error(u"EInOutError", std::move(message)) {}
+};
+
+// The system refused an operation; the message is its own description of why, and the
+// code its number for it, so whoever reports the failure can say both.
+class EOSError : public Error {
+ public:
+  EOSError(std::uint32_t code, std::u16string description)
+      : Error(u"EOSError", std::move(description)), code_(code) {}
+  std::uint32_t Code() const noexcept { return code_; }
+
+ private:
+  std::uint32_t code_;
+};
+
+// A file that exists for as long as the object lives: the system removes it when the
+// object goes, and when the process ends in any way, a kill included.
+class HeldFile {
+ public:
+  virtual ~HeldFile() = default;
+  virtual const std::u16string& Path() const = 0;
 };
 
 // A moment of the local clock, as the system reports it.
@@ -275,6 +296,31 @@ class Platform {
   // The bytes of standard input up to the first LF or its end, without the LF and a
   // CR before it; nothing is shown. Raises EInOutError when reading fails.
   virtual std::string ReadStandardInputLine() = 0;
+
+  // --- Standard error --------------------------------------------------------
+  // As for standard output: the console's output code page on a console device, the
+  // ANSI code page when redirected.
+  virtual CodePage StandardErrorCodePage() = 0;
+  // Writes all of `bytes`; raises EInOutError when the system refuses.
+  virtual void WriteStandardError(std::string_view bytes) = 0;
+
+  // --- Running a program -----------------------------------------------------
+  // This process's command line exactly as the system handed it over, before the
+  // runtime split it into arguments.
+  virtual std::u16string CommandLine() = 0;
+  // A new file in the account's temporary folder holding `bytes`: a name no other file
+  // had, an access list that grants the running account alone (not inherited from the
+  // folder), marked temporary, shared for reading only, and removed by the system once
+  // the returned object or the process ends. Raises EOSError when it cannot be made.
+  virtual std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) = 0;
+  // Starts `command_line` as the system's process creation reads it (the program a
+  // path, or a name looked for on the PATH with ".exe" added), with `variable` set to
+  // `value` in its environment alone, on this console and these standard handles, in a
+  // job that ends it and whatever it starts once this process ends. Waits for it
+  // (Ctrl+C and Ctrl+Break are left to it) and returns its exit status. Raises
+  // EOSError when it cannot be started, and another Error when the wait fails.
+  virtual std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
+                                   std::u16string_view value) = 0;
 };
 
 // The installed platform. Calling it before anything was installed is a

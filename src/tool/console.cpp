@@ -6,9 +6,18 @@ namespace quorvel {
 
 namespace {
 
-void WriteLineBytes(std::string bytes) {
+platform::CodePage CodePageOf(Stream stream) {
+  platform::Platform& system = platform::Current();
+  return stream == Stream::Output ? system.StandardOutputCodePage() : system.StandardErrorCodePage();
+}
+
+void WriteLineBytes(std::string bytes, Stream stream) {
   bytes += "\r\n";
-  platform::Current().WriteStandardOutput(bytes);
+  if (stream == Stream::Output) {
+    platform::Current().WriteStandardOutput(bytes);
+  } else {
+    platform::Current().WriteStandardError(bytes);
+  }
 }
 
 }  // namespace
@@ -17,19 +26,18 @@ platform::EncodedText ToConsoleText(std::u16string_view message) {
   return {platform::Current().FromUnicode(message, platform::kCodePage850), platform::kCodePage850};
 }
 
-void WriteStatusLine(std::u16string_view message) {
+void WriteStatusLine(std::u16string_view message, Stream stream) {
   platform::Platform& system = platform::Current();
   platform::EncodedText line = ToConsoleText(message);
-  const platform::CodePage stream = system.StandardOutputCodePage();
-  if (stream != line.code_page) {
-    line.bytes = system.FromUnicode(system.ToUnicode(line.bytes, line.code_page), stream);
+  const platform::CodePage target = CodePageOf(stream);
+  if (target != line.code_page) {
+    line.bytes = system.FromUnicode(system.ToUnicode(line.bytes, line.code_page), target);
   }
-  WriteLineBytes(std::move(line.bytes));
+  WriteLineBytes(std::move(line.bytes), stream);
 }
 
-void WriteTextLine(std::u16string_view text) {
-  platform::Platform& system = platform::Current();
-  WriteLineBytes(system.FromUnicode(text, system.StandardOutputCodePage()));
+void WriteTextLine(std::u16string_view text, Stream stream) {
+  WriteLineBytes(platform::Current().FromUnicode(text, CodePageOf(stream)), stream);
 }
 
 }  // namespace quorvel

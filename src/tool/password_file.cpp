@@ -149,6 +149,10 @@ std::string ContentWithProgramLine(std::string_view existing, std::string_view l
   return content;
 }
 
+std::string ContentOfLoginAlone(std::string_view credential_line) {
+  return ContentWithProgramLine({}, EscapedForPasswordFile(credential_line));
+}
+
 std::u16string GetPasswordFilePath() {
   // As the PostgreSQL client itself chooses; an empty variable counts as not set.
   if (const std::optional<std::u16string> chosen = System().EnvironmentVariable(u"PGPASSFILE");

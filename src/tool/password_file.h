@@ -28,6 +28,10 @@ bool WritePasswordFile(std::u16string_view path, std::string_view credential_lin
 // it was.
 std::string ContentWithProgramLine(std::string_view existing, std::string_view line);
 
+// The whole content of a password file that holds the program's line alone, as
+// WritePasswordFile writes it where there was no file.
+std::string ContentOfLoginAlone(std::string_view credential_line);
+
 // `content` without what the program wrote into it.
 std::string ContentWithoutProgramLine(std::string_view content);
 

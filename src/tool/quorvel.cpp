@@ -1,6 +1,7 @@
 #include "tool/quorvel.h"
 
 #include <array>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "credential/protected_code.h"
 #include "platform/error.h"
 #include "platform/platform.h"
+#include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
 
@@ -41,9 +43,13 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
 };
 // What a batch file's author needs besides, after the lines above, which stay as they
 // have always been.
-constexpr std::array<std::u16string_view, 18> kMoreUsageLines = {
+constexpr std::array<std::u16string_view, 25> kMoreUsageLines = {
     u" Quorvel -p <server> <user> [<password>]",
     u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.",
+    u"",
+    u" Quorvel -e <dati criptati> <programma> [<parametri>...]",
+    u"   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file",
+    u"   temporaneo che solo lui legge e che sparisce quando il programma termina.",
     u"",
     u" Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi",
     u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
@@ -57,6 +63,8 @@ constexpr std::array<std::u16string_view, 18> kMoreUsageLines = {
     u" 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto",
     u"    o non rimosso",
     u" 3  errore imprevisto",
+    u" Con -e: lo stato del programma; se il programma non parte, 1, 2 o 3 come",
+    u" sopra (2: file temporaneo non creato o programma non avviato).",
     u"",
     u"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...",
     u"",
@@ -86,6 +94,14 @@ constexpr std::u16string_view kTooManyArguments =
 constexpr std::u16string_view kNoUser = u"Quorvel - L'utente non \u00E8 indicato.";
 constexpr std::u16string_view kEmptyPassword = u"Quorvel - La password \u00E8 vuota.";
 constexpr std::u16string_view kPasswordsDiffer = u"Quorvel - Le due password digitate non coincidono.";
+// "-e": the program to run is missing, or could not be given its login or started.
+constexpr std::u16string_view kNoProgram = u"Quorvel - Il programma da eseguire non \u00E8 indicato.";
+constexpr std::u16string_view kFileNotMadeStart = u"Quorvel - File temporaneo per \"";
+constexpr std::u16string_view kFileNotMadeEnd = u"\" non creato: ";
+constexpr std::u16string_view kNotStartedStart = u"Quorvel - Impossibile avviare \"";
+constexpr std::u16string_view kNotStartedEnd = u"\": ";
+// The variable that names the password file to the PostgreSQL client.
+constexpr std::u16string_view kPasswordFileVariable = u"PGPASSFILE";
 // Shown on the console, never on standard output, which carries the code.
 constexpr std::u16string_view kPasswordPrompt = u"Password: ";
 constexpr std::u16string_view kConfirmPrompt = u"Conferma password: ";
@@ -164,13 +180,13 @@ Answer AskForPassword() {
   return answer;
 }
 
-// How "-c" and "-p" turn a login into a code.
-using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view);
-
 ExitStatus Refuse(std::u16string_view line) {
   WriteStatusLine(line);
   return ExitStatus::Refused;
 }
+
+// How "-c" and "-p" turn a login into a code.
+using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view);
 
 ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode) {
   // Every refusal below comes now rather than months later, when the nightly batch
@@ -204,25 +220,77 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
   return ExitStatus::Done;
 }
 
-ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
-  const DecodeResult decoded = DecodeCredentialCode(argument);
+// A credential-code argument decoded: the credential line, or the status line that
+// refuses the argument.
+struct DecodedArgument {
+  std::string line;
+  std::u16string_view refusal;  // empty when `line` holds the login
+};
+
+DecodedArgument DecodeArgument(std::u16string_view argument) {
+  DecodeResult decoded = DecodeCredentialCode(argument);
   switch (decoded.outcome) {
     case DecodeOutcome::NotACode:
-      WriteStatusLine(kNotACode);
-      return ExitStatus::Refused;
+      return {{}, kNotACode};
     case DecodeOutcome::NotValid:
-      WriteStatusLine(kNotValid);
-      return ExitStatus::Refused;
+      return {{}, kNotValid};
     case DecodeOutcome::OtherAccount:
-      WriteStatusLine(kOtherAccount);
-      return ExitStatus::Refused;
+      return {{}, kOtherAccount};
     case DecodeOutcome::Decoded:
       break;
   }
+  return {std::move(decoded.line), {}};
+}
+
+ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
+  const DecodedArgument decoded = DecodeArgument(argument);
+  if (!decoded.refusal.empty()) return Refuse(decoded.refusal);
   return WritePasswordFile(password_file, decoded.line) ? ExitStatus::Done : ExitStatus::NotDone;
 }
 
-ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
+// "-e <code> <program> ...": the program gets the login in a file of its own, named
+// only in its environment, that the system removes when this process ends however it
+// ends. Standard output is the program's: every line of ours goes to standard error.
+// The program's command line is the rest of ours as written, so that quotes and
+// backslashes reach it untouched by a split and a re-join.
+int RunWithLogin(const std::vector<std::u16string>& arguments) {
+  const DecodedArgument decoded = DecodeArgument(Argument(arguments, 2));
+  if (!decoded.refusal.empty()) {
+    WriteStatusLine(decoded.refusal, Stream::Error);
+    return static_cast<int>(ExitStatus::Refused);
+  }
+  platform::Platform& system = platform::Current();
+  const std::u16string command_line = system.CommandLine();
+  const std::u16string_view program_line = CommandLineAfter(command_line, 3);
+  if (program_line.empty()) {
+    WriteStatusLine(kNoProgram, Stream::Error);
+    return static_cast<int>(ExitStatus::Refused);
+  }
+  const std::u16string_view program = ProgramOf(program_line);
+  std::unique_ptr<platform::HeldFile> file;
+  try {
+    file = system.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
+  } catch (const platform::EOSError& error) {
+    std::u16string line(kFileNotMadeStart);
+    WriteStatusLine(line.append(program).append(kFileNotMadeEnd).append(error.Message()), Stream::Error);
+    return static_cast<int>(ExitStatus::NotDone);
+  }
+  try {
+    return static_cast<int>(system.RunProgram(program_line, kPasswordFileVariable, file->Path()));
+  } catch (const platform::EOSError& error) {
+    std::u16string line(kNotStartedStart);
+    WriteStatusLine(line.append(program).append(kNotStartedEnd).append(error.Message()), Stream::Error);
+    return static_cast<int>(ExitStatus::NotDone);
+  }
+}
+
+// Whether the run hands standard output to a program, so that our lines go to
+// standard error.
+bool RunsProgram(const std::vector<std::u16string>& arguments) {
+  return IsCommand(Argument(arguments, 1), u"-e");
+}
+
+ExitStatus RunPasswordFileCommand(const std::vector<std::u16string>& arguments) {
   if (arguments.empty() || IsHelpRequest(arguments.front())) return ShowUsage();
   // Found for every command, also for "-c", which never uses it.
   const std::u16string password_file = GetPasswordFilePath();
@@ -238,13 +306,18 @@ ExitStatus RunCommand(const std::vector<std::u16string>& arguments) {
   return SetPasswordFromCode(password_file, first);
 }
 
+int RunCommand(const std::vector<std::u16string>& arguments) {
+  if (RunsProgram(arguments)) return RunWithLogin(arguments);
+  return static_cast<int>(RunPasswordFileCommand(arguments));
+}
+
 // The top-level report: the error's class name, ": " and its message.
-ExitStatus Report(std::u16string_view class_name, std::u16string_view message) {
+ExitStatus Report(std::u16string_view class_name, std::u16string_view message, Stream stream) {
   try {
     std::u16string line(class_name);
     line += u": ";
     line += message;
-    WriteTextLine(line);
+    WriteTextLine(line, stream);
   } catch (...) {
     // Nowhere left to say it; the exit status still tells the caller.
   }
@@ -254,20 +327,21 @@ ExitStatus Report(std::u16string_view class_name, std::u16string_view message) {
 }  // namespace
 
 int RunQuorvel(const std::vector<std::u16string>& arguments) {
+  const Stream stream = RunsProgram(arguments) ? Stream::Error : Stream::Output;
   ExitStatus status;
   try {
-    status = RunCommand(arguments);
+    return RunCommand(arguments);
   } catch (const Error& error) {
-    status = Report(error.ClassName(), error.Message());
+    status = Report(error.ClassName(), error.Message(), stream);
   } catch (const std::bad_alloc&) {
     const EOutOfMemory error;
-    status = Report(error.ClassName(), error.Message());
+    status = Report(error.ClassName(), error.Message(), stream);
   } catch (const std::exception& error) {
     std::u16string message;
     for (const char byte : std::string_view(error.what())) {
       message.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
     }
-    status = Report(u"Exception", message);
+    status = Report(u"Exception", message, stream);
   }
   return static_cast<int>(status);
 }

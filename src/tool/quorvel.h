@@ -16,7 +16,8 @@ enum class ExitStatus : int {
   Failed = 3,   // an error reached the top-level report (or even the report failed)
 };
 
-// The strings after the program name, first argument first.
+// The strings after the program name, first argument first. The program returns
+// what it ran, for "-e", and an ExitStatus otherwise.
 int RunQuorvel(const std::vector<std::u16string>& arguments);
 
 }  // namespace quorvel

@@ -54,10 +54,9 @@ std::wstring EnvironmentBlock(const Environment& changes) {
   return block;
 }
 
-PROCESS_INFORMATION Start(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                          HANDLE input, HANDLE output, HANDLE errors = GetStdHandle(STD_ERROR_HANDLE),
+PROCESS_INFORMATION Start(const std::wstring& program, std::wstring command, HANDLE input, HANDLE output,
+                          HANDLE errors = GetStdHandle(STD_ERROR_HANDLE),
                           const Environment& environment = {}) {
-  std::wstring command = CommandLine(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -153,12 +152,11 @@ std::wstring CommandLine(const std::wstring& program, const std::vector<std::wst
 
 namespace {
 
-ChildResult RunChildReading(HANDLE input, const std::wstring& program,
-                            const std::vector<std::wstring>& arguments, const Environment& environment,
-                            unsigned long timeout_ms) {
+ChildResult RunChildReading(HANDLE input, const std::wstring& program, const std::wstring& command,
+                            const Environment& environment, unsigned long timeout_ms) {
   Pipe output = MakePipe(/*child_reads=*/false);
   Pipe errors = MakePipe(/*child_reads=*/false);
-  PROCESS_INFORMATION info = Start(program, arguments, input, output.write, errors.write, environment);
+  PROCESS_INFORMATION info = Start(program, command, input, output.write, errors.write, environment);
   CloseHandle(output.write);
   CloseHandle(errors.write);
   CloseHandle(input);
@@ -192,7 +190,13 @@ ChildResult RunChildReading(HANDLE input, const std::wstring& program,
 
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
                      const Environment& environment, unsigned long timeout_ms) {
-  return RunChildReading(NulInput(), program, arguments, environment, timeout_ms);
+  return RunChildReading(NulInput(), program, CommandLine(program, arguments), environment, timeout_ms);
+}
+
+ChildResult RunChildWithTail(const std::wstring& program, const std::wstring& tail,
+                             const Environment& environment) {
+  return RunChildReading(NulInput(), program, QuoteArgument(program) + L" " + tail, environment,
+                         kChildTimeoutMs);
 }
 
 ChildResult RunChildWithInput(const std::wstring& program, const std::vector<std::wstring>& arguments,
@@ -212,7 +216,7 @@ ChildResult RunChildWithInput(const std::wstring& program, const std::vector<std
     CloseHandle(pipe.read);
     throw std::runtime_error("the child's input could not be written");
   }
-  return RunChildReading(pipe.read, program, arguments, environment, kChildTimeoutMs);
+  return RunChildReading(pipe.read, program, CommandLine(program, arguments), environment, kChildTimeoutMs);
 }
 
 ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::wstring>& arguments) {
@@ -224,7 +228,7 @@ ChildResult RunChildToFile(const std::wstring& program, const std::vector<std::w
   HANDLE file = CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE input = NulInput();
-  PROCESS_INFORMATION info = Start(program, arguments, input, file);
+  PROCESS_INFORMATION info = Start(program, CommandLine(program, arguments), input, file);
   CloseHandle(file);
   CloseHandle(input);
   ChildResult result;
@@ -294,7 +298,7 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 HeldChild::HeldChild(const std::wstring& program, const std::vector<std::wstring>& arguments) {
   Pipe input = MakePipe(/*child_reads=*/true);
   Pipe output = MakePipe(/*child_reads=*/false);
-  PROCESS_INFORMATION info = Start(program, arguments, input.read, output.write);
+  PROCESS_INFORMATION info = Start(program, CommandLine(program, arguments), input.read, output.write);
   CloseHandle(input.read);
   CloseHandle(output.write);
   process_ = info.hProcess;
@@ -328,6 +332,17 @@ std::string HeldChild::ReadLine() {
     DWORD got = 0;
     if (!ReadFile(output_, &c, 1, &got, nullptr) || got != 1 || c == '\n') return line;
     if (c != '\r') line.push_back(c);
+  }
+}
+
+void HeldChild::Kill() {
+  TerminateProcess(process_, 9);
+  WaitForExit(process_);
+  CloseHandle(process_);
+  process_ = nullptr;
+  if (input_ != nullptr) {
+    CloseHandle(input_);
+    input_ = nullptr;
   }
 }
 

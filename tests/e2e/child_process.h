@@ -36,6 +36,11 @@ inline constexpr unsigned long kChildTimeoutMs = 30000;
 ChildResult RunChild(const std::wstring& program, const std::vector<std::wstring>& arguments,
                      const Environment& environment = {}, unsigned long timeout_ms = kChildTimeoutMs);
 
+// The same with `tail` after the quoted program as the rest of the command line,
+// exactly as given.
+ChildResult RunChildWithTail(const std::wstring& program, const std::wstring& tail,
+                             const Environment& environment = {});
+
 // The same with `input` as the whole of standard input, on a pipe closed after it.
 ChildResult RunChildWithInput(const std::wstring& program, const std::vector<std::wstring>& arguments,
                               const std::string& input, const Environment& environment = {});
@@ -86,6 +91,8 @@ class HeldChild {
   std::string ReadLine();
   // Closes the child's standard input, which tells it to finish, and waits for it.
   unsigned long Release();
+  // Ends the child at once, as the system ends a process it is told to stop.
+  void Kill();
 
  private:
   void* process_ = nullptr;

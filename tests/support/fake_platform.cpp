@@ -333,4 +333,40 @@ std::u16string FakePlatform::ReadConsolePassword(std::u16string_view prompt) {
   return answer;
 }
 
+namespace {
+
+class MemoryFile : public platform::HeldFile {
+ public:
+  MemoryFile(std::u16string path, int& held) : path_(std::move(path)), held_(held) { ++held_; }
+  ~MemoryFile() override { --held_; }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  const std::u16string& Path() const override { return path_; }
+
+ private:
+  std::u16string path_;
+  int& held_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::HeldFile> FakePlatform::CreatePrivateFile(std::string_view bytes) {
+  if (private_file_failure) private_file_failure();
+  private_file_bytes.emplace_back(bytes);
+  const std::string number = std::to_string(private_file_bytes.size());
+  return std::make_unique<MemoryFile>(
+      u"C:\\Temp\\private-" + std::u16string(number.begin(), number.end()) + u".conf", private_files_held);
+}
+
+std::uint32_t FakePlatform::RunProgram(std::u16string_view command_line, std::u16string_view variable,
+                                       std::u16string_view value) {
+  if (program_failure) program_failure();
+  ProgramRun run{
+      std::u16string(command_line), std::u16string(variable), std::u16string(value), private_files_held, {}};
+  // The file a run names is the latest one made.
+  if (!private_file_bytes.empty()) run.file_bytes = private_file_bytes.back();
+  program_runs.push_back(std::move(run));
+  return program_status;
+}
+
 }  // namespace quorvel::testing

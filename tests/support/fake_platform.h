@@ -143,6 +143,31 @@ class FakePlatform : public platform::Platform {
     return input_line;
   }
 
+  platform::CodePage stderr_code_page = 1252;
+  std::string stderr_bytes;  // everything written to standard error
+  platform::CodePage StandardErrorCodePage() override { return stderr_code_page; }
+  void WriteStandardError(std::string_view bytes) override { stderr_bytes += bytes; }
+
+  // Running a program: the command line is what a test sets; a private file is kept in
+  // memory and a program is not run but recorded, and answers `program_status` (or
+  // calls `program_failure` instead). `private_files_held` counts the files alive now.
+  std::u16string own_command_line = u"quorvel.exe";
+  std::function<void()> private_file_failure;   // when set, called instead of making one
+  std::vector<std::string> private_file_bytes;  // every private file made, in order
+  int private_files_held = 0;
+  struct ProgramRun {
+    std::u16string command_line, variable, value;
+    int files_held = 0;      // private files alive while it ran
+    std::string file_bytes;  // what the file named by `value` held then
+  };
+  std::vector<ProgramRun> program_runs;
+  std::uint32_t program_status = 0;
+  std::function<void()> program_failure;
+  std::u16string CommandLine() override { return own_command_line; }
+  std::unique_ptr<platform::HeldFile> CreatePrivateFile(std::string_view bytes) override;
+  std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
+                           std::u16string_view value) override;
+
  private:
   [[noreturn]] static void NotSimulated();
   std::uint32_t state_ = 12345;

@@ -64,17 +64,20 @@ std::u16string Win32Platform::ToUnicode(std::string_view bytes, CodePage code_pa
   return text;
 }
 
-CodePage Win32Platform::StandardOutputCodePage() {
+namespace {
+
+// A console device writes in its output code page; a file or a pipe takes ANSI bytes.
+CodePage StreamCodePage(DWORD stream) {
   DWORD mode = 0;
-  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+  if (GetConsoleMode(GetStdHandle(stream), &mode)) {
     const UINT console = GetConsoleOutputCP();
     return console != 0 ? console : GetOEMCP();
   }
   return GetACP();
 }
 
-void Win32Platform::WriteStandardOutput(std::string_view bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+void WriteStream(DWORD stream, std::string_view bytes) {
+  const HANDLE output = GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) {
     throw EInOutError(SystemErrorText(ERROR_INVALID_HANDLE));
   }
@@ -88,6 +91,16 @@ void Win32Platform::WriteStandardOutput(std::string_view bytes) {
     bytes.remove_prefix(written);
   }
 }
+
+}  // namespace
+
+CodePage Win32Platform::StandardOutputCodePage() { return StreamCodePage(STD_OUTPUT_HANDLE); }
+
+void Win32Platform::WriteStandardOutput(std::string_view bytes) { WriteStream(STD_OUTPUT_HANDLE, bytes); }
+
+CodePage Win32Platform::StandardErrorCodePage() { return StreamCodePage(STD_ERROR_HANDLE); }
+
+void Win32Platform::WriteStandardError(std::string_view bytes) { WriteStream(STD_ERROR_HANDLE, bytes); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -43,6 +44,30 @@ LocalTime FromSystemTime(const SYSTEMTIME& time);
 
 // A text of the user's locale (locale.cpp); empty when the locale has none.
 std::u16string LocaleText(LCTYPE type);
+
+// Owns a handle of the system and closes it when it goes; INVALID_HANDLE_VALUE and null
+// both mean none.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Handle& operator=(Handle&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
 
 template <typename Function>
 Function Bind(HMODULE module, const char* name) {

@@ -87,6 +87,14 @@ class Win32Platform : public Platform {
   bool StandardInputIsConsole() override;
   std::u16string ReadConsolePassword(std::u16string_view prompt) override;
   std::string ReadStandardInputLine() override;
+  CodePage StandardErrorCodePage() override;
+  void WriteStandardError(std::string_view bytes) override;
+
+  // Running a program with a login of its own (process.cpp).
+  std::u16string CommandLine() override;
+  std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
+  std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
+                           std::u16string_view value) override;
 
  protected:
   // Called as ReplaceFileContent reaches each of its steps: "start", then

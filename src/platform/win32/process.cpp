@@ -1,0 +1,202 @@
+// Running a program with a login of its own: the private file it reads, the job that
+// ends it together with this process, and the wait for it.
+
+#include "platform/win32/win32_platform.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/win32/win32_internal.h"
+
+namespace quorvel::platform {
+
+namespace {
+
+// The program was started, but waiting for it failed: not a refusal to start it.
+class EWaitError : public Error {
+ public:
+  explicit EWaitError(std::u16string message) : Error(u"EWaitError", std::move(message)) {}
+};
+
+[[noreturn]] void RaiseLastError() {
+  const DWORD error = GetLastError();
+  throw EOSError(error, SystemErrorText(error));
+}
+
+// The handle is the file: no other handle is ever opened by us, and it is not
+// inherited, so the system deletes the file when this object or the process goes.
+class PrivateFile : public HeldFile {
+ public:
+  PrivateFile(std::u16string path, Handle handle) : path_(std::move(path)), handle_(std::move(handle)) {}
+  const std::u16string& Path() const override { return path_; }
+
+ private:
+  std::u16string path_;
+  Handle handle_;
+};
+
+// The security identifier of the account running this process.
+std::vector<unsigned char> AccountSid() {
+  HANDLE raw = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) RaiseLastError();
+  const Handle token(raw);
+  DWORD size = 0;
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  if (size == 0) RaiseLastError();
+  std::vector<unsigned char> user(size);
+  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) RaiseLastError();
+  const PSID sid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
+  std::vector<unsigned char> copy(GetLengthSid(sid));
+  if (!CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid)) RaiseLastError();
+  return copy;
+}
+
+// An access list with one entry, full access for `sid`, and a descriptor that marks it
+// protected: entries of the folder are not inherited, since the temporary folder may be
+// one that others can read.
+struct OwnerOnly {
+  explicit OwnerOnly(std::vector<unsigned char> account) : sid(std::move(account)) {
+    const DWORD acl_size = static_cast<DWORD>(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
+    acl.resize((acl_size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    PACL list = reinterpret_cast<PACL>(acl.data());
+    if (!InitializeAcl(list, acl_size, ACL_REVISION) ||
+        !AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, sid.data()) ||
+        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) ||
+        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+      RaiseLastError();
+    }
+    attributes.nLength = sizeof(attributes);
+    attributes.lpSecurityDescriptor = &descriptor;
+    attributes.bInheritHandle = FALSE;
+  }
+  OwnerOnly(const OwnerOnly&) = delete;
+  OwnerOnly& operator=(const OwnerOnly&) = delete;
+
+  std::vector<unsigned char> sid;
+  std::vector<DWORD> acl;  // DWORD-aligned, as the system wants an access list
+  SECURITY_DESCRIPTOR descriptor{};
+  SECURITY_ATTRIBUTES attributes{};
+};
+
+void WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) RaiseLastError();
+    if (written == 0) throw EOSError(ERROR_WRITE_FAULT, SystemErrorText(ERROR_WRITE_FAULT));
+    bytes.remove_prefix(written);
+  }
+}
+
+// This process's environment with `variable` set to `value`, as a block for the new
+// process; a variable of that name already set is left out, its name compared as the
+// system compares names, without regard to case.
+std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view value) {
+  wchar_t* const strings = GetEnvironmentStringsW();
+  if (strings == nullptr) RaiseLastError();
+  std::wstring block;
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
+    const std::wstring_view text(entry);
+    // A name ends at the first '=' after its first character ("=C:=C:\x" is one too).
+    const std::wstring_view name = text.substr(0, text.find(L'=', 1));
+    if (CompareStringOrdinal(name.data(), static_cast<int>(name.size()), Wide(variable),
+                             static_cast<int>(variable.size()), TRUE) == CSTR_EQUAL) {
+      continue;
+    }
+    block.append(text).push_back(L'\0');
+  }
+  FreeEnvironmentStringsW(strings);
+  block.append(Terminated(variable)).append(L"=").append(Terminated(value)).push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
+// While the program runs, Ctrl+C and Ctrl+Break are its own: it gets them from the
+// console it shares with us, and we go on waiting for it to end. Closing the console,
+// logging off and shutting down still end this process, and with it the job and the file.
+BOOL WINAPI LeaveBreaksToProgram(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+class BreaksLeftToProgram {
+ public:
+  BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, TRUE); }
+  ~BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, FALSE); }
+  BreaksLeftToProgram(const BreaksLeftToProgram&) = delete;
+  BreaksLeftToProgram& operator=(const BreaksLeftToProgram&) = delete;
+};
+
+}  // namespace
+
+std::u16string Win32Platform::CommandLine() {
+  const wchar_t* const line = GetCommandLineW();
+  return FromWide(line, std::wstring_view(line).size());
+}
+
+std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view bytes) {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) RaiseLastError();
+  const OwnerOnly security(AccountSid());
+  // A name is only taken when the file is created new, so a name that anyone made
+  // first, by chance or on purpose, costs one more draw and never hands us their file.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char unique[40];
+    const int digits = std::snprintf(unique, sizeof(unique), "quorvel-%lX-%08X.conf", GetCurrentProcessId(),
+                                     static_cast<unsigned>(RandomBelow(0xFFFFFFFFu)));
+    std::u16string path = FromWide(folder, length);
+    path.append(unique, unique + digits);
+    Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                            FILE_SHARE_READ, const_cast<SECURITY_ATTRIBUTES*>(&security.attributes),
+                            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!file) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      throw EOSError(error, SystemErrorText(error));
+    }
+    WriteAll(file.get(), bytes);
+    return std::make_unique<PrivateFile>(std::move(path), std::move(file));
+  }
+  throw EOSError(ERROR_FILE_EXISTS, SystemErrorText(ERROR_FILE_EXISTS));
+}
+
+std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u16string_view variable,
+                                        std::u16string_view value) {
+  std::wstring command = Terminated(command_line);  // the system may write into it
+  std::wstring environment = EnvironmentWith(variable, value);
+
+  const Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (!job) RaiseLastError();
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+    RaiseLastError();
+  }
+
+  // Started suspended, so that it runs nothing outside the job; the standard handles
+  // are inherited as they are (our private file's handle is not inheritable).
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                      &started)) {
+    RaiseLastError();
+  }
+  const Handle process(started.hProcess);
+  const Handle thread(started.hThread);
+  const BreaksLeftToProgram breaks;
+  if (!AssignProcessToJobObject(job.get(), process.get()) ||
+      ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    const DWORD error = GetLastError();
+    TerminateProcess(process.get(), 1);
+    throw EOSError(error, SystemErrorText(error));
+  }
+  DWORD status = 0;
+  if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.get(), &status)) {
+    throw EWaitError(SystemErrorText(GetLastError()));
+  }
+  return status;
+}
+
+}  // namespace quorvel::platform

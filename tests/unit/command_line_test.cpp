@@ -1,0 +1,64 @@
+// The rest of a command line after the tool's own arguments, split as the C runtime
+// splits them, and the program a command line names.
+
+#include "tool/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorvel {
+namespace {
+
+std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+TEST(CommandLine, TheRestStartsWhereTheRuntimesThirdArgumentEnded) {
+  const struct {
+    std::u16string_view line;
+    std::u16string_view rest;
+  } cases[] = {
+      {uR"(quorvel.exe -e z1 pg_dump -h x)", uR"(pg_dump -h x)"},
+      {uR"("C:\Program Files\q.exe" -e z1 "C:\a b\p.exe" "x y")", uR"("C:\a b\p.exe" "x y")"},
+      // Blanks and tabs between arguments; the rest keeps its own as written.
+      {u"q  -e\t z1 \t prog  a  \"\"  b ", u"prog  a  \"\"  b "},
+      {uR"(q -e z1 prog "" a\\"b c\"d %PATH% ^& x)", uR"(prog "" a\\"b c\"d %PATH% ^& x)"},
+      // The tool's own arguments, however quoted, are skipped as the runtime reads them.
+      {uR"(q -e "z1" prog)", uR"(prog)"},
+      {uR"(q -e "a\" b" prog)", uR"(prog)"},
+      {uR"(q -e "a""b c" prog)", uR"(prog)"},
+      {uR"(q -e ab"c d"e prog)", uR"(prog)"},
+      {uR"(q -e a\\\\"b c" prog)", uR"(prog)"},
+      {uR"(q -e a\\\"b c)", uR"(c)"},
+      // The program's name: quotes only group, backslashes escape nothing.
+      {uR"("C:\a b"\q.exe -e z1 prog)", uR"(prog)"},
+      {uR"("C:\dir\"q.exe -e z1 prog)", uR"(prog)"},
+      // Nothing after the code.
+      {uR"(q -e z1)", u""},
+      {u"q -e z1   ", u""},
+      {uR"(q -e)", u""},
+      {uR"("q -e z1 prog)", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Narrow(CommandLineAfter(c.line, 3)), Narrow(c.rest)) << Narrow(c.line);
+  }
+  EXPECT_EQ(Narrow(CommandLineAfter(u"q a b", 1)), "a b");
+  EXPECT_EQ(Narrow(CommandLineAfter(u"q a b", 0)), "q a b");
+}
+
+TEST(CommandLine, TheProgramIsTheQuotedTextOrTheFirstWord) {
+  const struct {
+    std::u16string_view line;
+    std::u16string_view program;
+  } cases[] = {
+      {uR"(pg_dump -h x)", uR"(pg_dump)"},
+      {uR"("C:\Program Files\PostgreSQL\bin\pg_dump.exe" -h x)",
+       uR"(C:\Program Files\PostgreSQL\bin\pg_dump.exe)"},
+      {uR"("unclosed name)", uR"(unclosed name)"},
+      {u"prog\targ", u"prog"},
+      {u"prog", u"prog"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(ProgramOf(c.line)), Narrow(c.program)) << Narrow(c.line);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,123 @@
+// "-e": a program run with the login in a private file of its own, against the
+// in-memory platform, which records what would be started.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "credential/credential_code.h"
+#include "credential/protected_code.h"
+#include "fake_platform.h"
+#include "tool/quorvel.h"
+
+namespace quorvel {
+namespace {
+
+using testing::FakePlatform;
+
+std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
+std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+class RunWithLoginTest : public ::testing::Test {
+ protected:
+  // Runs the tool with `rest` after "quorvel.exe -e <code> " on its command line, and
+  // the arguments the runtime would have split from it.
+  int Run(const std::u16string& code, const std::u16string& rest,
+          const std::vector<std::u16string>& split = {}) {
+    fake.own_command_line = u"\"C:\\Tools\\quorvel.exe\" -e " + code + u" " + rest;
+    std::vector<std::u16string> arguments = {u"-e", code};
+    arguments.insert(arguments.end(), split.begin(), split.end());
+    return RunQuorvel(arguments);
+  }
+
+  std::u16string Code(std::u16string_view password = u"s3cret") {
+    return Wide(EncodeCredentialCode(u"db.local", u"backup", password));
+  }
+
+  FakePlatform fake;
+  platform::ScopedPlatform installed{fake};
+};
+
+TEST_F(RunWithLoginTest, TheProgramGetsItsCommandLineAndAFileOfTheLoginAloneAndItsStatusIsOurs) {
+  fake.program_status = 7;
+  const std::u16string rest =
+      uR"("C:\pg bin\pg_dump.exe" -w -h db.local -f "D:\b\x y.backup" "" a\\"b %X% ^&)";
+  EXPECT_EQ(Run(Code(u"s3\\cr et"), rest, {u"C:\\pg bin\\pg_dump.exe", u"-w"}), 7);
+  ASSERT_EQ(fake.program_runs.size(), 1u);
+  const FakePlatform::ProgramRun& run = fake.program_runs.front();
+  EXPECT_EQ(Narrow(run.command_line), Narrow(rest));
+  EXPECT_EQ(Narrow(run.variable), "PGPASSFILE");
+  EXPECT_EQ(Narrow(run.value), "C:\\Temp\\private-1.conf");
+  EXPECT_EQ(run.files_held, 1) << "the file lives while the program runs";
+  EXPECT_EQ(run.file_bytes, "db.local:*:*:backup:s3\\\\cr et\r\n\r\n");
+  EXPECT_EQ(fake.private_files_held, 0) << "and goes when it has ended";
+  EXPECT_EQ(fake.stdout_bytes, "") << "standard output is the program's alone";
+  EXPECT_EQ(fake.stderr_bytes, "");
+  EXPECT_TRUE(fake.environment.empty()) << "our own environment is not changed";
+
+  // The command in capitals, a protected code, and a status no tool status could be.
+  fake.program_status = 0xC0000005u;
+  const std::u16string sealed = Wide(EncodeProtectedCode(u"db.local", u"backup", u"s3cret"));
+  fake.own_command_line = u"quorvel -E " + sealed + u" prog";
+  EXPECT_EQ(static_cast<std::uint32_t>(RunQuorvel({u"-E", sealed, u"prog"})), 0xC0000005u);
+  ASSERT_EQ(fake.program_runs.size(), 2u);
+  EXPECT_EQ(Narrow(fake.program_runs.back().command_line), "prog");
+  EXPECT_EQ(fake.program_runs.back().file_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+TEST_F(RunWithLoginTest, ARefusedCodeOrNoProgramStartsNothingAndSaysWhyOnStandardError) {
+  const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
+  fake.machine_name = u"PC-SERVER";  // sealed on another machine
+  const struct {
+    std::u16string code;
+    std::u16string rest;
+    std::string expected;
+  } cases[] = {
+      {u"", u"", "Quorvel - Il parametro non \xE8 un codice crittografato.\r\n"},
+      {u"-x", u"prog", "Quorvel - Il parametro non \xE8 un codice crittografato.\r\n"},
+      {u"zabc", u"prog", "Quorvel - La password crittografata non \xE8 un valore valido.\r\n"},
+      {Wide(sealed), u"prog",
+       "Quorvel - La password crittografata appartiene a un altro utente o a un altro computer (oppure \xE8 "
+       "danneggiata).\r\n"},
+      {Code(), u"", "Quorvel - Il programma da eseguire non \xE8 indicato.\r\n"},
+      {Code(), u"  \t ", "Quorvel - Il programma da eseguire non \xE8 indicato.\r\n"},
+  };
+  for (const auto& c : cases) {
+    fake.stderr_bytes.clear();
+    EXPECT_EQ(Run(c.code, c.rest), 1) << c.expected;
+    EXPECT_EQ(fake.stderr_bytes, c.expected);
+    EXPECT_EQ(fake.stdout_bytes, "");
+    EXPECT_TRUE(fake.private_file_bytes.empty());
+    EXPECT_TRUE(fake.program_runs.empty());
+  }
+}
+
+TEST_F(RunWithLoginTest, AFileNotMadeOrAProgramNotStartedIsStatusTwoWithTheSystemsReason) {
+  fake.private_file_failure = [] { throw platform::EOSError(5, u"Accesso negato."); };
+  EXPECT_EQ(Run(Code(), u"pg_dump -h x"), 2);
+  EXPECT_EQ(fake.stderr_bytes, "Quorvel - File temporaneo per \"pg_dump\" non creato: Accesso negato.\r\n");
+  EXPECT_TRUE(fake.program_runs.empty());
+
+  fake.private_file_failure = nullptr;
+  fake.stderr_bytes.clear();
+  fake.program_failure = [] { throw platform::EOSError(2, u"Impossibile trovare il file specificato."); };
+  EXPECT_EQ(Run(Code(), uR"("C:\Program Files\pg\pg_dump.exe" -h x)"), 2);
+  EXPECT_EQ(
+      fake.stderr_bytes,
+      "Quorvel - Impossibile avviare \"C:\\Program Files\\pg\\pg_dump.exe\": Impossibile trovare il file "
+      "specificato.\r\n");
+  EXPECT_EQ(fake.private_files_held, 0) << "the file goes although nothing ran";
+  EXPECT_EQ(fake.stdout_bytes, "");
+}
+
+TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThree) {
+  fake.program_failure = [] { throw Error(u"EWaitError", u"attesa non riuscita"); };
+  EXPECT_EQ(Run(Code(), u"prog"), 3);
+  EXPECT_EQ(fake.stderr_bytes, "EWaitError: attesa non riuscita\r\n");
+  EXPECT_EQ(fake.stdout_bytes, "");
+  EXPECT_EQ(fake.private_files_held, 0);
+}
+
+}  // namespace
+}  // namespace quorvel
