@@ -9,6 +9,8 @@ cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 "$root/scripts/setup.sh"
+# The Windows build of libpq that a test logs in with, fetched once and checked.
+"$root/scripts/windows-libpq.sh" >/dev/null
 
 echo "=== native build, sanitizers ==="
 cmake --preset native

@@ -16,22 +16,7 @@ database=quorvel_db
 # A backslash too: the password file needs it escaped.
 password='Bk\s3cret!#42'
 
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-[ -x "$pg_bin/initdb" ] || { echo "PostgreSQL server programs not found"; exit 1; }
-
-work=$(mktemp -d /tmp/quorvel-pg.XXXXXX)
-as_server() {
-  # The server refuses to run as root.
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
-[ "$(id -u)" -ne 0 ] || chown postgres: "$work"
-
-cleanup() {
-  as_server "$pg_bin/pg_ctl" -D "$work/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+source "$(dirname "$0")/pg_server.sh"
 source "$(dirname "$0")/../support/checks.sh"
 
 # Programs under wine write to files, never to pipes: a wine service started on the
@@ -41,17 +26,13 @@ quorvel() {
   tr -d '\r' <"$work/out.txt"
 }
 
-as_server "$pg_bin/initdb" -D "$work/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 >/dev/null
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-as_server "$pg_bin/pg_ctl" -D "$work/data" -l "$work/data/server.log" -w \
-  -o "-p $port -k $work -c listen_addresses=127.0.0.1" start >/dev/null
+pg_server_start
 other_role=quorvel_other
 other_password='0ther-Pw'
-as_server "$pg_bin/psql" -h "$work" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
-  -c "CREATE ROLE $role LOGIN PASSWORD '$password'" -c "CREATE DATABASE $database OWNER $role" \
-  -c "CREATE ROLE $other_role LOGIN PASSWORD '$other_password'"
-as_server "$pg_bin/psql" -h "$work" -p "$port" -U postgres -d "$database" -q -v ON_ERROR_STOP=1 \
-  -c "SET ROLE $role" -c "CREATE TABLE backup_probe (note text)" -c "INSERT INTO backup_probe VALUES ('ok-42')"
+pg_role "$role" "$password"
+pg_sql -c "CREATE DATABASE $database OWNER $role"
+pg_role "$other_role" "$other_password"
+pg_sql "$database" -c "SET ROLE $role" -c "CREATE TABLE backup_probe (note text)" -c "INSERT INTO backup_probe VALUES ('ok-42')"
 
 # Where the program writes: the wine user's roaming application data.
 appdata=$("$wine_run" "$prefix" cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')

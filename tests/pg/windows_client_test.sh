@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The Windows PostgreSQL client itself reads the password file that quorvel.exe
+# writes: a server of the test's own on 127.0.0.1, quorvel.exe under wine making codes
+# and writing the file, and pq_login.exe, which logs in through the Windows build of
+# libpq without being given a password, under the same wine. It finds the default file
+# through the shell folder, as on a user's machine, or the file PGPASSFILE names.
+#   windows_client_test.sh QUORVEL_EXE PQ_LOGIN_EXE WINE_RUN WINEPREFIX FETCH_SCRIPT
+# FETCH_SCRIPT (scripts/windows-libpq.sh) prints the folder of libpq.dll, fetching it
+# on first use.
+#
+# Each block below starts and ends with no password file of the tool's. A later block
+# can use $code, $role and $password, client_logs_in and client_refused, and run the
+# client as the child of another program: "$client_win" 127.0.0.1 $port ROLE postgres
+# (PQ_LOGIN_LIBPQ_DIR, exported here, tells it where libpq is; PGPASSFILE in its
+# environment, which file to read).
+set -euo pipefail
+
+exe=$1
+client_exe=$2
+wine_run=$3
+prefix=$(realpath -m "$4")
+fetch=$5
+
+source "$(dirname "$0")/pg_server.sh"
+source "$(dirname "$0")/../support/checks.sh"
+
+libpq=$("$fetch")
+PQ_LOGIN_LIBPQ_DIR=$(WINEPREFIX=$prefix winepath -w "$libpq" 2>/dev/null)
+export PQ_LOGIN_LIBPQ_DIR
+client_win=$(WINEPREFIX=$prefix winepath -w "$client_exe" 2>/dev/null)
+unset PGPASSFILE
+
+role=quorvel_backup
+# A backslash, which the file must escape, and a blank, which the command line must
+# keep inside one argument.
+password='Bk\s3 cret!#42'
+other_role=quorvel_other
+other_password='0ther-Pw'
+pg_server_start
+pg_role "$role" "$password"
+pg_role "$other_role" "$other_password"
+
+# Programs under wine write to files, never to pipes: a wine service started on the
+# way would hold a pipe open long after the program ends.
+quorvel() {
+  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
+  tr -d '\r' <"$work/out.txt"
+}
+new_code() {  # new_code -c|-p: a code for the role's login
+  quorvel "$1" 127.0.0.1 "$role" "$password" | sed -n 's/^Quorvel - Password codificata:  //p'
+}
+
+client() {  # client ROLE: its user on client.out, the client's message on client.err
+  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$client_exe" 127.0.0.1 "$port" "$1" postgres \
+    </dev/null >"$work/client.out" 2>"$work/client.err"
+}
+client_logs_in() {  # client_logs_in ROLE
+  if client "$1" && [ "$(tr -d '\r' <"$work/client.out")" = "$1" ]; then return 0; fi
+  sed 's/^/  client: /' "$work/client.out" "$work/client.err"
+  return 1
+}
+client_refused() {  # client_refused ROLE: refused for want of a password, not for another reason
+  local status=0
+  client "$1" || status=$?
+  if [ "$status" -eq 1 ] && grep -q 'no password supplied' "$work/client.err"; then return 0; fi
+  echo "  client: status $status"
+  sed 's/^/  client: /' "$work/client.out" "$work/client.err"
+  return 1
+}
+with_pgpassfile() {  # with_pgpassfile FILE COMMAND...
+  PGPASSFILE=$1 "${@:2}"
+}
+
+# The default file, where the program writes it and the client looks for it: the wine
+# user's roaming application data. Left as it was found only when it was not there.
+appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
+pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
+rm -f "$pgpass"
+trap 'rm -f "$pgpass"; pg_server_stop' EXIT
+
+code=$(new_code -c)
+check "quorvel -c gives a code" test -n "$code"
+
+# The default file, found by the client through the shell folder.
+check "quorvel <code> sets the password" test "$(quorvel "$code")" = "Quorvel - Password impostata."
+check "the client logs in with the file the shell folder names" client_logs_in "$role"
+check "quorvel -r removes the password" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+check "the client is then refused for want of a password" client_refused "$role"
+
+# A job's own file, named by PGPASSFILE for the program and the client alike.
+job="$work/job file.pgpass"
+job_win=$(WINEPREFIX=$prefix winepath -w "$job" 2>/dev/null)
+check "with PGPASSFILE, quorvel <code> sets the password" \
+  test "$(with_pgpassfile "$job_win" quorvel "$code")" = "Quorvel - Password impostata."
+check "the job's own file is written, nothing at the user's place" test -f "$job" -a ! -e "$pgpass"
+check "the client logs in with the job's file" with_pgpassfile "$job_win" client_logs_in "$role"
+check "the client without PGPASSFILE finds no password" client_refused "$role"
+check "with PGPASSFILE, quorvel -r removes the password" \
+  test "$(with_pgpassfile "$job_win" quorvel -r)" = "Quorvel - Password rimossa."
+check "the job's own file is gone" test ! -e "$job"
+check "the client with PGPASSFILE is then refused" with_pgpassfile "$job_win" client_refused "$role"
+
+# A file that holds two other logins: the program's line goes first, the others stay
+# usable, and -r takes only the program's away.
+mkdir -p "$(dirname "$pgpass")"
+printf 'elsewhere.example:5432:*:someone:pw1\r\n127.0.0.1:%s:*:%s:%s\r\n' "$port" "$other_role" "$other_password" \
+  >"$pgpass"
+check "quorvel <code> sets the password beside other logins" test "$(quorvel "$code")" = "Quorvel - Password impostata."
+check "the client logs in as the program's login" client_logs_in "$role"
+check "the client logs in as another login of the file" client_logs_in "$other_role"
+check "quorvel -r beside other logins removes the password" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+check "the other login still logs in" client_logs_in "$other_role"
+check "the program's login no longer does" client_refused "$role"
+rm -f "$pgpass"
+
+# A code sealed for this account sets the same login.
+sealed=$(new_code -p)
+check "quorvel -p gives a protected code" test "${sealed:0:1}" = p
+check "quorvel <protected code> sets the password" test "$(quorvel "$sealed")" = "Quorvel - Password impostata."
+check "the client logs in with the password of the protected code" client_logs_in "$role"
+check "quorvel -r removes it" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+check "the client is refused once more" client_refused "$role"
+
+summary "Windows client test"
