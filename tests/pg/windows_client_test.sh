@@ -121,4 +121,33 @@ check "the client logs in with the password of the protected code" client_logs_i
 check "quorvel -r removes it" test "$(quorvel -r)" = "Quorvel - Password rimossa."
 check "the client is refused once more" client_refused "$role"
 
+# "quorvel -e": the client, run by the tool, logs in with a file of its own that no
+# one else can name and that is gone once the tool has ended; the user's file is never
+# made, and a PGPASSFILE already set is not what the client reads.
+temp=$(WINEPREFIX=$prefix winepath -u "$(wine_output "$wine_run" "$prefix" cmd /c echo %TEMP%)" 2>/dev/null)
+run_with_login() {  # run_with_login ROLE [CODE]: the client as the program of -e
+  local status=0
+  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" -e "${2:-$code}" "$client_win" 127.0.0.1 "$port" "$1" postgres \
+    </dev/null >"$work/client.out" 2>"$work/client.err" || status=$?
+  echo "$status" >"$work/status"
+}
+no_login_file_left() { ! compgen -G "$temp/quorvel-*.conf" >/dev/null; }
+check "no file of a login in the temporary folder beforehand" no_login_file_left
+run_with_login "$role"
+check "-e: the client logs in as the code's login" test "$(tr -d '\r' <"$work/client.out")" = "$role"
+check "-e: with the client's status" test "$(cat "$work/status")" = 0
+check "-e: no file of the login left in the temporary folder" no_login_file_left
+check "-e: the user's password file was never made" test ! -e "$pgpass"
+run_with_login "$other_role"
+check "-e: another login gets no password from the tool's file" \
+  test "$(cat "$work/status")" = 1 -a -n "$(grep 'no password supplied' "$work/client.err")"
+printf '127.0.0.1:*:*:%s:wrong\r\n' "$role" >"$job"
+with_pgpassfile "$job_win" run_with_login "$role"
+check "-e: the tool's file wins over a PGPASSFILE already set" test "$(tr -d '\r' <"$work/client.out")" = "$role"
+check "-e: and that file is left as it was" test "$(cat "$job")" = "$(printf '127.0.0.1:*:*:%s:wrong\r\n' "$role")"
+rm -f "$job"
+run_with_login "$role" "$sealed"
+check "-e: a protected code logs in too" test "$(tr -d '\r' <"$work/client.out")" = "$role"
+check "-e: still nothing left behind" no_login_file_left
+
 summary "Windows client test"
