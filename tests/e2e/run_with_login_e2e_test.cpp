@@ -173,6 +173,21 @@ TEST_F(RunWithLogin, ARefusedCodeOrAProgramThatCannotStartEndsWithALineOnStandar
   EXPECT_GT(missing.errors.size(), start.size() + 2) << "with the system's reason";
 }
 
+// Runs for real only as the SYSTEM account (the suite registers it once more with
+// USER=SYSTEM): the account that the password file commands refuse, and that many
+// scheduled tasks run under.
+TEST_F(RunWithLogin, TheProgramRunsUnderTheSystemAccount) {
+  wchar_t name[258];
+  DWORD size = 258;
+  if (!GetUserNameW(name, &size) || std::wstring(name) != L"SYSTEM") GTEST_SKIP() << "not running as SYSTEM";
+  const ChildResult run = Run(L"login_child file");
+  EXPECT_EQ(run.exit_code, 0u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const std::vector<std::string> lines = Lines(run.output);
+  ASSERT_GE(lines.size(), 2u) << run.output;
+  EXPECT_EQ(lines[1], "content db.local:*:*:backup:s3 cr\\\\et<CR><LF><CR><LF>");
+}
+
 // Killed, the tool leaves no file, and the job ends the program and what it started.
 TEST_F(RunWithLogin, KillingTheToolEndsTheProgramAndLeavesNoFile) {
   HeldChild tool(QuorvelExe(), {L"-e", Code(), Child(), L"spawn"});
