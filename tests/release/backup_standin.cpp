@@ -9,7 +9,10 @@
 //                       status 3 after writing is a status line lost on a full disk
 //   quorvel.exe -r      deletes the password file when BACKUP_STANDIN_REMOVE_STATUS
 //                       (default 0) is 0, and ends with that status
-//   pg_dump.exe ...     logs the first line of the password file as it finds it,
+//   quorvel.exe -e ...  runs nothing and ends with BACKUP_STANDIN_SET_STATUS: the
+//                       failures of the real program that cannot be made on demand
+//   pg_dump.exe ...     logs the first line of the password file as it finds it
+//                       (opened as the PostgreSQL client opens it, sharing everything),
 //                       writes the -f file when BACKUP_STANDIN_DUMP_STATUS (default
 //                       0) is 0, and ends with that status
 
@@ -53,10 +56,15 @@ void Log(const std::string& line) {
 }
 
 std::string FirstLine(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) return "none";
-  std::string line;
-  std::getline(in, line);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "none";
+  char content[1024];
+  DWORD got = 0;
+  ReadFile(file, content, sizeof(content), &got, nullptr);
+  CloseHandle(file);
+  std::string line(content, got);
+  line = line.substr(0, line.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -70,6 +78,7 @@ bool WriteText(const std::wstring& path, const std::string& text) {
 int Quorvel(int argc, wchar_t** argv) {
   const std::wstring argument = argc > 1 ? argv[1] : L"";
   Log("quorvel " + Narrow(argument));
+  if (argument == L"-e" || argument == L"-E") return Status(L"BACKUP_STANDIN_SET_STATUS");
   if (argument == L"-r" || argument == L"-R") {
     const int status = Status(L"BACKUP_STANDIN_REMOVE_STATUS");
     if (status == 0) DeleteFileW(PasswordFile().c_str());
