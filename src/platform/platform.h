@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -194,6 +195,8 @@ class Platform {
   // The attribute bits of a file or folder; nullopt when there are none to read.
   virtual std::optional<std::uint32_t> FileAttributes(std::u16string_view path) = 0;
   virtual bool RemoveFile(std::u16string_view path) = 0;
+  // Whether the system opens a device for `path` ("NUL", "C:\dir\com1.txt"), not a file.
+  virtual bool NamesDevice(std::u16string_view path) = 0;
   virtual bool RemoveEmptyFolder(std::u16string_view path) = 0;
   virtual bool MakeFolder(std::u16string_view path) = 0;
   // The size from the standard attribute query, with critical-error dialogs off
@@ -215,6 +218,24 @@ class Platform {
   // it cannot be done ("Cannot create file \"path\". " and the system's reason, or
   // the short write), and then leaves neither the new file nor a change behind.
   virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // Whether ReplaceFileContent could make its new file beside `path`: that file is made
+  // and goes as it is closed, by the system, so that not even a run ended in between
+  // leaves it behind.
+  virtual bool CanCreateFileBeside(std::u16string_view path) = 0;
+  // Writes `bytes` over the start of the existing file `path` and cuts the file there.
+  // Not one step as ReplaceFileContent is, but it needs no room on the disk when
+  // `bytes` are no longer than the file. A file that another process keeps open is
+  // retried as ReplaceFileContent retries. Raises EInOutError when it cannot be done.
+  virtual void ShortenFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // The files beside `path` that bear the names ReplaceFileContent gives its new file,
+  // of any process: what runs ended before they moved it left behind. Full paths.
+  virtual std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) = 0;
+  // Deletes a file; one that another process holds open is retried as
+  // ReplaceFileContent retries. True when no file of that name is left.
+  virtual bool RemoveFileWaiting(std::u16string_view path) = 0;
+  // As ReadFileContent, but a file that another process's sharing keeps closed for a
+  // moment is retried as ReplaceFileContent retries.
+  virtual std::string ReadFileContentWaiting(std::u16string_view path) = 0;
 
   // --- Reading configuration files ----------------------------------------
   // The whole content of an existing file. Others may read and write it meanwhile, as

@@ -1,5 +1,6 @@
 #include "tool/password_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,12 @@ constexpr std::u16string_view kWritten = u"Quorvel - Password impostata.";
 constexpr std::u16string_view kWriteFailed = u"Quorvel - Errore in scrittura, password NON impostata. ";
 constexpr std::u16string_view kWriteFailedTrace = u"*** Quorvel, errore durante impostazione password ";
 constexpr std::u16string_view kNoAppData = u"Cannot find the user's application data folder.";
+// A password file that cannot be what the client reads, or must not be replaced: the
+// start, the path, then the end of one of these lines.
+constexpr std::u16string_view kNamedFileStart = u"Quorvel - Il file delle password \"";
+constexpr std::u16string_view kIsDevice = u"\" \u00E8 un dispositivo, non un file: password NON impostata.";
+constexpr std::u16string_view kIsFolder = u"\" \u00E8 una cartella, non un file: password NON impostata.";
+constexpr std::u16string_view kIsReadOnly = u"\" \u00E8 di sola lettura: password NON impostata.";
 // The comment line above the program's own line in a file that holds other lines too.
 // The client skips lines that begin with "#"; the program knows its line by it.
 constexpr std::string_view kMarker =
@@ -42,10 +49,10 @@ bool IsAbsolute(std::u16string_view path) {
   return path.size() >= 3 && path.substr(0, 2) == u"\\\\";
 }
 
-// The path up to and including its last "\" (or the ":" after a drive letter); a bare
-// name lies in the current folder.
+// The path up to and including its last "\" or "/" (or the ":" after a drive letter);
+// a bare name lies in the current folder.
 std::u16string FolderOf(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\:");
+  const std::size_t delimiter = path.find_last_of(u"\\/:");
   return delimiter == std::u16string_view::npos ? std::u16string(u".\\")
                                                 : std::u16string(path.substr(0, delimiter + 1));
 }
@@ -60,11 +67,11 @@ bool IsFile(std::u16string_view path) {
   return attributes && (*attributes & platform::attribute::kDirectory) == 0;
 }
 
-// Whether a file can be made in the folder: a probe file is created and removed.
-bool IsWritableFolder(std::u16string_view folder) {
-  if (!IsFolder(folder)) return false;
-  const std::optional<std::u16string> probe = System().CreateTemporaryFile(folder, u"Belmoro");
-  return probe && System().RemoveFile(*probe);
+// Whether the file can be made in the folder. The probe is the replacement's own new
+// file, which the system removes as it is closed, so that it is the same test as the
+// write's and leaves nothing behind, not even when the run is ended in between.
+bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
+  return IsFolder(folder) && System().CanCreateFileBeside(path);
 }
 
 // The password file reads a backslash as the escape of the character after it, so a
@@ -86,17 +93,38 @@ struct Line {
   std::string_view whole;
 };
 
+// Lines as editors end them: CR LF, LF, or CR alone.
 std::vector<Line> LinesOf(std::string_view content) {
   std::vector<Line> lines;
   while (!content.empty()) {
-    const std::size_t end = content.find('\n');
-    const std::size_t length = end == std::string_view::npos ? content.size() : end + 1;
-    std::string_view text = content.substr(0, end == std::string_view::npos ? length : end);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, content.substr(0, length)});
+    const std::size_t end = std::min(content.find_first_of("\r\n"), content.size());
+    std::size_t length = std::min(end + 1, content.size());
+    if (content.substr(end, 2) == "\r\n") ++length;
+    lines.push_back({content.substr(0, end), content.substr(0, length)});
     content.remove_prefix(length);
   }
   return lines;
+}
+
+// The UTF-8 byte-order mark that editors may put first when they save the file. The
+// client reads it as part of the first line, so it stays first, before the marker.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The content after a byte-order mark.
+std::string_view WithoutByteOrderMark(std::string_view content) {
+  if (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+  return content;
+}
+
+// The marker as an editor may leave it: blanks added at its end, letters in another case.
+bool IsMarker(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() != kMarker.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (lower(text[i]) != lower(kMarker[i])) return false;
+  }
+  return true;
 }
 
 // A line as the program writes it: a server without ':', then ":*:*:", a user, ':'
@@ -108,9 +136,31 @@ bool IsProgramShaped(std::string_view text) {
   return after.substr(0, 5) == ":*:*:" && after.find(':', 5) != std::string_view::npos;
 }
 
-// Nothing but line ends.
+// Nothing but line ends, after a byte-order mark.
 bool HoldsNothing(std::string_view content) {
-  return content.find_first_not_of("\r\n") == std::string_view::npos;
+  return WithoutByteOrderMark(content).find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+// Whether a file may hold a login of the program: it does when it holds its line, and
+// may when it cannot be read and is not empty.
+bool MayHoldProgramLine(std::u16string_view path) {
+  try {
+    const std::string content = System().ReadFileContentWaiting(path);
+    return ContentWithoutProgramLine(content) != content;
+  } catch (const Error&) {
+    return System().FileSize(path) != std::optional<std::int64_t>(0);
+  }
+}
+
+// Deletes what runs that were ended part way through a replacement of the file left
+// beside it: the whole new content, the password with it. True when none of what
+// stays holds a login of the program.
+bool RemoveLeftovers(std::u16string_view path) {
+  bool clean = true;
+  for (const std::u16string& leftover : System().ReplacementLeftovers(path)) {
+    if (!System().RemoveFileWaiting(leftover) && MayHoldProgramLine(leftover)) clean = false;
+  }
+  return clean;
 }
 
 void WriteFailed(std::u16string_view message) {
@@ -121,17 +171,18 @@ void WriteFailed(std::u16string_view message) {
 }  // namespace
 
 std::string ContentWithoutProgramLine(std::string_view content) {
-  const std::vector<Line> lines = LinesOf(content);
+  const std::string_view body = WithoutByteOrderMark(content);
+  std::string rest(content.substr(0, content.size() - body.size()));
+  const std::vector<Line> lines = LinesOf(body);
   // The file as the program writes it alone, as every earlier version wrote it too.
   if (lines.size() == 2 && IsProgramShaped(lines[0].text) &&
       lines[0].whole.size() == lines[0].text.size() + 2 && lines[1].whole == "\r\n") {
-    return {};
+    return rest;
   }
   // Beside other lines, the program's line is the one after its marker. Only a line of
   // the program's shape goes with it: one edited by hand into something else stays.
-  std::string rest;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].text == kMarker) {
+    if (IsMarker(lines[i].text)) {
       if (i + 1 < lines.size() && IsProgramShaped(lines[i + 1].text)) ++i;
       continue;
     }
@@ -141,11 +192,17 @@ std::string ContentWithoutProgramLine(std::string_view content) {
 }
 
 std::string ContentWithProgramLine(std::string_view existing, std::string_view line) {
+  const std::string_view mark = existing.substr(0, existing.size() - WithoutByteOrderMark(existing).size());
   const std::string rest = ContentWithoutProgramLine(existing);
-  if (HoldsNothing(rest)) return std::string(line) + "\r\n\r\n";
+  const std::string_view body = std::string_view(rest).substr(mark.size());
+  const bool only_line_ends = body.find_first_not_of("\r\n") == std::string_view::npos;
+  // Alone, without the marker; but not after a byte-order mark, which would make the
+  // first field of the line a server name that no connection has.
+  if (mark.empty() && only_line_ends) return std::string(line) + "\r\n\r\n";
   // First: the client takes the first line that matches the connection.
-  std::string content(kMarker);
-  content.append("\r\n").append(line).append("\r\n").append(rest);
+  std::string content(mark);
+  content.append(kMarker).append("\r\n").append(line).append("\r\n");
+  if (!only_line_ends) content.append(body);
   return content;
 }
 
@@ -178,21 +235,37 @@ std::u16string GetPasswordFilePath() {
 bool RemovePasswordFile(std::u16string_view path) {
   // Every answer below is about `path` as it stands: it is never expanded again.
   bool removed = !path.empty();
-  if (removed && IsFile(path)) {
+  // A device holds no file to take a password out of.
+  if (removed && System().NamesDevice(path)) {
+    WriteStatusLine(kRemoved);
+    return true;
+  }
+  if (removed) removed = RemoveLeftovers(path);
+  if (!path.empty() && IsFile(path)) {
     try {
-      const std::string content = System().ReadFileContent(path);
+      const std::string content = System().ReadFileContentWaiting(path);
       const std::string rest = ContentWithoutProgramLine(content);
       if (HoldsNothing(rest)) {
-        System().RemoveFile(path);
+        System().RemoveFileWaiting(path);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
-        removed = !IsFile(path) || System().FileSize(path) == std::optional<std::int64_t>(0);
+        if (IsFile(path) && System().FileSize(path) != std::optional<std::int64_t>(0)) removed = false;
       } else if (rest != content) {
-        System().ReplaceFileContent(path, rest);
+        try {
+          System().ReplaceFileContent(path, rest);
+        } catch (const Error&) {
+          // No room for a second copy (a full disk), or no right to make a file in the
+          // folder: the shorter content is written over the file where it is, which
+          // needs no room. That is not one step, and a run ended part way may leave a
+          // mix of the two contents; but the program's line comes first, so it is the
+          // first to be overwritten, and a password that stays for certain is worse
+          // than a moment in which the file is half written.
+          System().ShortenFileContent(path, rest);
+        }
       }
     } catch (const Error&) {
       // Unread, the file may hold the program's line; unless it is empty.
-      removed = System().FileSize(path) == std::optional<std::int64_t>(0);
+      if (System().FileSize(path) != std::optional<std::int64_t>(0)) removed = false;
     }
   }
   WriteStatusLine(removed ? kRemoved : kNotRemoved);
@@ -209,25 +282,44 @@ bool WritePasswordFile(std::u16string_view path, std::string_view credential_lin
     return false;
   }
 
+  // Refused before anything is made: the client reads no password from these.
+  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  const bool device = System().NamesDevice(path);
+  if (device || (attributes && (*attributes & platform::attribute::kDirectory) != 0)) {
+    WriteStatusLine(std::u16string(kNamedFileStart) + std::u16string(path) +
+                    std::u16string(device ? kIsDevice : kIsFolder));
+    return false;
+  }
+
   const std::u16string folder = FolderOf(path);
   if (!IsFolder(folder)) {
+    // The client takes "/" as "\"; the levels are found at "\".
+    std::u16string levels = folder;
+    std::replace(levels.begin(), levels.end(), u'/', u'\\');
     try {
-      CreateFolderLevels(folder);
+      CreateFolderLevels(levels);
     } catch (const Error&) {
       // A folder that cannot be made fails the writability check just below.
     }
   }
-  if (!IsWritableFolder(folder)) {
+  if (!IsWritableFolder(folder, path)) {
     std::u16string line(kNotWritableStart);
     line.append(GetCurrentUserName()).append(kNotWritableMiddle).append(folder).append(u"\"");
     WriteStatusLine(line);
     return false;
   }
 
+  // Set read-only on purpose by someone: not replaced behind their back.
+  if (attributes && (*attributes & platform::attribute::kReadOnly) != 0) {
+    WriteStatusLine(std::u16string(kNamedFileStart) + std::u16string(path) + std::u16string(kIsReadOnly));
+    return false;
+  }
+
+  RemoveLeftovers(path);
   try {
     // The other logins of the file are kept, so it is read first; a file that cannot
     // be read is not replaced, as that would lose them.
-    const std::string existing = IsFile(path) ? System().ReadFileContent(path) : std::string();
+    const std::string existing = IsFile(path) ? System().ReadFileContentWaiting(path) : std::string();
     System().ReplaceFileContent(path,
                                 ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
   } catch (const Error& error) {

@@ -364,9 +364,104 @@ TEST_F(PasswordFile, ARunEndedAtAnyStepLeavesTheOldOrTheWholeNewFile) {
       EXPECT_EQ(name.substr(name.size() - 4), L".tmp") << Narrow(name);
     }
   }
-  // A later run is not disturbed by what the ended ones left.
+  // A later run is not disturbed by what the ended ones left, and clears it away.
   EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
   EXPECT_EQ(ReadFileBytes(File()), set_content);
+  EXPECT_EQ(FilesIn(Folder()), std::vector<std::wstring>{L"pgpass.conf"});
+}
+
+// A run ended after writing its new file leaves the password in it; "-r" takes that
+// away too, and says the password is removed only when no copy of it is left.
+TEST_F(PasswordFile, RemoveLeavesNoCopyOfThePasswordBehind) {
+  MakeFolder();
+  const std::string code = Narrow(CodeFor(L"db.local", L"backup", L"new"));
+  struct PgPassFile {
+    explicit PgPassFile(const std::wstring& path) { SetEnvironmentVariableW(L"PGPASSFILE", path.c_str()); }
+    ~PgPassFile() { SetEnvironmentVariableW(L"PGPASSFILE", nullptr); }
+  } pgpassfile(File());
+  const auto ended_after_writing = [&] {
+    HeldChild child(OwnFolder() + L"stopping_quorvel.exe", {L"temporary-written", Wide(code)});
+    const std::string line = child.ReadLine();
+    const std::string expected = "stopped at temporary-written ";
+    ASSERT_EQ(line.rfind(expected, 0), 0u) << line;
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                       static_cast<DWORD>(std::stoul(line.substr(expected.size()))));
+    ASSERT_NE(process, nullptr);
+    TerminateProcess(process, 9);
+    EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+    CloseHandle(process);
+    child.Release();
+  };
+  const auto holding_the_password = [&] {
+    std::vector<std::wstring> found;
+    for (const std::wstring& name : FilesIn(Folder())) {
+      if (ReadFileBytes(Folder() + L"\\" + name).find("backup:new") != std::string::npos)
+        found.push_back(name);
+    }
+    return found;
+  };
+
+  for (const std::string& before : {std::string(), std::string("kept:*:*:x:y\r\n")}) {
+    SCOPED_TRACE(before);
+    if (before.empty()) {
+      DeleteFileW(File().c_str());
+    } else {
+      WriteFileBytes(File(), before);
+    }
+    ended_after_writing();
+    ASSERT_EQ(holding_the_password().size(), 1u);
+    const ChildResult removed = Run({L"-r"});
+    EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
+    EXPECT_EQ(removed.exit_code, 0u);
+    EXPECT_EQ(holding_the_password(), std::vector<std::wstring>{});
+    EXPECT_EQ(ReadFileBytes(File()), before.empty() ? "<missing>" : before);
+  }
+
+  // A leftover that another process holds open cannot go: the password is not removed.
+  ended_after_writing();
+  const std::vector<std::wstring> left = holding_the_password();
+  ASSERT_EQ(left.size(), 1u);
+  const HANDLE held = CreateFileW((Folder() + L"\\" + left[0]).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult refused = Run({L"-r"});
+  CloseHandle(held);
+  EXPECT_EQ(refused.output, "Quorvel - Errore, password NON rimossa.\r\n");
+  EXPECT_EQ(refused.exit_code, 2u);
+  EXPECT_EQ(Run({L"-r"}).exit_code, 0u);
+  EXPECT_EQ(holding_the_password(), std::vector<std::wstring>{});
+}
+
+// The client, or a scanner, opening and closing the file over and over: "-r" waits for
+// a moment when it is closed, as a set does, instead of giving up at once.
+TEST_F(PasswordFile, RemoveWaitsForAReaderInALoop) {
+  MakeFolder();
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      const HANDLE file = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        Sleep(1);
+        continue;
+      }
+      char buffer[64];
+      DWORD got = 0;
+      ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+      Sleep(5);
+      CloseHandle(file);
+      Sleep(1);
+    }
+  });
+  int failed = 0;
+  for (int round = 0; round < 100; ++round) {
+    WriteFileBytes(File(), "db.local:*:*:backup:s3cret\r\n\r\n");
+    const ChildResult result = Run({L"-r"});
+    if (result.exit_code != 0 || GetFileAttributesW(File().c_str()) != INVALID_FILE_ATTRIBUTES) ++failed;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(PasswordFile, FolderThatCannotBeMadeGivesTheNotWritableLine) {
@@ -493,6 +588,83 @@ TEST_F(PasswordFile, PgPassFileNamesTheFileAsItStands) {
                 .exit_code,
             0u);
   EXPECT_EQ(ReadFileBytes(File()), "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+// PGPASSFILE as the client takes it: "/" as "\", a name as long as a folder takes; a
+// device or a folder is refused at once, and "-r" finds nothing to remove in them.
+TEST_F(PasswordFile, PgPassFilePathsAsTheClientTakesThem) {
+  const std::wstring base = appdata_.Path();
+  std::wstring slashed = base + L"\\jobs\\new\\p.conf";
+  std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+  const std::wstring longest = base + L"\\" + std::wstring(255, L'p');
+  ASSERT_TRUE(CreateDirectoryW((base + L"\\folder.conf").c_str(), nullptr));
+  const std::string set = "Quorvel - Password impostata.\r\n";
+  const auto refused = [](const std::wstring& path, const wchar_t* what) {
+    return Ansi(L"Quorvel - Il file delle password \"" + path + L"\" \u00E8 " + what +
+                L", non un file: password NON impostata.") +
+           "\r\n";
+  };
+  const struct {
+    std::wstring pgpassfile;
+    std::string set_output;
+    std::wstring written;  // empty: no file is written
+  } cases[] = {
+      {slashed, set, base + L"\\jobs\\new\\p.conf"},
+      {L"\\\\?\\" + longest, set, L"\\\\?\\" + longest},
+      {L"NUL", refused(L"NUL", L"un dispositivo"), L""},
+      {base + L"\\folder.conf", refused(base + L"\\folder.conf", L"una cartella"), L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.pgpassfile));
+    const Environment environment = {{L"APPDATA", AppData()}, {L"PGPASSFILE", c.pgpassfile}};
+    const ChildResult result =
+        RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")}, environment);
+    EXPECT_EQ(result.output, c.set_output);
+    EXPECT_EQ(result.exit_code, c.written.empty() ? 2u : 0u);
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFileBytes(c.written), "db.local:*:*:backup:s3cret\r\n\r\n");
+    }
+    const ChildResult removed = RunChild(QuorvelExe(), {L"-r"}, environment);
+    EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
+    EXPECT_EQ(removed.exit_code, 0u);
+    if (!c.written.empty()) {
+      EXPECT_EQ(GetFileAttributesW(c.written.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+  }
+  EXPECT_EQ(GetFileAttributesW(Folder().c_str()), INVALID_FILE_ATTRIBUTES) << "APPDATA is not used";
+}
+
+// The file keeps what the system's own replacement keeps: hidden and system stay; a
+// read-only file is not replaced, nor its line removed.
+TEST_F(PasswordFile, TheFilesAttributesAreKeptAndReadOnlyIsRefused) {
+  MakeFolder();
+  const std::string others = "kept:*:*:x:y\r\n";
+  WriteFileBytes(File(), others);
+  ASSERT_TRUE(SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(Run({CodeFor(L"db.local", L"backup", L"s3cret")}).output, "Quorvel - Password impostata.\r\n");
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  EXPECT_EQ(GetFileAttributesW(File().c_str()) & kept, kept);
+  EXPECT_EQ(Run({L"-r"}).exit_code, 0u);
+  EXPECT_EQ(GetFileAttributesW(File().c_str()) & kept, kept);
+  EXPECT_EQ(ReadFileBytes(File()), others);
+
+  const std::string held = kMarker + std::string("db.local:*:*:backup:old\r\n") + others;
+  for (const std::string& content : {held, std::string("db.local:*:*:backup:old\r\n\r\n")}) {
+    SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteFileBytes(File(), content);
+    ASSERT_TRUE(SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_READONLY));
+    const ChildResult set = Run({CodeFor(L"db.local", L"backup", L"s3cret")});
+    EXPECT_EQ(set.output, Ansi(L"Quorvel - Il file delle password \"" + File() +
+                               L"\" \u00E8 di sola lettura: password NON impostata.") +
+                              "\r\n");
+    EXPECT_EQ(set.exit_code, 2u);
+    const ChildResult removed = Run({L"-r"});
+    EXPECT_EQ(removed.output, "Quorvel - Errore, password NON rimossa.\r\n");
+    EXPECT_EQ(removed.exit_code, 2u);
+    EXPECT_EQ(ReadFileBytes(File()), content);
+    EXPECT_EQ(FilesIn(Folder()), std::vector<std::wstring>{L"pgpass.conf"});
+  }
+  SetFileAttributesW(File().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // An APPDATA that is empty, relative or still holds a variable is no folder the client

@@ -85,6 +85,8 @@ class FakePlatform : public platform::Platform {
   // The file system is not simulated: file behaviour is tested on the real system.
   std::optional<std::uint32_t> FileAttributes(std::u16string_view) override { NotSimulated(); }
   bool RemoveFile(std::u16string_view) override { NotSimulated(); }
+  // Devices are the real system's.
+  bool NamesDevice(std::u16string_view) override { return false; }
   bool RemoveEmptyFolder(std::u16string_view) override { NotSimulated(); }
   bool MakeFolder(std::u16string_view) override { NotSimulated(); }
   std::optional<std::int64_t> FileSize(std::u16string_view) override { NotSimulated(); }
@@ -94,6 +96,14 @@ class FakePlatform : public platform::Platform {
   }
   int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
   void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
+  bool CanCreateFileBeside(std::u16string_view) override { NotSimulated(); }
+  void ShortenFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
+  // No other process holds a file of a simulated disk, and none was ended part way.
+  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view) override { return {}; }
+  bool RemoveFileWaiting(std::u16string_view path) override {
+    return RemoveFile(path) || !FileAttributes(path).has_value();
+  }
+  std::string ReadFileContentWaiting(std::u16string_view path) override { return ReadFileContent(path); }
 
   // Reading configuration files: not simulated either; a test that needs files gives
   // its own subclass an in-memory folder.

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "io/io_utils.h"
 #include "io_temp_folder.h"
@@ -187,6 +191,119 @@ TEST_F(FileChecks, EmptyMeansNothingButTheTwoDotEntries) {
   EXPECT_FALSE(TFyxDirectory::IsEmpty(At(L"with-file")));
   EXPECT_FALSE(TFyxDirectory::IsEmpty(At(L"with-folder")));
   EXPECT_FALSE(TFyxDirectory::IsEmpty(At(L"missing")));
+}
+
+// The one-step replacement of a file and what it leaves, on the real file system.
+class Replacement : public testing::TempFolderTest {
+ protected:
+  static platform::Platform& System() { return platform::Current(); }
+  static std::wstring Hex(unsigned long number) {
+    wchar_t digits[16];
+    swprintf(digits, 16, L"%lX", number);
+    return digits;
+  }
+  std::string Content(const std::wstring& name) { return System().ReadFileContent(At(name)); }
+  // Holds `name` the way another process would, and lets go after `ms`.
+  std::thread HeldFor(const std::wstring& name, DWORD share, DWORD ms) {
+    const HANDLE held = Hold(name, GENERIC_READ, share);
+    EXPECT_NE(held, INVALID_HANDLE_VALUE);
+    return std::thread([held, ms] {
+      Sleep(ms);
+      CloseHandle(held);
+    });
+  }
+};
+
+// A file of this process's own temporary name can only be what an ended run of an
+// earlier process with the same number left: it goes, and is not taken as it is.
+TEST_F(Replacement, ALeftoverOfTheSameNameIsRemovedNeitherReusedNorFatal) {
+  MakeFile(L"pgpass.conf", "old");
+  const std::wstring own = L"pgpass.conf." + Hex(GetCurrentProcessId()) + L".tmp";
+  MakeFile(own, "left:*:*:u:password-of-an-ended-run-that-is-longer\r\n");
+  System().ReplaceFileContent(At(L"pgpass.conf"), "new");
+  EXPECT_EQ(Content(L"pgpass.conf"), "new");
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"pgpass.conf"}));
+
+  // One that cannot go leaves its name to the next number.
+  MakeFile(own, "held");
+  const HANDLE held = Hold(own, GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  System().ReplaceFileContent(At(L"pgpass.conf"), "newer");
+  CloseHandle(held);
+  EXPECT_EQ(Content(L"pgpass.conf"), "newer");
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"pgpass.conf", own}));
+}
+
+TEST_F(Replacement, LeftoversAreKnownByTheNamesTheReplacementGivesAndNoOthers) {
+  MakeFile(L"pgpass.conf");
+  const std::wstring ours[] = {L"pgpass.conf.1A.tmp", L"pgpass.conf.FFFFFFFF-3.tmp", L"PGPASS.CONF.7.tmp"};
+  const std::wstring others[] = {L"pgpass.conf.1a.tmp",
+                                 L"pgpass.conf.tmp",
+                                 L"pgpass.conf..tmp",
+                                 L"pgpass.conf.1A-.tmp",
+                                 L"pgpass.conf.123456789.tmp",
+                                 L"pgpass.conf.G1.tmp",
+                                 L"pgpass.conf.bak.1A.tmp",
+                                 L"pgpass.con.1A.tmp",
+                                 L"xpgpass.conf.1A.tmp",
+                                 L"pgpass.conf.1A.tmp.txt",
+                                 L"pgpass.conf.1A"};
+  for (const std::wstring& name : ours) MakeFile(name);
+  for (const std::wstring& name : others) MakeFile(name);
+  MakeFolder(L"pgpass.conf.2B.tmp");
+  std::set<std::u16string> found;
+  for (const std::u16string& name : System().ReplacementLeftovers(At(L"pgpass.conf"))) found.insert(name);
+  std::set<std::u16string> expected;
+  for (const std::wstring& name : ours) expected.insert(At(name));
+  EXPECT_EQ(found, expected);
+}
+
+// A name of 255 characters, the most a folder takes: the new file's name is cut to fit,
+// and what an ended run left under such a name is known too.
+TEST_F(Replacement, TheLongestNameIsReplacedAndItsLeftoversKnown) {
+  const std::wstring name(255, L'n');
+  MakeFile(name, "old");
+  System().ReplaceFileContent(At(name), "new");
+  EXPECT_EQ(Content(name), "new");
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{name}));
+
+  const std::wstring cut = std::wstring(255 - 7, L'n') + L".1A.tmp";
+  MakeFile(cut);
+  MakeFile(std::wstring(255 - 8, L'n') + L".1A.tmp");  // cut shorter than it needs: another name
+  EXPECT_EQ(System().ReplacementLeftovers(At(name)), std::vector<std::u16string>{At(cut)});
+  EXPECT_TRUE(System().CanCreateFileBeside(At(name)));
+}
+
+TEST_F(Replacement, TheWriteProbeLeavesNothing) {
+  MakeFile(L"kept.txt");
+  EXPECT_TRUE(System().CanCreateFileBeside(At(L"pgpass.conf")));
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"kept.txt"}));
+  EXPECT_FALSE(System().CanCreateFileBeside(At(L"missing\\pgpass.conf")));
+  EXPECT_FALSE(System().CanCreateFileBeside(At(L"kept.txt\\pgpass.conf")));
+}
+
+// A file that another process holds open for a moment is waited for, in reading and in
+// deleting alike; one held for longer than the wait is not.
+TEST_F(Replacement, ReadingAndDeletingWaitForAHolderThatLetsGo) {
+  MakeFile(L"read.conf", "content");
+  std::thread reader = HeldFor(L"read.conf", 0, 300);
+  EXPECT_EQ(System().ReadFileContentWaiting(At(L"read.conf")), "content");
+  reader.join();
+
+  MakeFile(L"delete.conf");
+  std::thread holder = HeldFor(L"delete.conf", FILE_SHARE_READ, 300);
+  EXPECT_TRUE(System().RemoveFileWaiting(At(L"delete.conf")));
+  holder.join();
+  EXPECT_EQ(Entries(), std::set<std::wstring>{L"read.conf"});
+  EXPECT_TRUE(System().RemoveFileWaiting(At(L"delete.conf"))) << "nothing of that name is left";
+
+  MakeFile(L"held.conf");
+  std::thread long_holder = HeldFor(L"held.conf", FILE_SHARE_READ, 4000);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(System().RemoveFileWaiting(At(L"held.conf")));
+  EXPECT_THROW(System().ReadFileContentWaiting(At(L"missing.conf")), platform::EInOutError);
+  EXPECT_LT(GetTickCount64() - start, 3500u) << "the wait has an end";
+  long_holder.join();
 }
 
 }  // namespace

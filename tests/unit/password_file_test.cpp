@@ -20,6 +20,19 @@ using testing::FakePlatform;
 
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
+const std::string kMarkerText = kMarker.substr(0, kMarker.size() - 2);
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Flipped(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
 
 TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas) {
   const struct {
@@ -53,13 +66,41 @@ TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas
       {kMarker + "# edited by hand\r\n", kMarker + kLine + "\r\n# edited by hand\r\n",
        "# edited by hand\r\n"},
       {kMarker + "h:5432:db:u:p\r\n", kMarker + kLine + "\r\nh:5432:db:u:p\r\n", "h:5432:db:u:p\r\n"},
+      // A commented-out login is no line of the program's.
+      {"#h:*:*:u:p\r\n\r\n", kMarker + kLine + "\r\n#h:*:*:u:p\r\n\r\n", "#h:*:*:u:p\r\n\r\n"},
+      // The marker as the last line, after another line or alone, with no line after it.
+      {"h:*:*:u:p\r\n" + kMarkerText, kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
+      {"h:*:*:u:p\r\n" + kMarker, kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
+      {kMarkerText, kLine + "\r\n\r\n", ""},
+      // The file as an editor saves it: a byte-order mark first, which stays first, and
+      // the marker's line after it (the client would take the mark as part of a server
+      // name); CR or LF alone for line ends; blanks after the marker, its case changed.
+      {kBom + kMarker + "old:*:*:a:b\r\nh:*:*:u:p\r\n", kBom + kMarker + kLine + "\r\nh:*:*:u:p\r\n",
+       kBom + "h:*:*:u:p\r\n"},
+      {kBom + "h:*:*:u:p", kBom + kMarker + kLine + "\r\nh:*:*:u:p", kBom + "h:*:*:u:p"},
+      {kBom + "old:*:*:a:b\r\n\r\n", kBom + kMarker + kLine + "\r\n", kBom},
+      {kBom, kBom + kMarker + kLine + "\r\n", kBom},
+      {kMarkerText + "\rold:*:*:a:b\rh:*:*:u:p\r", kMarker + kLine + "\r\nh:*:*:u:p\r", "h:*:*:u:p\r"},
+      {kMarkerText + "\nold:*:*:a:b\nh:*:*:u:p\n", kMarker + kLine + "\r\nh:*:*:u:p\n", "h:*:*:u:p\n"},
+      {kMarkerText + " \t \r\nold:*:*:a:b\r\nh:*:*:u:p", kMarker + kLine + "\r\nh:*:*:u:p", "h:*:*:u:p"},
+      {Flipped(kMarkerText) + "\r\nold:*:*:a:b\r\nh:*:*:u:p", kMarker + kLine + "\r\nh:*:*:u:p", "h:*:*:u:p"},
+      {"h:*:*:u:p\r\n" + Flipped(kMarkerText) + " \rold:*:*:a:b\n" + kMarkerText + "\rolder:*:*:c:d\r\nk\n",
+       kMarker + kLine + "\r\nh:*:*:u:p\r\nk\n", "h:*:*:u:p\r\nk\n"},
+      // A marker inside a longer comment is not the marker.
+      {"# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
+       kMarker + kLine + "\r\n# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
+       "# " + kMarkerText + "\r\nh:*:*:u:p\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ContentWithProgramLine(c.existing, kLine), c.written) << c.existing;
     EXPECT_EQ(ContentWithoutProgramLine(c.existing), c.removed) << c.existing;
-    // Setting again finds the line it wrote.
+    // Setting again finds the line it wrote, and removing it gives back what was there
+    // besides it.
     EXPECT_EQ(ContentWithProgramLine(c.written, "x:*:*:y:z"), ContentWithProgramLine(c.existing, "x:*:*:y:z"))
         << c.existing;
+    if (c.removed.find_first_not_of(kBom + "\r\n") != std::string::npos) {
+      EXPECT_EQ(ContentWithoutProgramLine(c.written), c.removed) << c.existing;
+    }
   }
 }
 
@@ -118,6 +159,9 @@ class PasswordFileDisk : public FakePlatform {
   std::set<std::u16string> undeletable;   // deleting it fails
   std::set<std::u16string> size_unknown;  // its size cannot be read
   bool replace_fails = false;
+  bool shorten_fails = false;
+  int replaces = 0;
+  int shortenings = 0;
 
   std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
     if (files.count(std::u16string(path)) != 0) return platform::attribute::kNormal;
@@ -131,7 +175,7 @@ class PasswordFileDisk : public FakePlatform {
   }
   bool RemoveFile(std::u16string_view path) override {
     if (undeletable.count(std::u16string(path)) != 0) return false;
-    return files.erase(std::u16string(path)) != 0 || path.find(u"Bel") != std::u16string_view::npos;
+    return files.erase(std::u16string(path)) != 0;
   }
   std::optional<std::int64_t> FileSize(std::u16string_view path) override {
     if (size_unknown.count(std::u16string(path)) != 0) return std::nullopt;
@@ -139,14 +183,28 @@ class PasswordFileDisk : public FakePlatform {
     if (found == files.end()) return std::nullopt;
     return static_cast<std::int64_t>(found->second.size());
   }
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                    std::u16string_view) override {
-    return std::u16string(folder) + u"Bel1.tmp";
+  bool CanCreateFileBeside(std::u16string_view) override { return true; }
+  // The files named "<path>.<anything>.tmp".
+  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override {
+    std::vector<std::u16string> found;
+    for (const auto& [name, content] : files) {
+      if (name.size() > path.size() + 5 && name.starts_with(std::u16string(path) + u".") &&
+          name.ends_with(u".tmp")) {
+        found.push_back(name);
+      }
+    }
+    return found;
   }
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override {
     if (replace_fails)
       throw platform::EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". Busy.");
+    ++replaces;
     files[std::u16string(path)] = bytes;
+  }
+  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override {
+    if (shorten_fails) throw platform::EInOutError(u"Cannot open file. Busy.");
+    ++shortenings;
+    files.at(std::u16string(path)) = bytes;
   }
 };
 
@@ -193,12 +251,77 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
     if (c.undeletable) disk.undeletable.insert(path);
     if (c.size_unknown) disk.size_unknown.insert(path);
     disk.replace_fails = c.replace_fails;
+    disk.shorten_fails = c.replace_fails;
+    disk.replaces = 0;
     disk.stdout_bytes.clear();
     EXPECT_EQ(RemovePasswordFile(path), c.output == removed) << c.why;
     EXPECT_EQ(disk.stdout_bytes, c.output) << c.why;
     const auto left = disk.files.find(path);
     EXPECT_EQ(left == disk.files.end() ? std::nullopt : std::optional<std::string>(left->second), c.left)
         << c.why;
+    if (c.left == c.content) {
+      EXPECT_EQ(disk.replaces, 0) << c.why << ": a file left as it was is not rewritten";
+    }
+  }
+}
+
+// When the file cannot be replaced (no room on the disk for the new copy), the program's
+// line is taken out where the file is.
+TEST_F(PasswordFileOutcome, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
+  disk.files = {{path, kMarker + kLine + "\r\nh:*:*:u:p\r\n"}};
+  disk.replace_fails = true;
+  EXPECT_TRUE(RemovePasswordFile(path));
+  EXPECT_EQ(disk.stdout_bytes, "Quorvel - Password rimossa.\r\n");
+  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
+  EXPECT_EQ(disk.shortenings, 1);
+
+  // A set never writes in place: it would not be one step, and it needs the room anyway.
+  disk.stdout_bytes.clear();
+  EXPECT_FALSE(WritePasswordFile(path, kLine));
+  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
+  EXPECT_EQ(disk.shortenings, 1);
+}
+
+// What ended runs left beside the file goes with the next run; "-r" counts the
+// password as removed only when none of what stays holds the program's line.
+TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseThatStay) {
+  const std::u16string leftover = path + u".1A4.tmp";
+  const std::string own = kLine + "\r\n\r\n";
+  const struct {
+    std::string content;  // of the leftover
+    bool undeletable;
+    bool unreadable;
+    bool removed;
+    const char* why;
+  } cases[] = {
+      {own, false, false, true, "a set's new content goes"},
+      {own, true, false, false, "it stays and holds the password"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", true, false, false, "it stays, the password among others"},
+      {"h:*:*:u:p\r\n", true, false, true, "it stays, but is what a removal wrote"},
+      {"", true, true, true, "it stays unread, but empty"},
+      {own, true, true, false, "it stays unread and holds something"},
+  };
+  for (const auto& c : cases) {
+    disk.files = {{path, own}, {leftover, c.content}};
+    disk.undeletable.clear();
+    disk.unreadable.clear();
+    if (c.undeletable) disk.undeletable.insert(leftover);
+    if (c.unreadable) disk.unreadable.insert(leftover);
+    disk.stdout_bytes.clear();
+    EXPECT_EQ(RemovePasswordFile(path), c.removed) << c.why;
+    EXPECT_EQ(disk.stdout_bytes,
+              c.removed ? "Quorvel - Password rimossa.\r\n" : "Quorvel - Errore, password NON rimossa.\r\n")
+        << c.why;
+    EXPECT_EQ(disk.files.count(path), 0u) << c.why;
+    EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
+
+    // A set clears them up too, and its outcome does not hang on them.
+    disk.undeletable.clear();
+    disk.unreadable.clear();
+    disk.files[leftover] = c.content;
+    disk.stdout_bytes.clear();
+    EXPECT_TRUE(WritePasswordFile(path, kLine)) << c.why;
+    EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
   }
 }
 

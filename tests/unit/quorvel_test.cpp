@@ -366,13 +366,11 @@ class WritableFolderFake : public FakePlatform {
   std::u16string written_path;
   std::string written_bytes;
 
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override {
-    return platform::attribute::kDirectory;
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+    if (!path.empty() && path.back() == u'\\') return platform::attribute::kDirectory;
+    return std::nullopt;
   }
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                    std::u16string_view) override {
-    return std::u16string(folder) + u"Bel1.tmp";
-  }
+  bool CanCreateFileBeside(std::u16string_view) override { return true; }
   bool RemoveFile(std::u16string_view) override { return true; }
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override { write(path, bytes); }
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
+#include <vector>
 
 #include "platform/win32/win32_internal.h"
 
@@ -17,6 +19,11 @@ std::optional<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view p
 
 bool Win32Platform::RemoveFile(std::u16string_view path) {
   return DeleteFileW(FileSystemPath(path).c_str()) != 0;
+}
+
+bool Win32Platform::NamesDevice(std::u16string_view path) {
+  const std::wstring plain = Terminated(path);
+  return plain.starts_with(L"\\\\.\\") || !DeviceName(plain).empty();
 }
 
 bool Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
@@ -87,16 +94,89 @@ int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit)
 
 namespace {
 
+// The longest name of one entry in a folder that the file systems take.
+constexpr std::size_t kLongestName = 255;
+
+// Where the last name of a path begins: after its last "\" or "/", or after "X:".
+std::size_t NameStart(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/");
+  if (separator != std::u16string_view::npos) return separator + 1;
+  return path.size() >= 2 && path[1] == u':' ? 2 : 0;
+}
+
 // The new content's file while it is written: the target's name, the process and a
 // number, so that a file left behind by a run that was ended says what it belongs to.
+// The target's name is cut short where the whole would not fit in a folder, so that
+// the new file can be made wherever the target can.
 std::u16string TemporaryNameFor(std::u16string_view target, unsigned attempt) {
   char suffix[40];
   const int length =
       attempt == 0 ? std::snprintf(suffix, sizeof suffix, ".%lX.tmp", GetCurrentProcessId())
                    : std::snprintf(suffix, sizeof suffix, ".%lX-%X.tmp", GetCurrentProcessId(), attempt);
-  std::u16string name(target);
+  const std::size_t start = NameStart(target);
+  const std::size_t kept = std::min(target.size() - start, kLongestName - static_cast<std::size_t>(length));
+  std::u16string name(target.substr(0, start + kept));
   name.append(suffix, suffix + length);
   return name;
+}
+
+// One to eight upper-case hexadecimal digits, as "%lX" writes a process id or a number.
+bool IsNumber(std::u16string_view digits) {
+  return !digits.empty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+  });
+}
+
+// Whether `entry`, a name in the target's folder, is one that TemporaryNameFor gives
+// for the target name `name`, of any process and attempt. The name part compares as
+// the file system compares names, without regard to case.
+bool IsTemporaryNameOf(std::u16string_view entry, std::u16string_view name) {
+  const std::size_t whole = entry.size();
+  if (!entry.ends_with(u".tmp")) return false;
+  entry.remove_suffix(4);
+  const std::size_t dot = entry.find_last_of(u'.');
+  if (dot == std::u16string_view::npos) return false;
+  std::u16string_view number = entry.substr(dot + 1);
+  if (const std::size_t dash = number.find(u'-'); dash != std::u16string_view::npos) {
+    if (!IsNumber(number.substr(dash + 1))) return false;
+    number = number.substr(0, dash);
+  }
+  if (!IsNumber(number)) return false;
+  const std::u16string_view stem = entry.substr(0, dot);
+  const bool cut = stem.size() < name.size() && whole == kLongestName;
+  if (stem.size() != name.size() && !cut) return false;
+  return stem.empty() || CompareStringOrdinal(Wide(stem), static_cast<int>(stem.size()), Wide(name),
+                                              static_cast<int>(stem.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A new file with the name of the new content's file of `target`, open for writing and
+// for deletion and shared for reading only: while it is open no other process can
+// delete it or move it away, nor hold it in a way that keeps this process from
+// deleting it. `security` and `flags` go to the system's call as they are.
+struct NewFile {
+  std::u16string name;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+};
+NewFile CreateFileBeside(std::u16string_view target, DWORD flags, SECURITY_ATTRIBUTES* security) {
+  NewFile made;
+  for (unsigned attempt = 0; attempt <= 100; ++attempt) {
+    made.name = TemporaryNameFor(target, attempt);
+    const std::wstring name = FileSystemPath(made.name);
+    for (int again = 0; again < 2; ++again) {
+      made.handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, security, CREATE_NEW,
+                                flags, nullptr);
+      if (made.handle != INVALID_HANDLE_VALUE) return made;
+      made.error = GetLastError();
+      if (made.error != ERROR_FILE_EXISTS && made.error != ERROR_ALREADY_EXISTS) return made;
+      // The name holds this process's number, so the file was left by an ended run of
+      // an earlier process that had the same number, and may hold a password: it is
+      // deleted and the name made anew (never opened as it is, with what it holds and
+      // whatever access it was given). One that cannot go leaves the name to the next.
+      if (again == 1 || !DeleteFileW(name.c_str())) break;
+    }
+  }
+  return made;
 }
 
 // Errors of a file that someone else has open at this moment (an editor, a client
@@ -109,6 +189,58 @@ bool MayPass(DWORD error) {
 constexpr ULONGLONG kReplaceWaitMs = 2000;
 constexpr DWORD kReplaceRetryMs = 20;
 
+// Runs `attempt` (it answers ERROR_SUCCESS or the error of its call) until it succeeds,
+// fails for a reason that waiting does not cure, or the wait is over; its last answer.
+template <typename Attempt>
+DWORD Retried(Attempt attempt) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    const DWORD error = attempt();
+    if (error == ERROR_SUCCESS || !MayPass(error) || GetTickCount64() - start >= kReplaceWaitMs) return error;
+    Sleep(kReplaceRetryMs);
+  }
+}
+
+// The whole path as the system's handle calls take it: "\\?\C:\..." or
+// "\\?\UNC\server\share\...".
+std::wstring LiteralPath(std::u16string_view path) {
+  std::wstring plain = Terminated(path);
+  if (plain.starts_with(L"\\\\?\\") || plain.starts_with(L"\\\\.\\")) return plain;
+  const std::wstring full = NormalisedPath(plain);
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC" + full.substr(1);
+  return L"\\\\?\\" + full;
+}
+
+// The owner, group and access list of an existing file, as a self-relative security
+// descriptor; empty when there is no file or the system does not say.
+std::vector<unsigned char> SecurityOf(std::u16string_view path, bool with_owner = true) {
+  const std::wstring name = FileSystemPath(path);
+  const SECURITY_INFORMATION wanted =
+      DACL_SECURITY_INFORMATION | (with_owner ? OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION : 0);
+  DWORD needed = 0;
+  GetFileSecurityW(name.c_str(), wanted, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<unsigned char> descriptor(needed);
+  if (!GetFileSecurityW(name.c_str(), wanted, descriptor.data(), needed, &needed)) return {};
+  return descriptor;
+}
+
+// Gives the open file `file` the name `target`, in place of a file of that name.
+DWORD RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const std::size_t bytes = target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(bytes);
+  std::copy(target.begin(), target.end(), rename->FileName);
+  rename->FileName[target.size()] = L'\0';
+  if (SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+    return ERROR_SUCCESS;
+  }
+  return GetLastError();
+}
+
 }  // namespace
 
 void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
@@ -118,33 +250,50 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   };
 
   // Until the move, the new file is ours to remove on every way out, an exception
-  // included.
+  // included. It is deleted through its own handle, which no other process can keep
+  // from it (see CreateFileBeside); by name only if that fails.
   struct Temporary {
     std::u16string name;
     HANDLE file = INVALID_HANDLE_VALUE;
     bool moved = false;
-    void Close() {
-      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-      file = INVALID_HANDLE_VALUE;
-    }
     ~Temporary() {
-      Close();
-      if (!moved && !name.empty()) DeleteFileW(FileSystemPath(name).c_str());
+      if (file == INVALID_HANDLE_VALUE) return;
+      FILE_DISPOSITION_INFO dispose{TRUE};
+      const bool disposed =
+          moved || SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+      CloseHandle(file);
+      if (!disposed) DeleteFileW(FileSystemPath(name).c_str());
     }
   } temporary;
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::u16string name = TemporaryNameFor(path, attempt);
-    temporary.file = CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (temporary.file != INVALID_HANDLE_VALUE) {
-      temporary.name = name;
-      break;
-    }
-    const DWORD error = GetLastError();
-    // A name left by an earlier run of a process with the same number takes the next.
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100)
-      throw cannot_create(error);
+  // A file made read-only is kept as it is, as the system's own replacement keeps it
+  // (some systems would let it be moved over).
+  const DWORD old_attributes = GetFileAttributesW(FileSystemPath(path).c_str());
+  if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw cannot_create(ERROR_ACCESS_DENIED);
   }
+  // The new file has the old one's attributes and security from its start, as the
+  // system's own replacement leaves them: an administrator may have hidden the file or
+  // narrowed who can read it on purpose, and the password is never in a file open to
+  // more readers than the old one was.
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  if (old_attributes != INVALID_FILE_ATTRIBUTES) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((old_attributes & kKept) != 0) flags = old_attributes & kKept;
+  }
+  const std::vector<unsigned char> security = SecurityOf(path);
+  SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), const_cast<unsigned char*>(security.data()),
+                                 FALSE};
+  NewFile made = CreateFileBeside(path, flags, security.empty() ? nullptr : &attributes);
+  if (made.handle == INVALID_HANDLE_VALUE && !security.empty()) {
+    // An owner that only a privilege could give: the access list alone.
+    const std::vector<unsigned char> access_list = SecurityOf(path, false);
+    attributes.lpSecurityDescriptor = const_cast<unsigned char*>(access_list.data());
+    made = CreateFileBeside(path, flags, access_list.empty() ? nullptr : &attributes);
+  }
+  if (made.handle == INVALID_HANDLE_VALUE) throw cannot_create(made.error);
+  temporary.name = made.name;
+  temporary.file = made.handle;
   ReplaceStep(u"temporary-created");
 
   DWORD written = 0;
@@ -157,31 +306,93 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   }
   // On the disk before its name takes the place of the old file's.
   if (!FlushFileBuffers(temporary.file)) throw EInOutError(SystemErrorText(GetLastError()));
-  temporary.Close();
   ReplaceStep(u"temporary-written");
 
-  const std::wstring source = FileSystemPath(temporary.name);
-  const std::wstring target = FileSystemPath(path);
-  const ULONGLONG start = GetTickCount64();
-  while (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    if (!MayPass(error) || GetTickCount64() - start >= kReplaceWaitMs) throw cannot_create(error);
-    Sleep(kReplaceRetryMs);
-  }
+  // Moved while still open, so that nothing can take the file away between the flush
+  // and the move.
+  const std::wstring target = LiteralPath(path);
+  const DWORD error = Retried([&] { return RenameOpenFile(temporary.file, target); });
+  if (error != ERROR_SUCCESS) throw cannot_create(error);
   temporary.moved = true;
+  CloseHandle(temporary.file);
+  temporary.file = INVALID_HANDLE_VALUE;
   ReplaceStep(u"replaced");
+}
+
+bool Win32Platform::CanCreateFileBeside(std::u16string_view path) {
+  const NewFile made = CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (made.handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(made.handle);
+  return true;
+}
+
+void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
+  const std::wstring name = FileSystemPath(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
+                      SystemErrorText(ERROR_ACCESS_DENIED));
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const DWORD error = Retried([&]() -> DWORD {
+    file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+  });
+  if (error != ERROR_SUCCESS) {
+    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+  }
+  struct CloseOnExit {
+    HANDLE file;
+    ~CloseOnExit() { CloseHandle(file); }
+  } closer{file};
+  DWORD written = 0;
+  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size() || !SetEndOfFile(file) || !FlushFileBuffers(file)) {
+    throw EInOutError(SystemErrorText(GetLastError()));
+  }
+}
+
+std::vector<std::u16string> Win32Platform::ReplacementLeftovers(std::u16string_view path) {
+  std::vector<std::u16string> found;
+  const std::size_t start = NameStart(path);
+  const std::u16string folder(path.substr(0, start));
+  const std::u16string_view name = path.substr(start);
+  if (name.empty()) return found;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(FileSystemPath(folder + u"*.tmp").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::u16string entry_name = FromWide(entry.cFileName, wcslen(entry.cFileName));
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryNameOf(entry_name, name)) {
+      found.push_back(folder + entry_name);
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+bool Win32Platform::RemoveFileWaiting(std::u16string_view path) {
+  const std::wstring name = FileSystemPath(path);
+  const DWORD error = Retried([&]() -> DWORD {
+    if (DeleteFileW(name.c_str())) return ERROR_SUCCESS;
+    const DWORD reason = GetLastError();
+    // A read-only file is refused for good; no wait changes that.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (reason == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return ERROR_WRITE_PROTECT;
+    }
+    return reason;
+  });
+  return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 // --- Reading configuration files ------------------------------------------------
 
-std::string Win32Platform::ReadFileContent(std::u16string_view path) {
-  const HANDLE file =
-      CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
-  }
+namespace {
+
+// Everything from an open file to its end.
+std::string ReadToEnd(HANDLE file) {
   struct CloseOnExit {
     HANDLE file;
     ~CloseOnExit() { CloseHandle(file); }
@@ -209,6 +420,33 @@ std::string Win32Platform::ReadFileContent(std::u16string_view path) {
     bytes.resize(filled + read);
     if (read == 0) return bytes;
   }
+}
+
+EInOutError CannotOpen(std::u16string_view path, DWORD error) {
+  return EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+}
+
+}  // namespace
+
+std::string Win32Platform::ReadFileContent(std::u16string_view path) {
+  const HANDLE file =
+      CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
+  return ReadToEnd(file);
+}
+
+std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
+  const std::wstring name = FileSystemPath(path);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  // Deletion is shared too, so that reading keeps no other run from replacing the file.
+  const DWORD error = Retried([&]() -> DWORD {
+    file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+  });
+  if (error != ERROR_SUCCESS) throw CannotOpen(path, error);
+  return ReadToEnd(file);
 }
 
 bool Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {

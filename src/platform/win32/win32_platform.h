@@ -49,6 +49,7 @@ class Win32Platform : public Platform {
 
   std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
   bool RemoveFile(std::u16string_view path) override;
+  bool NamesDevice(std::u16string_view path) override;
   bool RemoveEmptyFolder(std::u16string_view path) override;
   bool MakeFolder(std::u16string_view path) override;
   std::optional<std::int64_t> FileSize(std::u16string_view path) override;
@@ -57,6 +58,11 @@ class Win32Platform : public Platform {
                                                     std::u16string_view prefix) override;
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
+  bool CanCreateFileBeside(std::u16string_view path) override;
+  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
+  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
+  bool RemoveFileWaiting(std::u16string_view path) override;
+  std::string ReadFileContentWaiting(std::u16string_view path) override;
 
   // Reading configuration files.
   std::string ReadFileContent(std::u16string_view path) override;
