@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process timing under wine: quorvel.exe decoding a credential code and
 # writing the password file (the batch-file call) against a do-nothing exe of the same toolchain, side by side in
-# one hyperfine run. Prints hyperfine's table and the ratio of the medians.
+# one hyperfine run; and "quorvel.exe -e <code> <do-nothing exe>" beside the do-nothing
+# exe alone, where the tool may add at most the cost of one do-nothing start. Prints
+# hyperfine's table, the ratio of the medians, and what -e adds in do-nothing starts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,12 +29,17 @@ trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
 json=$(mktemp)
 hyperfine -N --warmup 10 --runs "${RUNS:-60}" --export-json "$json" \
   -n noop "wine $bin/quorvel_noop.exe" \
-  -n quorvel "wine $bin/quorvel.exe $code"
+  -n quorvel "wine $bin/quorvel.exe $code" \
+  -n run_noop "wine $bin/quorvel.exe -e $code $bin/quorvel_noop.exe"
 python3 - "$json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 noop, quorvel = results["noop"]["median"], results["quorvel"]["median"]
 print(f"median noop {noop*1000:.1f} ms, quorvel {quorvel*1000:.1f} ms, ratio {quorvel/noop:.3f}")
+run = results["run_noop"]["median"]
+added = (run - noop) / noop
+print(f"median quorvel -e <code> noop {run*1000:.1f} ms: adds {added:.2f} do-nothing starts "
+      f"({'within' if added <= 1 else 'ABOVE'} the one allowed)")
 PY
 rm -f "$json"
 wine "$bin/quorvel.exe" -r >/dev/null
