@@ -1,5 +1,6 @@
 // EncodeCredentialCode, then DecodeCredentialCode: the code has its stated form and
-// length, and gives back the login's line, or the refusal its line calls for. The
+// length, and gives back the login's line (its fields escaped when one holds ':'), or
+// the refusal its line calls for. The
 // sealed code of the same login (EncodeProtectedCode, through the test platform's
 // sealing) decodes to the same outcome and line.
 //
@@ -33,7 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string user = fuzz::TextFromBytes(fields.size() > 1 ? fields[1] : std::string_view());
   const std::u16string password = fuzz::TextFromBytes(fields.size() > 2 ? fields[2] : std::string_view());
   const std::u16string login = server + u":*:*:" + user + u":" + password;
-  const std::string line = system.FromUnicode(login, system.ansi_code_page);
+  const auto ansi = [&](std::u16string_view text) { return system.FromUnicode(text, system.ansi_code_page); };
+  std::string line = ansi(login);
+  if (std::count(line.begin(), line.end(), ':') != 4) {
+    const auto escaped = [&](std::u16string_view text) {
+      std::string out;
+      for (const char c : ansi(text)) {
+        if (c == ':' || c == '\\') out += '\\';
+        out += c;
+      }
+      return out;
+    };
+    line = escaped(server) + ":*:*:" + escaped(user) + ":" + escaped(password);
+  }
   const auto context = [&] {
     return "login " + fuzz::Show(login) + " in code page " + std::to_string(system.ansi_code_page);
   };
@@ -49,24 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const DecodeResult result = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
   const std::string kept = line.substr(0, kMaxCredentialLineBytes);
-  const bool four_colons = std::count(kept.begin(), kept.end(), ':') == 4;
-  QUORVEL_FUZZ_CHECK(result.outcome == (four_colons ? DecodeOutcome::Decoded : DecodeOutcome::NotValid),
+  const bool five_fields = SplitCredentialLine(kept).has_value();
+  QUORVEL_FUZZ_CHECK(result.outcome == (five_fields ? DecodeOutcome::Decoded : DecodeOutcome::NotValid),
                      context() + " decoded as " + fuzz::ShowBytes(result.line));
-  if (four_colons)
+  if (five_fields)
     QUORVEL_FUZZ_CHECK(result.line == kept, context() + " decoded as " + fuzz::ShowBytes(result.line));
 
-  // A login that the check at -c lets through comes back field for field; one with
-  // a ':' in a field is refused by that check, and its code by the decoder.
+  // A login that the check at -c lets through comes back field for field, ':' and
+  // '\' included, and fits in the line the decoder keeps.
   const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password);
-  const bool colon = (server + user + password).find(u':') != std::u16string::npos;
-  QUORVEL_FUZZ_CHECK(!colon || problem.has_value(), context());
-  if (line.size() <= kMaxCredentialLineBytes) {
-    if (colon) QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::NotValid, context());
-    if (!problem) {
-      QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded &&
-                             system.ToUnicode(result.line, system.ansi_code_page) == login,
-                         context() + " decoded as " + fuzz::ShowBytes(result.line));
-    }
+  QUORVEL_FUZZ_CHECK(problem.has_value() || line.size() <= kMaxCredentialLineBytes, context());
+  if (!problem) {
+    const std::optional<CredentialFields> decoded_fields = SplitCredentialLine(result.line);
+    QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded && decoded_fields.has_value() &&
+                           system.ToUnicode((*decoded_fields)[0], system.ansi_code_page) == server &&
+                           (*decoded_fields)[1] == "*" && (*decoded_fields)[2] == "*" &&
+                           system.ToUnicode((*decoded_fields)[3], system.ansi_code_page) == user &&
+                           system.ToUnicode((*decoded_fields)[4], system.ansi_code_page) == password,
+                       context() + " decoded as " + fuzz::ShowBytes(result.line));
   }
 
   // The sealed form of the same login carries the same line: "p" and lower-case digits

@@ -51,16 +51,16 @@ std::u16string CurrentCode(std::string_view base64) {
   return u"z" + XorHexEncode(keys::kHexLayerKey, Widen(base64));
 }
 
-// A code built from its plaintext decodes to bytes 4 to 1027 of it, when they hold
-// exactly four ':'. `what` names the plaintext in a failure message.
+// A code built from its plaintext decodes to bytes 4 to 1027 of it, when they make a
+// credential line. `what` names the plaintext in a failure message.
 template <typename What>
 void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, const What& what) {
-  const bool four_colons = std::count(line.begin(), line.end(), ':') == 4;
+  const bool five_fields = SplitCredentialLine(line).has_value();
   const auto context = [&] {
     return what() + " gave " + fuzz::ShowResult(result) + ", expected " + fuzz::ShowBytes(line);
   };
-  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons, context());
-  if (four_colons) QUORVEL_FUZZ_CHECK(result.line == line, context());
+  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == five_fields, context());
+  if (five_fields) QUORVEL_FUZZ_CHECK(result.line == line, context());
 }
 
 }  // namespace

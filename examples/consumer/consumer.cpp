@@ -288,9 +288,9 @@ void CallCredential() {
 
   Check(IsHexText(u"0aF") && !IsHexText(u""), "IsHexText");
   Check(!FindLoginProblem(u"server", u"user", u"pw"), "FindLoginProblem of a good login");
-  const std::optional<LoginProblem> colon = FindLoginProblem(u"server", u"us:er", u"pw");
-  Check(colon && colon->field == LoginField::User && colon->fault == LoginFault::Colon,
-        "FindLoginProblem of a colon");
+  const std::optional<LoginProblem> control = FindLoginProblem(u"server", u"us\ter", u"pw");
+  Check(control && control->field == LoginField::User && control->fault == LoginFault::Control,
+        "FindLoginProblem of a control character");
   const std::string line = CredentialLine(u"server", u"user", u"pw");
   Check(line == "server:*:*:user:pw", "CredentialLine");
   const DecodeResult decoded = DecodeCredentialCode(Utf16(EncodeCredentialCode(u"server", u"user", u"pw")));

@@ -59,7 +59,7 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
   QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context());
 
   if (result.outcome == DecodeOutcome::Decoded) {
-    QUORVEL_FUZZ_CHECK(std::count(result.line.begin(), result.line.end(), ':') == 4, context());
+    QUORVEL_FUZZ_CHECK(SplitCredentialLine(result.line).has_value(), context());
     QUORVEL_FUZZ_CHECK(result.line.size() <= kMaxCredentialLineBytes, context());
   } else {
     QUORVEL_FUZZ_CHECK(result.line.empty(), context());
@@ -72,10 +72,10 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
 
   if (!current && !sealed && result.outcome != DecodeOutcome::NotACode) {
     const std::string expected = ExpectedLegacyLine(digits);
-    const bool four_colons = std::count(expected.begin(), expected.end(), ':') == 4;
-    QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == four_colons,
+    const bool five_fields = SplitCredentialLine(expected).has_value();
+    QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == five_fields,
                        context() + ", expected line " + ShowBytes(expected));
-    if (four_colons)
+    if (five_fields)
       QUORVEL_FUZZ_CHECK(result.line == expected, context() + ", expected " + ShowBytes(expected));
   }
 

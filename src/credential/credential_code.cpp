@@ -1,6 +1,7 @@
 #include "credential/credential_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -63,6 +64,9 @@ std::string LegacyFormatLine(std::u16string_view digits) {
   return AnsiPrefixWithin(std::u16string_view(deciphered).substr(kPrefixLength), kMaxCredentialLineBytes);
 }
 
+// The bytes the password file takes only behind a '\'.
+bool NeedsEscape(char c) { return c == ':' || c == '\\'; }
+
 // A format's marker letter counts in either case.
 bool IsMarker(char16_t first, char marker) {
   return first == static_cast<char16_t>(marker) || first == static_cast<char16_t>(marker - 'a' + 'A');
@@ -86,24 +90,30 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   platform::Platform& system = platform::Current();
   const std::pair<LoginField, std::u16string_view> fields[] = {
       {LoginField::Server, server}, {LoginField::User, user}, {LoginField::Password, password}};
-  std::size_t line_bytes = 0;
-  std::optional<LoginField> passes_limit;
-  for (const auto& [field, text] : fields) {
-    if (text.find(u':') != std::u16string_view::npos) return LoginProblem{field, LoginFault::Colon};
+  std::array<std::string, 3> bytes;
+  bool escaped = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& [field, text] = fields[i];
     if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 32 || c == 127; })) {
       return LoginProblem{field, LoginFault::Control};
     }
     // A character the code page lacks comes back as the substitute character: the code
     // would carry another password than the one typed.
-    const std::string bytes = ToAnsi(text);
-    if (system.ToUnicode(bytes, system.AnsiCodePage()) != text) {
+    bytes[i] = ToAnsi(text);
+    if (system.ToUnicode(bytes[i], system.AnsiCodePage()) != text) {
       return LoginProblem{field, LoginFault::NotInAnsi};
     }
-    // The separators ":*:*:" after the server and ":" after the user.
-    line_bytes += bytes.size() + (field == LoginField::Server ? 5 : field == LoginField::User ? 1 : 0);
-    if (line_bytes > kMaxCredentialLineBytes && !passes_limit) passes_limit = field;
+    escaped = escaped || bytes[i].find(':') != std::string::npos;
   }
-  if (passes_limit) return LoginProblem{*passes_limit, LoginFault::TooLong};
+  // Counted as CredentialLine joins them: the separators ":*:*:" after the server and
+  // ":" after the user, and a '\' before every ':' and '\' when one field holds ':'.
+  std::size_t line_bytes = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    line_bytes += bytes[i].size() + (i == 0 ? 5 : i == 1 ? 1 : 0);
+    if (escaped)
+      line_bytes += static_cast<std::size_t>(std::count_if(bytes[i].begin(), bytes[i].end(), NeedsEscape));
+    if (line_bytes > kMaxCredentialLineBytes) return LoginProblem{fields[i].first, LoginFault::TooLong};
+  }
   return std::nullopt;
 }
 
@@ -112,7 +122,56 @@ std::string CredentialLine(std::u16string_view server, std::u16string_view user,
   std::u16string login;
   login.reserve(server.size() + 5 + user.size() + 1 + password.size());
   login.append(server).append(u":*:*:").append(user).append(u":").append(password);
-  return ToAnsi(login);
+  std::string line = ToAnsi(login);
+  // The separators are all the ':' there are: the line every version has written.
+  if (std::count(line.begin(), line.end(), ':') == 4) return line;
+  line = EscapedPasswordFileField(ToAnsi(server));
+  line.append(":*:*:").append(EscapedPasswordFileField(ToAnsi(user)));
+  line.append(":").append(EscapedPasswordFileField(ToAnsi(password)));
+  return line;
+}
+
+std::vector<std::string> PasswordFileFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '\\' && at + 1 < line.size()) {
+      fields.back() += line[++at];
+    } else if (line[at] == ':') {
+      fields.emplace_back();
+    } else {
+      fields.back() += line[at];
+    }
+  }
+  return fields;
+}
+
+std::string EscapedPasswordFileField(std::string_view field) {
+  std::string escaped;
+  escaped.reserve(field.size() + 8);
+  for (const char c : field) {
+    if (NeedsEscape(c)) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::optional<CredentialFields> SplitCredentialLine(std::string_view line) {
+  CredentialFields fields;
+  if (std::count(line.begin(), line.end(), ':') == 4) {
+    // Not escaped: a '\' here is a byte of the login like any other.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t colon = line.find(':', start);
+      fields[i] = line.substr(start, colon - start);
+      start = colon + 1;
+    }
+    fields[4] = line.substr(start);
+    return fields;
+  }
+  std::vector<std::string> read = PasswordFileFields(line);
+  if (read.size() != fields.size()) return std::nullopt;
+  std::move(read.begin(), read.end(), fields.begin());
+  return fields;
 }
 
 std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
@@ -165,7 +224,7 @@ DecodeResult DecodeCredentialCode(std::u16string_view argument) {
       return {DecodeOutcome::NotValid, {}};
     }
   }
-  if (std::count(line.begin(), line.end(), ':') != 4) return {DecodeOutcome::NotValid, {}};
+  if (!SplitCredentialLine(line)) return {DecodeOutcome::NotValid, {}};
   return {DecodeOutcome::Decoded, std::move(line)};
 }
 

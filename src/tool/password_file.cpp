@@ -6,6 +6,7 @@
 
 #include "base/debug_trace.h"
 #include "base/system_info.h"
+#include "credential/credential_code.h"
 #include "io/io_utils.h"
 #include "platform/error.h"
 #include "platform/platform.h"
@@ -74,15 +75,24 @@ bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
   return IsFolder(folder) && System().CanCreateFileBeside(path);
 }
 
-// The password file reads a backslash as the escape of the character after it, so a
-// backslash of the login is written doubled; the line holds no other character that
-// needs it (a login with ':' never decodes).
+// The password file reads a backslash as the escape of the character after it, so
+// every '\' and ':' inside a field is written behind one. A credential line of the
+// escaped form gives its own bytes back.
 std::string EscapedForPasswordFile(std::string_view line) {
   std::string escaped;
   escaped.reserve(line.size() + 8);
-  for (const char c : line) {
-    if (c == '\\') escaped += '\\';
-    escaped += c;
+  const std::optional<CredentialFields> fields = SplitCredentialLine(line);
+  if (!fields) {
+    // No line a code carries: its ':' stay separators.
+    for (const char c : line) {
+      if (c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  }
+  for (std::size_t i = 0; i < fields->size(); ++i) {
+    if (i > 0) escaped += ':';
+    escaped += EscapedPasswordFileField((*fields)[i]);
   }
   return escaped;
 }
@@ -127,13 +137,12 @@ bool IsMarker(std::string_view text) {
   return true;
 }
 
-// A line as the program writes it: a server without ':', then ":*:*:", a user, ':'
-// and a password.
+// A line as the program writes it: a server, then "*" twice, a user and a password,
+// each field read as the client reads it.
 bool IsProgramShaped(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == 0 || colon == std::string_view::npos || text[0] == '#') return false;
-  const std::string_view after = text.substr(colon);
-  return after.substr(0, 5) == ":*:*:" && after.find(':', 5) != std::string_view::npos;
+  if (text.empty() || text[0] == '#') return false;
+  const std::vector<std::string> fields = PasswordFileFields(text);
+  return fields.size() >= 5 && !fields[0].empty() && fields[1] == "*" && fields[2] == "*";
 }
 
 // Nothing but line ends, after a byte-order mark.

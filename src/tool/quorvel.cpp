@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/text_file.h"
 #include "credential/credential_code.h"
@@ -14,6 +15,7 @@
 #include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
+#include "tool/version.h"
 
 namespace quorvel {
 
@@ -43,7 +45,7 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
 };
 // What a batch file's author needs besides, after the lines above, which stay as they
 // have always been.
-constexpr std::array<std::u16string_view, 25> kMoreUsageLines = {
+constexpr std::u16string_view kMoreUsageLines[] = {
     u" Quorvel -p <server> <user> [<password>]",
     u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.",
     u"",
@@ -53,6 +55,12 @@ constexpr std::array<std::u16string_view, 25> kMoreUsageLines = {
     u"",
     u" Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi",
     u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
+    u"",
+    u" Quorvel -i <dati criptati>",
+    u"   Mostra server, utente e tipo del codice indicato, senza la password.",
+    u"",
+    u" Quorvel --version",
+    u"   Mostra la versione del programma.",
     u"",
     u" Quorvel /?  (oppure -h, -? o --help)",
     u"   Mostra questo testo.",
@@ -76,12 +84,19 @@ constexpr std::u16string_view kNotValid = u"Quorvel - La password crittografata 
 constexpr std::u16string_view kOtherAccount =
     u"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
     u"(oppure \u00E8 danneggiata).";
+// What "-i" tells of a code: server, user, and which kind of code it is.
+constexpr std::u16string_view kServerIs = u"Quorvel - Server: ";
+constexpr std::u16string_view kUserIs = u"Quorvel - Utente: ";
+constexpr std::u16string_view kCurrentKind = u"Quorvel - Tipo: codice -c, nel formato attuale.";
+constexpr std::u16string_view kLegacyKind =
+    u"Quorvel - Tipo: codice nel formato delle versioni precedenti, ancora accettato.";
+constexpr std::u16string_view kProtectedKind =
+    u"Quorvel - Tipo: codice -p, legato a un utente Windows e a un computer: questo utente, "
+    u"su questo computer, pu\u00F2 usarlo.";
 // A login refused at "-c" or "-p": the part it concerns, then what is wrong with it.
 constexpr std::u16string_view kServerSubject = u"Quorvel - Il server";
 constexpr std::u16string_view kUserSubject = u"Quorvel - L'utente";
 constexpr std::u16string_view kPasswordSubject = u"Quorvel - La password";
-constexpr std::u16string_view kHoldsColon =
-    u" contiene il carattere ':', che il file delle password non ammette.";
 constexpr std::u16string_view kOutsideAnsi =
     u" contiene caratteri che la codepage ANSI del sistema non rappresenta.";
 constexpr std::u16string_view kHoldsControl =
@@ -142,8 +157,6 @@ std::u16string LoginProblemLine(const LoginProblem& problem) {
                       : problem.field == LoginField::User ? kUserSubject
                                                           : kPasswordSubject);
   switch (problem.fault) {
-    case LoginFault::Colon:
-      return line += kHoldsColon;
     case LoginFault::NotInAnsi:
       return line += kOutsideAnsi;
     case LoginFault::Control:
@@ -220,14 +233,14 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
   return ExitStatus::Done;
 }
 
-// A credential-code argument decoded: the credential line, or the status line that
-// refuses the argument.
-struct DecodedArgument {
+// What every command that takes a code makes of it: the credential line, or the
+// status line that refuses the argument.
+struct CodeReading {
   std::string line;
-  std::u16string_view refusal;  // empty when `line` holds the login
+  std::u16string_view refusal;  // empty when the line was decoded
 };
 
-DecodedArgument DecodeArgument(std::u16string_view argument) {
+CodeReading ReadCode(std::u16string_view argument) {
   DecodeResult decoded = DecodeCredentialCode(argument);
   switch (decoded.outcome) {
     case DecodeOutcome::NotACode:
@@ -243,9 +256,41 @@ DecodedArgument DecodeArgument(std::u16string_view argument) {
 }
 
 ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
-  const DecodedArgument decoded = DecodeArgument(argument);
-  if (!decoded.refusal.empty()) return Refuse(decoded.refusal);
-  return WritePasswordFile(password_file, decoded.line) ? ExitStatus::Done : ExitStatus::NotDone;
+  const CodeReading code = ReadCode(argument);
+  if (!code.refusal.empty()) return Refuse(code.refusal);
+  return WritePasswordFile(password_file, code.line) ? ExitStatus::Done : ExitStatus::NotDone;
+}
+
+// A field of a decoded line as a console line may show it: a code that no version
+// made may hold line ends that would forge further lines.
+std::u16string Shown(std::string_view field) {
+  platform::Platform& system = platform::Current();
+  std::u16string text = system.ToUnicode(field, system.AnsiCodePage());
+  for (char16_t& c : text) {
+    if (c < 32 || c == 127) c = u'?';
+  }
+  return text;
+}
+
+// "-i": what a batch file's code is for, read without setting it, so the password
+// never reaches a file, the clipboard or the screen.
+ExitStatus DescribeCode(std::u16string_view argument) {
+  const CodeReading code = ReadCode(argument);
+  if (!code.refusal.empty()) return Refuse(code.refusal);
+  const CredentialFields fields = *SplitCredentialLine(code.line);
+  WriteStatusLine(std::u16string(kServerIs) + Shown(fields[0]));
+  WriteStatusLine(std::u16string(kUserIs) + Shown(fields[3]));
+  // Accepted, so not empty: its first character tells the format, as in decoding.
+  const char16_t marker = argument.front();
+  WriteStatusLine(marker == u'z' || marker == u'Z'   ? kCurrentKind
+                  : marker == u'p' || marker == u'P' ? kProtectedKind
+                                                     : kLegacyKind);
+  return ExitStatus::Done;
+}
+
+ExitStatus ShowVersion() {
+  WriteTextLine(std::u16string(kProductName) + u" " + std::u16string(kProductVersion));
+  return ExitStatus::Done;
 }
 
 // "-e <code> <program> ...": the program gets the login in a file of its own, named
@@ -254,7 +299,7 @@ ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string
 // The program's command line is the rest of ours as written, so that quotes and
 // backslashes reach it untouched by a split and a re-join.
 int RunWithLogin(const std::vector<std::u16string>& arguments) {
-  const DecodedArgument decoded = DecodeArgument(Argument(arguments, 2));
+  const CodeReading decoded = ReadCode(Argument(arguments, 2));
   if (!decoded.refusal.empty()) {
     WriteStatusLine(decoded.refusal, Stream::Error);
     return static_cast<int>(ExitStatus::Refused);
@@ -290,8 +335,12 @@ bool RunsProgram(const std::vector<std::u16string>& arguments) {
   return IsCommand(Argument(arguments, 1), u"-e");
 }
 
-ExitStatus RunPasswordFileCommand(const std::vector<std::u16string>& arguments) {
+// Every command but "-e": the tool does the work itself and writes on standard output.
+ExitStatus RunOwnCommand(const std::vector<std::u16string>& arguments) {
   if (arguments.empty() || IsHelpRequest(arguments.front())) return ShowUsage();
+  // Neither touches the password file, so its path is not even looked for.
+  if (IsCommand(arguments.front(), u"--version")) return ShowVersion();
+  if (IsCommand(arguments.front(), u"-i")) return DescribeCode(Argument(arguments, 2));
   // Found for every command, also for "-c", which never uses it.
   const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);
@@ -308,7 +357,7 @@ ExitStatus RunPasswordFileCommand(const std::vector<std::u16string>& arguments) 
 
 int RunCommand(const std::vector<std::u16string>& arguments) {
   if (RunsProgram(arguments)) return RunWithLogin(arguments);
-  return static_cast<int>(RunPasswordFileCommand(arguments));
+  return static_cast<int>(RunOwnCommand(arguments));
 }
 
 // The top-level report: the error's class name, ": " and its message.

@@ -210,8 +210,10 @@ TEST_F(PasswordFile, DamagedCutOrOddProtectedCodesAreRefusedAndTheFileKept) {
 TEST_F(PasswordFile, RefusedCodesLeaveTheFileAlone) {
   MakeFolder();
   WriteFileBytes(File(), "kept:*:*:a:b\r\n");
+  // A login with ':' is no refusal any more; a code cut short is one.
+  const std::wstring cut = CodeFor(L"h", L"u", L"p:q");
   for (const std::wstring& argument :
-       {std::wstring(L"z1"), std::wstring(L"-x"), CodeFor(L"h", L"u", L"p:q")}) {
+       {std::wstring(L"z1"), std::wstring(L"-x"), cut.substr(0, cut.size() - 2)}) {
     EXPECT_EQ(Run({argument}).exit_code, 1u);
   }
   EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
@@ -18,8 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "base/xor_hex.h"
 #include "child_process.h"
+#include "credential/autokey.h"
 #include "credential/credential_code.h"
+#include "credential/keys.h"
 #include "credential/protected_code.h"
 
 namespace quorvel::testing {
@@ -130,6 +134,12 @@ TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
             "\r\n"
             " Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi\r\n"
             " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
+            "\r\n"
+            " Quorvel -i <dati criptati>\r\n"
+            "   Mostra server, utente e tipo del codice indicato, senza la password.\r\n"
+            "\r\n"
+            " Quorvel --version\r\n"
+            "   Mostra la versione del programma.\r\n"
             "\r\n"
             " Quorvel /?  (oppure -h, -? o --help)\r\n"
             "   Mostra questo testo.\r\n"
@@ -348,8 +358,6 @@ TEST(QuorvelExe, LoginsThatNoCodeCouldCarryAreRefusedAndTheClipboardKept) {
     std::vector<std::wstring> arguments;
     std::string line;
   } cases[] = {
-      {{L"-c", L"db.local", L"backup", L"pa:ss"},
-       "Quorvel - La password contiene il carattere ':', che il file delle password non ammette.\r\n"},
       // Neither letter is in the ANSI code page; best-fit mapping once made them "AL".
       {{L"-c", L"h", L"u", L"\u0100\u0141"},
        "Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n"},
@@ -361,11 +369,105 @@ TEST(QuorvelExe, LoginsThatNoCodeCouldCarryAreRefusedAndTheClipboardKept) {
     EXPECT_EQ(result.exit_code, 1u);
     EXPECT_EQ(ReadClipboard(), L"something older");
   }
-  // A code made for such a login by an earlier version is still refused.
-  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"pa:ss");
+  // A code that carries a login with ':' unescaped, as earlier designs encoded it, is
+  // still refused: its line has six fields.
+  const std::string base64 = EncryptToBase64("q7~db.local:*:*:backup:pa:ss", keys::kCodeStartKey,
+                                             keys::kCodeMultiplier, keys::kCodeAddend);
+  const std::u16string code = u"z" + XorHexEncode(keys::kHexLayerKey, Text(base64));
   const ChildResult result = RunQuorvel({std::wstring(code.begin(), code.end())});
   EXPECT_EQ(result.output, NotValidLine());
   EXPECT_EQ(result.exit_code, 1u);
+}
+
+// A ':' or '\' anywhere in the login reaches the password file behind a '\', as the
+// client reads it, from the codes of both commands.
+TEST(QuorvelExe, ALoginWithAColonIsEncodedAndWrittenEscaped) {
+  const TemporaryFolder appdata;
+  const Environment environment = {{L"APPDATA", appdata.Path()}};
+  const struct {
+    std::wstring server, user, password;
+    std::string written;
+  } cases[] = {
+      {L"dbserver", L"backup", L"Pa:ss", "dbserver:*:*:backup:Pa\\:ss"},
+      {L"dbserver", L"backup", L"Pa\\:ss", "dbserver:*:*:backup:Pa\\\\\\:ss"},
+      {L"dbserver", L"backup", L":\\", "dbserver:*:*:backup:\\:\\\\"},
+      {L"h:1", L"dom\\u:x", L"p\u00E8", Ansi(L"h\\:1:*:*:dom\\\\u\\:x:p\u00E8")},
+  };
+  for (const auto& c : cases) {
+    for (const wchar_t* command : {L"-c", L"-p"}) {
+      const ChildResult made = RunQuorvel({command, c.server, c.user, c.password});
+      ASSERT_EQ(made.exit_code, 0u) << made.output;
+      const std::string code = CodeFromOutput(made.output);
+      const ChildResult set = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);
+      EXPECT_EQ(set.output, "Quorvel - Password impostata.\r\n");
+      EXPECT_EQ(set.exit_code, 0u);
+      EXPECT_EQ(ReadFileBytes(appdata.Path() + L"\\postgresql\\pgpass.conf"), c.written + "\r\n\r\n")
+          << Ansi(command) << " " << c.written;
+    }
+  }
+}
+
+// "-i" reads a code without setting it: the password file's folder is never made, the
+// clipboard kept, and no run of three characters of the password shows.
+TEST(QuorvelExe, InfoDescribesACodeAndTouchesNothing) {
+  const std::wstring password = L"Zq7!Wx:9#vK";
+  const TemporaryFolder appdata;
+  const Environment environment = {{L"APPDATA", appdata.Path()}};
+  const struct {
+    std::string code;
+    std::string kind;
+  } cases[] = {
+      {EncodeCredentialCode(u"db:local", u"backup", Text(Ansi(password))), "codice -c, nel formato attuale."},
+      {EncodeProtectedCode(u"db:local", u"backup", Text(Ansi(password))),
+       Ansi(L"codice -p, legato a un utente Windows e a un computer: questo utente, su questo computer, "
+            L"pu\u00F2 usarlo.")},
+  };
+  for (const auto& c : cases) {
+    PutOnClipboard(L"something older");
+    const ChildResult result =
+        RunChild(QuorvelExe(), {L"-i", std::wstring(c.code.begin(), c.code.end())}, environment);
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(result.output,
+              "Quorvel - Server: db:local\r\nQuorvel - Utente: backup\r\nQuorvel - Tipo: " + c.kind + "\r\n");
+    for (std::size_t at = 0; at + 3 <= password.size(); ++at) {
+      EXPECT_EQ(result.output.find(Ansi(password.substr(at, 3))), std::string::npos);
+    }
+    EXPECT_EQ(ReadClipboard(), L"something older");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(appdata.Path()) / "postgresql"));
+  }
+  const ChildResult refused = RunChild(QuorvelExe(), {L"-i", L"z1"}, environment);
+  EXPECT_EQ(refused.output, NotValidLine());
+  EXPECT_EQ(refused.exit_code, 1u);
+}
+
+// The version the program prints is the one the system's own reader finds in its file.
+TEST(QuorvelExe, VersionIsTheProductVersionOfTheVersionResource) {
+  const std::wstring exe = QuorvelExe();
+  DWORD ignored = 0;
+  std::vector<char> block(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+  WORD* translation = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &size) &&
+              size >= 4);
+  const auto text = [&](const wchar_t* name) {
+    wchar_t key[80];
+    std::swprintf(key, 80, L"\\StringFileInfo\\%04x%04x\\%ls", translation[0], translation[1], name);
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    return VerQueryValueW(block.data(), key, reinterpret_cast<void**>(&value), &length) && length > 0
+               ? std::wstring(value)
+               : std::wstring();
+  };
+  const std::wstring version = text(L"ProductVersion");
+  ASSERT_FALSE(version.empty());
+  for (const wchar_t* command : {L"--version", L"--Version"}) {
+    const ChildResult result = RunQuorvel({command});
+    EXPECT_EQ(result.exit_code, 0u);
+    EXPECT_EQ(result.output, Ansi(text(L"ProductName") + L" " + version) + "\r\n");
+  }
 }
 
 TEST(QuorvelExe, LoginsThatCanNeverLogInAreRefusedAndTheClipboardKept) {

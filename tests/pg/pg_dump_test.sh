@@ -141,4 +141,36 @@ for setting in "" "Roaming" "%%USERPROFILE%%\\AppData\\Roaming"; do
   check "$what: nothing under the current folder" test ! -e "$PWD/Roaming"
 done
 
+# Logins with ':' in any field, and a password that ends in '\': the password file holds
+# them escaped, and the client logs in with what it reads back. Each role may read the
+# table through the role that owns it.
+colon_logins=("quorvel_colon1" 'Pa:ss' "quorvel_colon2" 'Pa\:ss' "quorvel_colon3" 'Pa:\' "quorvel:user" 'Us3r-Pw!')
+for ((i = 0; i < ${#colon_logins[@]}; i += 2)); do
+  as_server "$pg_bin/psql" -h "$work" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
+    -v name="${colon_logins[i]}" -v secret="${colon_logins[i + 1]}" -v owner="$role" <<'SQL'
+CREATE ROLE :"name" LOGIN PASSWORD :'secret';
+GRANT :"owner" TO :"name";
+SQL
+done
+for ((i = 0; i < ${#colon_logins[@]}; i += 2)); do
+  login_user=${colon_logins[i]}
+  login_password=${colon_logins[i + 1]}
+  for command in -c -p; do
+    what="$command $login_user / $login_password"
+    code=$(quorvel "$command" 127.0.0.1 "$login_user" "$login_password" | sed -n 's/^Quorvel - Password codificata:  //p')
+    check "$what: a code is made" test -n "$code"
+    check "$what: quorvel <code> sets the password" test "$(quorvel "$code")" = "Quorvel - Password impostata."
+    escaped_user=${login_user//\\/\\\\}
+    escaped_password=${login_password//\\/\\\\}
+    check "$what: the file holds the login escaped" \
+      test "$(cat "$pgpass" 2>/dev/null)" = "$(printf '127.0.0.1:*:*:%s:%s\r\n\r' "${escaped_user//:/\\:}" "${escaped_password//:/\\:}")"
+    [ ! -f "$pgpass" ] || chmod 0600 "$pgpass"
+    rm -f "$work/dump.sql"
+    dump_colon() { PGPASSFILE=$pgpass dump_as "$login_user"; }
+    check "$what: pg_dump -w logs in" dump_colon
+    check "$what: the dump holds the table's row" grep -q 'ok-42' "$work/dump.sql"
+    check "$what: quorvel -r removes the password" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+  done
+done
+
 summary "pg_dump test"

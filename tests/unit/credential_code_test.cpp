@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ std::u16string LegacyCode(std::u16string_view line) {
 std::size_t ExpectedCodeLength(std::size_t line_bytes) { return 1 + 8 * ((line_bytes + 3 + 2) / 3); }
 
 DecodeResult Decode(const std::string& code) { return DecodeCredentialCode(Widen(code)); }
+
+// A current-format code of any line, one the encoder might never write.
+std::string CodeOfLine(std::string_view line) {
+  const std::string base64 = EncryptToBase64("q7~" + std::string(line), keys::kCodeStartKey,
+                                             keys::kCodeMultiplier, keys::kCodeAddend);
+  return "z" + Narrow(XorHexEncode(keys::kHexLayerKey, Widen(base64)));
+}
 
 // Most tests install their own fake, so that conversions and draws are the same on
 // every platform the tests run on.
@@ -198,25 +206,83 @@ TEST_F(CredentialCodeTest, DamagedCodesAreNotValid) {
   }
 }
 
-TEST_F(CredentialCodeTest, OnlyLinesWithExactlyFourColonsDecode) {
+// The rule of every version before escaping: a decoded line is a login when it holds
+// exactly four ':'. A code of a login with ':' has to fail it, or those versions would
+// set a password cut at the first ':'.
+bool EarlierVersionsAccept(std::string_view line) { return std::count(line.begin(), line.end(), ':') == 4; }
+
+TEST_F(CredentialCodeTest, LoginsWithAColonTravelEscapedAndEarlierVersionsRefuseThem) {
   const struct {
     std::u16string server, user, password;
-    DecodeOutcome outcome;
     std::string line;
   } cases[] = {
-      {u"srv", u"", u"", DecodeOutcome::Decoded, "srv:*:*::"},
-      {u"", u"", u"", DecodeOutcome::Decoded, ":*:*::"},
-      {u"srv", u"us:er", u"pw", DecodeOutcome::NotValid, ""},
-      {u"srv", u"user", u"p:w", DecodeOutcome::NotValid, ""},
+      {u"srv", u"user", u"p:w", "srv:*:*:user:p\\:w"},
+      {u"srv", u"user", u"p\\:w", "srv:*:*:user:p\\\\\\:w"},
+      {u"srv", u"user", u":\\", "srv:*:*:user:\\:\\\\"},
+      {u"srv", u"user", u":", "srv:*:*:user:\\:"},
+      {u"srv", u"us:er", u"pw", "srv:*:*:us\\:er:pw"},
+      {u"db:5432", u"u", u"pw", "db\\:5432:*:*:u:pw"},
+      // Once a field holds ':', the backslashes of every field are escaped too.
+      {u"\\\\h\\s", u"dom\\u", u"a:b\\", "\\\\\\\\h\\\\s:*:*:dom\\\\u:a\\:b\\\\"},
+      {u"h\u00E9st", u"u", u"caf\u00E8:", "h\xE9st:*:*:u:caf\xE8\\:"},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(CredentialLine(c.server, c.user, c.password), c.line);
     const std::string code = EncodeCredentialCode(c.server, c.user, c.password);
-    // The encoder takes any login; only the decoder judges the line.
-    EXPECT_EQ(Plaintext(code).substr(3), Narrow(c.server + u":*:*:" + c.user + u":" + c.password));
+    EXPECT_EQ(Plaintext(code).substr(3), c.line);
     const DecodeResult result = Decode(code);
-    EXPECT_EQ(result.outcome, c.outcome) << Narrow(c.user + u":" + c.password);
+    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << c.line;
     EXPECT_EQ(result.line, c.line);
+    const std::optional<CredentialFields> fields = SplitCredentialLine(result.line);
+    ASSERT_TRUE(fields.has_value()) << c.line;
+    EXPECT_EQ(*fields, (CredentialFields{Narrow(c.server), "*", "*", Narrow(c.user), Narrow(c.password)}));
+    EXPECT_FALSE(EarlierVersionsAccept(result.line)) << c.line;
+    // The sealed code carries the same line.
+    const std::string sealed = EncodeProtectedCode(c.server, c.user, c.password);
+    EXPECT_EQ(Decode(sealed).line, c.line);
   }
+  // Without ':' the line is the plain one every version reads, backslashes and all.
+  EXPECT_EQ(CredentialLine(u"\\\\h", u"dom\\u", u"a\\"), "\\\\h:*:*:dom\\u:a\\");
+  EXPECT_TRUE(EarlierVersionsAccept(CredentialLine(u"\\\\h", u"dom\\u", u"a\\")));
+}
+
+// A line that is not cut into exactly five fields is no login, whichever form it has.
+TEST_F(CredentialCodeTest, LinesOfTheWrongShapeAreNotValid) {
+  const struct {
+    std::string line;
+    std::optional<CredentialFields> fields;
+  } cases[] = {
+      {"srv:*:*::", CredentialFields{"srv", "*", "*", "", ""}},
+      {":*:*::", CredentialFields{"", "*", "*", "", ""}},
+      // Four ':': plain, so a '\' is a byte like any other, also before a ':'.
+      {"s\\:*:*:u:p\\", CredentialFields{"s\\", "*", "*", "u", "p\\"}},
+      {"h:5432:db:u:p", CredentialFields{"h", "5432", "db", "u", "p"}},
+      // More: read as the client reads the file.
+      {"s:*:*:u:p\\:w", CredentialFields{"s", "*", "*", "u", "p:w"}},
+      {"s\\:1:*:*:u:p\\x\\", CredentialFields{"s:1", "*", "*", "u", "px\\"}},
+      {"s:*:*:u:p\\::", std::nullopt},
+      {"srv:*:*:user:p:w", std::nullopt},
+      {"s:*:*:u:p\\\\:w", std::nullopt},  // the escaped backslash frees the ':'
+      {"srv:*:*:user", std::nullopt},
+      {"srv\\:*:*:user", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCredentialLine(c.line), c.fields) << c.line;
+    const DecodeResult result = Decode(CodeOfLine(c.line));
+    EXPECT_EQ(result.outcome, c.fields ? DecodeOutcome::Decoded : DecodeOutcome::NotValid) << c.line;
+    EXPECT_EQ(result.line, c.fields ? c.line : "") << c.line;
+  }
+}
+
+TEST(PasswordFileFields, EscapesAreReadAsTheClientReadsThem) {
+  EXPECT_EQ(PasswordFileFields(""), std::vector<std::string>{""});
+  EXPECT_EQ(PasswordFileFields("a\\:b:c\\\\:\\d\\"), (std::vector<std::string>{"a:b", "c\\", "d\\"}));
+  for (const std::string field : {"", "plain", ":", "\\", "a:\\b\\:", "\\\\::"}) {
+    const std::string escaped = EscapedPasswordFileField(field);
+    EXPECT_EQ(PasswordFileFields(escaped), std::vector<std::string>{field}) << escaped;
+  }
+  EXPECT_EQ(EscapedPasswordFileField("a:\\"), "a\\:\\\\");
 }
 
 TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
@@ -236,22 +302,15 @@ TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
       {std::u16string(1030, u's') + u":*:*:user:pw", DecodeOutcome::NotValid, 0},
   };
   for (const auto& c : cases) {
-    // Split back into server and the rest at the first colon, as the encoder joins them.
-    const std::size_t colon = c.line.find(u':');
-    const std::u16string server = c.line.substr(0, colon);
-    const std::size_t user_end = c.line.find(u':', colon + 5);
-    const std::u16string user = c.line.substr(colon + 5, user_end - colon - 5);
-    const std::u16string password = c.line.substr(user_end + 1);
-
-    const std::string code = EncodeCredentialCode(server, user, password);
     const std::string line = Narrow(c.line);
-    EXPECT_EQ(code.size(), ExpectedCodeLength(line.size()));
-    EXPECT_EQ(Plaintext(code).substr(3), line);
-
-    const DecodeResult result = Decode(code);
+    const DecodeResult result = Decode(CodeOfLine(line));
     EXPECT_EQ(result.outcome, c.outcome) << "line of " << line.size() << " bytes";
     EXPECT_EQ(result.line, line.substr(0, c.kept)) << "line of " << line.size() << " bytes";
   }
+  // The encoder itself cuts nothing.
+  const std::string code = EncodeCredentialCode(u"srv", u"user", std::u16string(3000, u'p'));
+  EXPECT_EQ(code.size(), ExpectedCodeLength(3013));
+  EXPECT_EQ(Plaintext(code).substr(3), "srv:*:*:user:" + std::string(3000, 'p'));
 }
 
 TEST_F(CredentialCodeTest, LegacyCodesDecodeToTheirEnd) {
@@ -481,6 +540,61 @@ TEST_F(CredentialCodeTest, DefaultKeysReadAndWriteTheSameCodesAsEver) {
   EXPECT_EQ(legacy.outcome, DecodeOutcome::Decoded);
   EXPECT_EQ(legacy.line, "legacy.example.org:*:*:bob:caf\xE9");
   EXPECT_EQ(LegacyCode(u"legacy.example.org:*:*:bob:caf\u00E9"), legacy_code);
+}
+
+// Logins without ':' keep the codes of the versions before escaping: these were made
+// by such a version under the default keys and the same draws, and a change of the
+// line's form for them would make every code in the field another one.
+TEST_F(CredentialCodeTest, LoginsWithoutAColonKeepTheirCodesByteForByte) {
+  if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
+  const struct {
+    platform::CodePage ansi;
+    std::u16string server, user, password;
+    std::string code, sealed;
+  } cases[] = {
+      {1252, u"db.example.org", u"backup", u"S3greta!",
+       "z1c237f2a1f0d3c043f081f393d1b02031d601d1a3b220e001811237b2e2c21013d0d24383c7925281a3a030938603c20211a"
+       "7676",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f003e38743f223b372a363f7435283d6070607060383b39312f2a6009693d283f2e3b7b9e"},
+      {1252, u"localhost", u"postgres", u"1234",
+       "z1c237f2a1908003a3b321b0428093d2e73001379187d1a1d19732c0606220f3b11283311261b727d",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f013635393b363235292e60706070602a35292e3d283f29606b68696e8f"},
+      {1252, u"db", u"dom\\backup", u"pa\\ss\\",
+       "z1c237f2a1f0d3c2a0d387c3f720e7b1d0103002f0d231832603d7c0f7e24067b2c023f31",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f023e3860706070603e353706383b39312f2a602a3b062929061b"},
+      {1252, u"\\\\srv\\share", u"u", u"\\",
+       "z1c237f2a2f00382d2c2c29193d217a1e78273d7a3a3b22230504730e131a7676",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f03060629282c0629323b283f60706070602f6006b8"},
+      {1252, u"*", u"backup", u"p w \"q\" & | < > ^ % !",
+       "z1c237f2a0a3927222c7a2402033c0d243a047b2c7f11721932313d32231d12250e01236005013f2c647e2827391f1f2e2d1a"
+       "7676",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f04706070607060383b39312f2a602a7a2d7a782b787a7c7a267a667a647a047a7f7a7b70"},
+      {1252, u"h\u00E9st", u"\u20AC", u"caf\u00E8", "z1c237f2a1a0f78011339207204190c3d2427601b04722519",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f0532b3292e6070607060da60393b3cb269"},
+      {65001, u"h\u00E9st", u"\u0141ukasz", u"\u00E0\u00E8",
+       "z1c237f2a1a092e1e247e20252309291f221a607b3e3f7d787d0573601c73783a230a7676",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f063299f3292e60706070609fdb2f313b29206099fa99f2c5"},
+      {1252, u"srv", u"", u"", "z1c237f2a1c64123812007b2606027f0e",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f0729282c6070607060607c"},
+      {1252, u"", u"", u"", "z1c237f2a0e20312f323f1204",
+       "p7365616c65641f50432d5546464943494f1f7465737465721f51756f7276656c202d702063726564656e7469616c206c696e"
+       "651f0860706070606092"},
+  };
+  for (const auto& c : cases) {
+    fake_.ansi_code_page = c.ansi;
+    fake_.random_values = {17, 64, 42};
+    EXPECT_EQ(EncodeCredentialCode(c.server, c.user, c.password), c.code) << c.code;
+    // The fake seals without salt but counts its blobs, so the rows run in order.
+    EXPECT_EQ(EncodeProtectedCode(c.server, c.user, c.password), c.sealed) << c.sealed;
+  }
 }
 
 }  // namespace

@@ -90,6 +90,9 @@ TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas
       {"# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
        kMarker + kLine + "\r\n# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
        "# " + kMarkerText + "\r\nh:*:*:u:p\r\n"},
+      // Fields with escaped ':' are of the program's shape; an escaped separator is none.
+      {kMarker + "h\\:1:*:*:u\\::p\\:\r\n", kLine + "\r\n\r\n", ""},
+      {kMarker + "h:*\\:*:u:p\r\n", kMarker + kLine + "\r\nh:*\\:*:u:p\r\n", "h:*\\:*:u:p\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ContentWithProgramLine(c.existing, kLine), c.written) << c.existing;
@@ -322,6 +325,31 @@ TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseTha
     disk.stdout_bytes.clear();
     EXPECT_TRUE(WritePasswordFile(path, kLine)) << c.why;
     EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
+  }
+}
+
+// Each field goes in as the client reads it back: ':' and '\\' behind a '\\'. A line of
+// the escaped form (from a login with ':') is already that; a plain one has only its
+// backslashes doubled, as ever.
+TEST_F(PasswordFileOutcome, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
+  const struct {
+    std::string line;
+    std::string written;
+  } cases[] = {
+      {"db:*:*:dom\\u:p\\", "db:*:*:dom\\\\u:p\\\\"},
+      {"db:*:*:u:p\\:w", "db:*:*:u:p\\:w"},
+      {"h\\:1:*:*:dom\\\\u\\:x:\\:\\\\", "h\\:1:*:*:dom\\\\u\\:x:\\:\\\\"},
+  };
+  for (const auto& c : cases) {
+    disk.files = {{path, "h:*:*:u:p\r\n"}};
+    ASSERT_TRUE(WritePasswordFile(path, c.line)) << c.line;
+    EXPECT_EQ(disk.files.at(path), kMarker + c.written + "\r\nh:*:*:u:p\r\n");
+    // Written again and removed, the escaped line is still known as the program's.
+    ASSERT_TRUE(WritePasswordFile(path, kLine));
+    EXPECT_EQ(disk.files.at(path), kMarker + kLine + "\r\nh:*:*:u:p\r\n") << c.line;
+    ASSERT_TRUE(WritePasswordFile(path, c.line));
+    ASSERT_TRUE(RemovePasswordFile(path));
+    EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n") << c.line;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "base/xor_hex.h"
+#include "credential/autokey.h"
 #include "credential/credential_code.h"
+#include "credential/keys.h"
+#include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
 #include "fake_platform.h"
 
@@ -88,6 +93,12 @@ TEST_F(QuorvelTest, UsageKeepsItsNineteenLinesThenAddsTheRestAndStatusZero) {
   ASSERT_GE(nineteenth_end, design_end.size());
   EXPECT_EQ(out.substr(nineteenth_end - design_end.size(), design_end.size()), design_end);
   EXPECT_EQ(out.substr(nineteenth_end).rfind(" Quorvel -p <server> <user> [<password>]\r\n", 0), 0u);
+  EXPECT_NE(out.find("\r\n Quorvel -i <dati criptati>\r\n"
+                     "   Mostra server, utente e tipo del codice indicato, senza la password.\r\n\r\n"
+                     " Quorvel --version\r\n   Mostra la versione del programma.\r\n\r\n"
+                     " Quorvel /?  (oppure -h, -? o --help)\r\n",
+                     nineteenth_end),
+            std::string::npos);
   for (const char* status : {"\r\n 0  ", "\r\n 1  ", "\r\n 2  ", "\r\n 3  "}) {
     EXPECT_NE(out.find(status, nineteenth_end), std::string::npos) << status;
   }
@@ -320,13 +331,8 @@ TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
 }
 
 TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
-  const std::string colon = " contiene il carattere ':', che il file delle password non ammette.\r\n";
   const std::string outside = " contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n";
   ExpectRefusedByBothCommands({
-      {{u"db:5432", u"backup", u"s3cret"}, "Quorvel - Il server" + colon},
-      {{u"db", u"back:up", u"s3cret"}, "Quorvel - L'utente" + colon},
-      {{u"db", u"backup", u"pa:ss"}, "Quorvel - La password" + colon},
-      {{u"db", u"backup", u":"}, "Quorvel - La password" + colon},
       {{u"d\u0141", u"backup", u"pa:ss"}, "Quorvel - Il server" + outside},
       {{u"db", u"\u20AC\u0100", u""}, "Quorvel - L'utente" + outside},
       {{u"db", u"backup", u"\u0100\u0141"}, "Quorvel - La password" + outside},
@@ -349,10 +355,146 @@ TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
   }
 }
 
+// Earlier designs encoded a login with ':' as it stood; such a code still sets nothing,
+// since its line has more fields than a login.
 TEST_F(QuorvelTest, CodesOfALoginWithAColonFromEarlierVersionsAreStillRefused) {
-  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"pa:ss");
-  EXPECT_EQ(Run({std::u16string(code.begin(), code.end())}), 1);
-  EXPECT_EQ(fake.stdout_bytes, kNotValid);
+  const std::string base64 = EncryptToBase64("q7~db.local:*:*:backup:pa:ss", keys::kCodeStartKey,
+                                             keys::kCodeMultiplier, keys::kCodeAddend);
+  const std::u16string code =
+      u"z" + XorHexEncode(keys::kHexLayerKey, std::u16string(base64.begin(), base64.end()));
+  for (const char16_t* command : {u"", u"-i"}) {
+    fake.stdout_bytes.clear();
+    std::vector<std::u16string> arguments = {code};
+    if (*command != u'\0') arguments.insert(arguments.begin(), command);
+    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(fake.stdout_bytes, kNotValid);
+  }
+}
+
+// A login with ':' is carried as it was typed, also where escaping makes the line reach
+// the 1024 bytes that decoding keeps.
+TEST_F(QuorvelTest, LoginsWithAColonAreEncodedAndTheLimitCountsTheirEscapes) {
+  for (const char16_t* command : {u"-c", u"-p"}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"db", u"back:up", u"Pa:ss\\"}), 0) << fake.stdout_bytes;
+    const std::string code = CodeFromOutput();
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(decoded.line, "db:*:*:back\\:up:Pa\\:ss\\\\");
+
+    // "db:*:*:backup:" takes 14 bytes, and each ':' of the password two.
+    const std::u16string fills = std::u16string(1000, u'p') + std::u16string(5, u':');
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"db", u"backup", fills}), 0) << fake.stdout_bytes;
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"db", u"backup", fills + u"p"}), 1);
+    EXPECT_EQ(
+        fake.stdout_bytes,
+        "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n");
+  }
+}
+
+// The older format is no longer written, so its codes are made here.
+std::u16string LegacyCode(std::u16string_view line) {
+  std::uint32_t state = PositionWeightedSum(CharCodesToHex(keys::kLegacyKeyText));
+  std::u16string enciphered;
+  for (const char16_t p : u"q7~" + std::u16string(line)) {
+    const std::uint32_t c = (p & 0xFFu) ^ (state >> 8);
+    enciphered.push_back(static_cast<char16_t>(c));
+    state = ((state + c) * static_cast<std::uint32_t>(keys::kLegacyMultiplier) +
+             static_cast<std::uint32_t>(keys::kLegacyAddend)) &
+            0x7FFFu;
+  }
+  return XorHexEncode(keys::kHexLayerKey, enciphered);
+}
+
+// "-i" names server, user and kind of every readable code, and nothing of the password:
+// no run of three of its characters shows. The fake's file system aborts when touched.
+TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
+  // No ':' in it: the older format's line has to be cut at its four ':'.
+  const std::u16string password = u"Zq7!Wx\\9#vK";
+  const auto code_of = [](const std::string& code) { return std::u16string(code.begin(), code.end()); };
+  const std::string kind = "Quorvel - Tipo: ";
+  const struct {
+    std::u16string code;
+    std::string server, user, kind;
+  } cases[] = {
+      {code_of(EncodeCredentialCode(u"db.local", u"backup", password)), "db.local", "backup",
+       "codice -c, nel formato attuale."},
+      {code_of(EncodeCredentialCode(u"h:1", u"dom\\u:x", password)), "h:1", "dom\\u:x",
+       "codice -c, nel formato attuale."},
+      {LegacyCode(u"legacy.local:*:*:bob:" + password), "legacy.local", "bob",
+       "codice nel formato delle versioni precedenti, ancora accettato."},
+      {code_of(EncodeProtectedCode(u"db.local", u"backup", password)), "db.local", "backup",
+       "codice -p, legato a un utente Windows e a un computer: questo utente, su questo computer, "
+       "pu\xF2 usarlo."},
+      {code_of(EncodeCredentialCode(u"caf\u00E8", u"", password)), "caf\xE8", "",
+       "codice -c, nel formato attuale."},
+  };
+  for (const auto& c : cases) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({u"-i", c.code}), 0) << c.server;
+    EXPECT_EQ(fake.stdout_bytes, "Quorvel - Server: " + c.server + "\r\nQuorvel - Utente: " + c.user +
+                                     "\r\n" + kind + c.kind + "\r\n");
+    for (std::size_t at = 0; at + 3 <= password.size(); ++at) {
+      EXPECT_EQ(fake.stdout_bytes.find(Narrow(password.substr(at, 3))), std::string::npos)
+          << Narrow(password.substr(at, 3));
+    }
+    EXPECT_FALSE(fake.clipboard.has_value());
+  }
+  // Line ends in a field that no version wrote cannot forge lines of their own.
+  fake.stdout_bytes.clear();
+  EXPECT_EQ(Run({u"-I", LegacyCode(u"a\rQuorvel - Tipo x\n:*:*:u\x01:p")}), 0);
+  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Server: a?Quorvel - Tipo x?\r\nQuorvel - Utente: u?\r\n" + kind +
+                                   "codice nel formato delle versioni precedenti, ancora accettato.\r\n");
+}
+
+TEST_F(QuorvelTest, InfoRefusesWhatSettingWouldRefuseWithTheSameLine) {
+  const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
+  fake.user_name = u"someone";  // the fake unseals only for the account that sealed
+  const struct {
+    std::vector<std::u16string> arguments;
+    const std::string& expected;
+  } cases[] = {
+      {{u"-i"}, kNotACode},
+      {{u"-i", u""}, kNotACode},
+      {{u"-i", u"-x"}, kNotACode},
+      {{u"-i", u"z1"}, kNotValid},
+      {{u"-i", u"0123456789abcdef"}, kNotValid},
+      {{u"-i", u"p12345"}, kNotValid},
+      {{u"-i", std::u16string(sealed.begin(), sealed.end())}, kOtherAccount},
+      {{u"-ix"}, kNotACode},
+  };
+  for (const auto& c : cases) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run(c.arguments), 1) << c.expected;
+    EXPECT_EQ(fake.stdout_bytes, c.expected);
+    // "quorvel <code>" gives the same line for the same argument.
+    if (c.arguments.size() == 2 && !c.arguments[1].empty()) {
+      fake.stdout_bytes.clear();
+      EXPECT_EQ(Run({c.arguments[1]}), 1);
+      EXPECT_EQ(fake.stdout_bytes, c.expected);
+    }
+  }
+  EXPECT_FALSE(fake.clipboard.has_value());
+}
+
+TEST_F(QuorvelTest, VersionPrintsNameAndVersionAndNothingElse) {
+  for (const char16_t* command : {u"--version", u"--VERSION"}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"ignored"}), 0);
+    const std::string& out = fake.stdout_bytes;
+    ASSERT_EQ(out.rfind("Quorvel ", 0), 0u) << out;
+    // Three numbers, as the version resource holds them.
+    const std::string version = out.substr(8, out.size() - 10);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+  }
+  EXPECT_FALSE(fake.clipboard.has_value());
+  fake.stdout_bytes.clear();
+  EXPECT_EQ(Run({u"-version"}), 1) << "a near miss is a code candidate";
+  EXPECT_EQ(fake.stdout_bytes, kNotACode);
 }
 
 // A folder that exists and takes files, and a file write whose outcome the test sets.
