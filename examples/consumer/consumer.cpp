@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,6 +41,7 @@
 #include "platform/message_catalogue.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
 #include "tool/quorvel.h"
@@ -407,6 +409,16 @@ void CallTool(const std::u16string& folder) {
         "WritePasswordFile");
   Check(RemovePasswordFile(pgpass) && !TFyxFile::Exists(pgpass), "RemovePasswordFile");
   Check(RunQuorvel({u"not a code!"}) == static_cast<int>(ExitStatus::Refused), "RunQuorvel");
+  Check(ContentOfLoginAlone("server:*:*:user:p\\w") == "server:*:*:user:p\\\\w\r\n\r\n",
+        "ContentOfLoginAlone");
+  Check(CommandLineAfter(u"tool.exe -e z1 \"a b\" c", 3) == u"\"a b\" c", "CommandLineAfter");
+  Check(ProgramOf(u"\"C:\\a b\\p.exe\" -x") == u"C:\\a b\\p.exe", "ProgramOf");
+  // A private file for a program that the system runs here: cmd, whose status comes back.
+  os::Platform& system = os::Current();
+  const std::unique_ptr<os::HeldFile> held = system.CreatePrivateFile("server:*:*:user:pw\r\n\r\n");
+  Check(TFyxFile::Exists(held->Path()), "CreatePrivateFile");
+  Check(system.RunProgram(u"cmd /c exit 5", u"PGPASSFILE", held->Path()) == 5, "RunProgram");
+  Check(!system.CommandLine().empty(), "CommandLine");
 }
 
 }  // namespace

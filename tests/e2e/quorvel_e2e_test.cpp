@@ -132,6 +132,10 @@ TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
             " Quorvel -p <server> <user> [<password>]\r\n"
             "   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.\r\n"
             "\r\n"
+            " Quorvel -e <dati criptati> <programma> [<parametri>...]\r\n"
+            "   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file\r\n"
+            "   temporaneo che solo lui legge e che sparisce quando il programma termina.\r\n"
+            "\r\n"
             " Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi\r\n"
             " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
             "\r\n"
@@ -150,6 +154,8 @@ TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
             " 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto\r\n"
             "    o non rimosso\r\n"
             " 3  errore imprevisto\r\n"
+            " Con -e: lo stato del programma; se il programma non parte, 1, 2 o 3 come\r\n"
+            " sopra (2: file temporaneo non creato o programma non avviato).\r\n"
             "\r\n" +
                 Ansi(L"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...") +
                 "\r\n"

@@ -173,6 +173,21 @@ TEST_F(RunWithLogin, ARefusedCodeOrAProgramThatCannotStartEndsWithALineOnStandar
   EXPECT_GT(missing.errors.size(), start.size() + 2) << "with the system's reason";
 }
 
+// The program killed: the tool ends with the status it was killed with, and the file
+// goes with the tool.
+TEST_F(RunWithLogin, AProgramThatIsKilledEndsTheToolWithItsStatusAndLeavesNoFile) {
+  HeldChild tool(QuorvelExe(), {L"-e", Code(), Child(), L"wait"});
+  const std::string line = tool.ReadLine();
+  ASSERT_EQ(line.rfind("pid ", 0), 0u) << line;
+  const std::wstring file = Wide(line.substr(line.find(" file ") + 6));
+  const HANDLE program = OpenProcess(PROCESS_TERMINATE, FALSE, std::stoul(line.substr(4)));
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(TerminateProcess(program, 77));
+  CloseHandle(program);
+  EXPECT_EQ(tool.Release(), 77ul);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // Runs for real only as the SYSTEM account (the suite registers it once more with
 // USER=SYSTEM): the account that the password file commands refuse, and that many
 // scheduled tasks run under.

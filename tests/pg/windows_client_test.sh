@@ -124,7 +124,7 @@ check "the client is refused once more" client_refused "$role"
 # "quorvel -e": the client, run by the tool, logs in with a file of its own that no
 # one else can name and that is gone once the tool has ended; the user's file is never
 # made, and a PGPASSFILE already set is not what the client reads.
-temp=$(WINEPREFIX=$prefix winepath -u "$(wine_output "$wine_run" "$prefix" cmd /c echo %TEMP%)" 2>/dev/null)
+temp=$(wine_folder "$wine_run" "$prefix" TEMP)
 run_with_login() {  # run_with_login ROLE [CODE]: the client as the program of -e
   local status=0
   QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" -e "${2:-$code}" "$client_win" 127.0.0.1 "$port" "$1" postgres \
@@ -132,6 +132,7 @@ run_with_login() {  # run_with_login ROLE [CODE]: the client as the program of -
   echo "$status" >"$work/status"
 }
 no_login_file_left() { ! compgen -G "$temp/quorvel-*.conf" >/dev/null; }
+check "the wine user's temporary folder is found" test -n "$temp"
 check "no file of a login in the temporary folder beforehand" no_login_file_left
 run_with_login "$role"
 check "-e: the client logs in as the code's login" test "$(tr -d '\r' <"$work/client.out")" = "$role"

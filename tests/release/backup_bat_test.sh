@@ -30,7 +30,7 @@ appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
 pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
 check "the wine user's password file is found" test -n "$appdata" -a -n "$pgpass"
 
-temp=$(WINEPREFIX=$prefix winepath -u "$(wine_output "$wine_run" "$prefix" cmd /c echo %TEMP%)" 2>/dev/null)
+temp=$(wine_folder "$wine_run" "$prefix" TEMP)
 check "the wine user's temporary folder is found" test -n "$temp"
 
 # The same batch file with a code that no build accepts.

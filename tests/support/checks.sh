@@ -26,3 +26,16 @@ wine_output() {
   tr -d '\r' <"$out"
   rm -f "$out"
 }
+
+#   wine_folder WINE_RUN PREFIX NAME: the Unix path of the folder that the Windows
+#   variable NAME names (TEMP, APPDATA) in the prefix; a wine that printed nothing
+#   (as one starting under load now and then does) is asked again, twice at most.
+wine_folder() {
+  local value
+  for _ in 1 2 3; do
+    value=$(wine_output "$1" "$2" cmd /c echo "%$3%")
+    [ -z "$value" ] || [ "$value" = "%$3%" ] || break
+    value=
+  done
+  [ -n "$value" ] && WINEPREFIX=$2 winepath -u "$value" 2>/dev/null
+}

@@ -35,20 +35,50 @@ class PrivateFile : public HeldFile {
   Handle handle_;
 };
 
+// The security functions come from advapi32, which is loaded here, on first use, so
+// that no other command pays for it at start-up.
+struct SecurityFunctions {
+  decltype(&::OpenProcessToken) open_process_token = Bound<decltype(&::OpenProcessToken)>("OpenProcessToken");
+  decltype(&::GetTokenInformation) get_token_information =
+      Bound<decltype(&::GetTokenInformation)>("GetTokenInformation");
+  decltype(&::GetLengthSid) get_length_sid = Bound<decltype(&::GetLengthSid)>("GetLengthSid");
+  decltype(&::InitializeAcl) initialize_acl = Bound<decltype(&::InitializeAcl)>("InitializeAcl");
+  decltype(&::AddAccessAllowedAce) add_access_allowed_ace =
+      Bound<decltype(&::AddAccessAllowedAce)>("AddAccessAllowedAce");
+  decltype(&::InitializeSecurityDescriptor) initialize_security_descriptor =
+      Bound<decltype(&::InitializeSecurityDescriptor)>("InitializeSecurityDescriptor");
+  decltype(&::SetSecurityDescriptorDacl) set_security_descriptor_dacl =
+      Bound<decltype(&::SetSecurityDescriptorDacl)>("SetSecurityDescriptorDacl");
+  decltype(&::SetSecurityDescriptorControl) set_security_descriptor_control =
+      Bound<decltype(&::SetSecurityDescriptorControl)>("SetSecurityDescriptorControl");
+
+  template <typename Function>
+  static Function Bound(const char* name) {
+    const Function function = BindOnce<Function>(L"advapi32.dll", name);
+    if (function == nullptr) RaiseLastError();
+    return function;
+  }
+};
+
+const SecurityFunctions& Security() {
+  static const SecurityFunctions functions;
+  return functions;
+}
+
 // The security identifier of the account running this process.
 std::vector<unsigned char> AccountSid() {
+  const SecurityFunctions& security = Security();
   HANDLE raw = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) RaiseLastError();
+  if (!security.open_process_token(GetCurrentProcess(), TOKEN_QUERY, &raw)) RaiseLastError();
   const Handle token(raw);
   DWORD size = 0;
-  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+  security.get_token_information(token.get(), TokenUser, nullptr, 0, &size);
   if (size == 0) RaiseLastError();
   std::vector<unsigned char> user(size);
-  if (!GetTokenInformation(token.get(), TokenUser, user.data(), size, &size)) RaiseLastError();
+  if (!security.get_token_information(token.get(), TokenUser, user.data(), size, &size)) RaiseLastError();
   const PSID sid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-  std::vector<unsigned char> copy(GetLengthSid(sid));
-  if (!CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid)) RaiseLastError();
-  return copy;
+  const auto* first = static_cast<const unsigned char*>(sid);
+  return std::vector<unsigned char>(first, first + security.get_length_sid(sid));
 }
 
 // An access list with one entry, full access for `sid`, and a descriptor that marks it
@@ -56,14 +86,15 @@ std::vector<unsigned char> AccountSid() {
 // one that others can read.
 struct OwnerOnly {
   explicit OwnerOnly(std::vector<unsigned char> account) : sid(std::move(account)) {
+    const SecurityFunctions& security = Security();
     const DWORD acl_size = static_cast<DWORD>(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
     acl.resize((acl_size + sizeof(DWORD) - 1) / sizeof(DWORD));
     PACL list = reinterpret_cast<PACL>(acl.data());
-    if (!InitializeAcl(list, acl_size, ACL_REVISION) ||
-        !AddAccessAllowedAce(list, ACL_REVISION, FILE_ALL_ACCESS, sid.data()) ||
-        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&descriptor, TRUE, list, FALSE) ||
-        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+    if (!security.initialize_acl(list, acl_size, ACL_REVISION) ||
+        !security.add_access_allowed_ace(list, ACL_REVISION, FILE_ALL_ACCESS, sid.data()) ||
+        !security.initialize_security_descriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !security.set_security_descriptor_dacl(&descriptor, TRUE, list, FALSE) ||
+        !security.set_security_descriptor_control(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
       RaiseLastError();
     }
     attributes.nLength = sizeof(attributes);
@@ -173,13 +204,23 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   }
 
   // Started suspended, so that it runs nothing outside the job; the standard handles
-  // are inherited as they are (our private file's handle is not inheritable).
+  // are inherited as they are (our private file's handle is not inheritable). Without
+  // a console of our own there is none to share, and the program gets none either,
+  // only our standard handles: the system would otherwise open a new console for it.
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
+  DWORD console = 0;
+  if (GetConsoleCP() == 0) {
+    console = DETACHED_PROCESS;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  }
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
-                      &started)) {
+                      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | console, environment.data(), nullptr,
+                      &startup, &started)) {
     RaiseLastError();
   }
   const Handle process(started.hProcess);
