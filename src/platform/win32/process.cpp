@@ -205,14 +205,15 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
 
   // Started suspended, so that it runs nothing outside the job; the standard handles
   // are inherited as they are (our private file's handle is not inheritable). Without
-  // a console of our own there is none to share, and the program gets none either,
-  // only our standard handles: the system would otherwise open a new console for it.
+  // a console of our own there is none to share: the program gets a console without a
+  // window, which what it starts shares in turn, and our standard handles, where the
+  // system would otherwise give it the new console's.
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started{};
   DWORD console = 0;
   if (GetConsoleCP() == 0) {
-    console = DETACHED_PROCESS;
+    console = CREATE_NO_WINDOW;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
