@@ -236,6 +236,10 @@ class Platform {
   // As ReadFileContent, but a file that another process's sharing keeps closed for a
   // moment is retried as ReplaceFileContent retries.
   virtual std::string ReadFileContentWaiting(std::u16string_view path) = 0;
+  // The file that opening `path` reaches when `path` or a folder in it is a link:
+  // the path of the link's target, as the system names it. `path` itself when no link
+  // is followed, when there is no file, or when the system cannot tell.
+  virtual std::u16string LinkedFilePath(std::u16string_view path) { return std::u16string(path); }
 
   // --- Reading configuration files ----------------------------------------
   // The whole content of an existing file. Others may read and write it meanwhile, as

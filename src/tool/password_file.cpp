@@ -249,19 +249,25 @@ bool RemovePasswordFile(std::u16string_view path) {
     WriteStatusLine(kRemoved);
     return true;
   }
+  // Through a link, the file that goes is the one the client reads: the link's target.
+  // That file is emptied rather than deleted, so that the link keeps naming a file and
+  // the next set goes where the link points again.
+  const std::u16string file = path.empty() ? std::u16string() : System().LinkedFilePath(path);
+  const bool linked = file != path;
   if (removed) removed = RemoveLeftovers(path);
-  if (!path.empty() && IsFile(path)) {
+  if (linked) removed = RemoveLeftovers(file) && removed;
+  if (!file.empty() && IsFile(file)) {
     try {
-      const std::string content = System().ReadFileContentWaiting(path);
+      const std::string content = System().ReadFileContentWaiting(file);
       const std::string rest = ContentWithoutProgramLine(content);
-      if (HoldsNothing(rest)) {
-        System().RemoveFileWaiting(path);
+      if (HoldsNothing(rest) && !linked) {
+        System().RemoveFileWaiting(file);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
-        if (IsFile(path) && System().FileSize(path) != std::optional<std::int64_t>(0)) removed = false;
+        if (IsFile(file) && System().FileSize(file) != std::optional<std::int64_t>(0)) removed = false;
       } else if (rest != content) {
         try {
-          System().ReplaceFileContent(path, rest);
+          System().ReplaceFileContent(file, rest);
         } catch (const Error&) {
           // No room for a second copy (a full disk), or no right to make a file in the
           // folder: the shorter content is written over the file where it is, which
@@ -269,12 +275,12 @@ bool RemovePasswordFile(std::u16string_view path) {
           // mix of the two contents; but the program's line comes first, so it is the
           // first to be overwritten, and a password that stays for certain is worse
           // than a moment in which the file is half written.
-          System().ShortenFileContent(path, rest);
+          System().ShortenFileContent(file, rest);
         }
       }
     } catch (const Error&) {
       // Unread, the file may hold the program's line; unless it is empty.
-      if (System().FileSize(path) != std::optional<std::int64_t>(0)) removed = false;
+      if (System().FileSize(file) != std::optional<std::int64_t>(0)) removed = false;
     }
   }
   WriteStatusLine(removed ? kRemoved : kNotRemoved);
@@ -311,25 +317,33 @@ bool WritePasswordFile(std::u16string_view path, std::string_view credential_lin
       // A folder that cannot be made fails the writability check just below.
     }
   }
-  if (!IsWritableFolder(folder, path)) {
+  // A link is followed, as the client follows it to read the file: its target is
+  // replaced and the link stays (replaced itself, it would leave the target, and the
+  // password in it, behind).
+  const std::u16string file = System().LinkedFilePath(path);
+  const bool linked = file != path;
+  const std::u16string written_folder = linked ? FolderOf(file) : folder;
+  if (!IsWritableFolder(written_folder, file)) {
     std::u16string line(kNotWritableStart);
-    line.append(GetCurrentUserName()).append(kNotWritableMiddle).append(folder).append(u"\"");
+    line.append(GetCurrentUserName()).append(kNotWritableMiddle).append(written_folder).append(u"\"");
     WriteStatusLine(line);
     return false;
   }
 
   // Set read-only on purpose by someone: not replaced behind their back.
-  if (attributes && (*attributes & platform::attribute::kReadOnly) != 0) {
+  const std::optional<std::uint32_t> file_attributes = linked ? System().FileAttributes(file) : attributes;
+  if (file_attributes && (*file_attributes & platform::attribute::kReadOnly) != 0) {
     WriteStatusLine(std::u16string(kNamedFileStart) + std::u16string(path) + std::u16string(kIsReadOnly));
     return false;
   }
 
   RemoveLeftovers(path);
+  if (linked) RemoveLeftovers(file);
   try {
     // The other logins of the file are kept, so it is read first; a file that cannot
     // be read is not replaced, as that would lose them.
-    const std::string existing = IsFile(path) ? System().ReadFileContentWaiting(path) : std::string();
-    System().ReplaceFileContent(path,
+    const std::string existing = IsFile(file) ? System().ReadFileContentWaiting(file) : std::string();
+    System().ReplaceFileContent(file,
                                 ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
   } catch (const Error& error) {
     WriteFailed(error.Message());

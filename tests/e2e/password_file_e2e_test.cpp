@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,18 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   } while (FindNextFileW(search, &entry));
   FindClose(search);
   return names;
+}
+
+// The number the file system gives the file itself: a file replaced by another of the
+// same name has another one.
+std::uint64_t FileIdentity(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  return known ? (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow : 0;
 }
 
 std::wstring CurrentUser() {
@@ -93,8 +106,22 @@ TEST_F(PasswordFile, OtherLoginsSurviveSettingAgainAndRemoving) {
   EXPECT_EQ(removed.output, "Quorvel - Password rimossa.\r\n");
   EXPECT_EQ(removed.exit_code, 0u);
   EXPECT_EQ(ReadFileBytes(File()), others);
+  // With nothing of the program's in it, the file is left as it is, not written again,
+  // even while another program holds it open and would keep a rewrite out.
+  const std::uint64_t identity = FileIdentity(File());
+  ASSERT_NE(identity, 0u);
   EXPECT_EQ(Run({L"-r"}).exit_code, 0u) << "nothing of the program's is left";
   EXPECT_EQ(ReadFileBytes(File()), others);
+  EXPECT_EQ(FileIdentity(File()), identity) << "the file was written again";
+  const HANDLE held = CreateFileW(File().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult while_held = Run({L"-r"});
+  CloseHandle(held);
+  EXPECT_EQ(while_held.output, "Quorvel - Password rimossa.\r\n");
+  EXPECT_EQ(while_held.exit_code, 0u);
+  EXPECT_EQ(ReadFileBytes(File()), others);
+  EXPECT_EQ(FileIdentity(File()), identity) << "the file was written again";
 }
 
 // The file as the program writes it alone, also by earlier versions, is the

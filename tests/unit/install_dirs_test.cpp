@@ -125,10 +125,18 @@ TEST_F(InstallDirsTest, EncodingComesFromTheMarkOrElseFromTheBytes) {
       {"Societ\xC3", u"Societ\u00C3"},                        // a sequence cut short
       {"\xC0\xA0", u"\u00C0\u00A0"},                          // an overlong form of a blank
       {"\xED\xA0\xB0", u"\u00ED\u00A0\u00B0"},                // a surrogate
+      {"\xE0\x9F\xBF", u"\u00E0\u0178\u00BF"},                // overlong: the first trail below A0
+      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},      // above U+10FFFF
+      {"\xE2\x82\x41", u"\u00E2\u201AA"},                     // the last trail byte is none
+      {"\xF0\x9F\x98\x41", u"\u00F0\u0178\u02DCA"},           // the same in four bytes
+      {"\xEF\x80\x80 \xEF\xBF\xBD", u"\uF000 \uFFFD"},        // U+F000 to U+FFFF are UTF-8
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                    // the last character there is
       {"Plain", u"Plain"},
       // UTF-16 without a mark, known by its first character.
       {Utf16(u"[S\u00E0]", false, false), u"[S\u00E0]"},
       {Utf16(u"[S\u00E0]", true, false), u"[S\u00E0]"},
+      {Utf16(u"A", false, false), u"A"},  // one character alone
+      {Utf16(u"A", true, false), u"A"},
       {std::string("\xFF\xFE"
                    "A\0B",
                    5),
@@ -153,6 +161,8 @@ TEST_F(InstallDirsTest, LinesEndWithCrLfLfOrCrAndTheirTextAtANul) {
       {std::string("ab\0c\r\n\0\nd\0"sv), {u"ab", u"", u"d"}},
       {Utf16(u"a\r\nb\0c\rd\n"sv, false, true), {u"a", u"b", u"d"}},
       {Utf16(u"a\0x\nb\r\r\n"sv, true, false), {u"a", u"b", u""}},
+      {Utf16(u"a\r"sv, false, true), {u"a"}},  // a CR as the last unit: nothing read past it
+      {Utf16(u"a\rb\r"sv, true, true), {u"a", u"b"}},
       {"\xEF\xBB\xBFSociet\xC3\xA0\r\n\xC3\xA0", {u"Societ\u00E0", u"\u00E0"}},
   };
   for (const auto& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.expected) << c.bytes;

@@ -93,12 +93,22 @@ TEST(MessageCatalogue, AnythingButAWholeSortedUtf8CatalogueIsEmpty) {
       {"overlong UTF-8 of three bytes", Catalogue({{"a", "\xE0\x80\xAF"}}), 0},
       {"the first character of three bytes", Catalogue({{"a", "\xE0\xA0\x80"}}), 1},
       {"a surrogate in UTF-8", Catalogue({{"a", "\xED\xA0\x80"}}), 0},
+      {"the last surrogate in UTF-8", Catalogue({{"a", "\xED\xBF\xBF"}}), 0},
+      {"above U+10FFFF", Catalogue({{"a", "\xF4\x90\x80\x80"}}), 0},
+      {"overlong UTF-8 of four bytes", Catalogue({{"a", "\xF0\x8F\xBF\xBF"}}), 0},
+      {"the last trail byte not one", Catalogue({{"a", "\xE2\x82\x41"}}), 0},
+      {"the last of four trail bytes not one", Catalogue({{"a", "\xF0\x9F\x98\x41"}}), 0},
+      {"a character from U+F000 to U+FFFF", Catalogue({{"a", "\xEF\x80\x80\xEF\xBF\xBD"}}), 1},
+      {"the last character there is", Catalogue({{"a", "\xF4\x8F\xBF\xBF"}}), 1},
+      {"a header without a charset", Catalogue({{"", "Content-Type: text/plain\n"}, {"a", "b"}}), 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MessageCatalogue::Parse(c.bytes).size(), c.entries) << c.label;
   }
   EXPECT_EQ(MessageCatalogue::Parse(table_last).Find(u"giorno"), u"day");
   EXPECT_EQ(MessageCatalogue::Parse(Catalogue({{"a", "\xF0\x9F\x98\x80"}})).Find(u"a"), u"\U0001F600");
+  EXPECT_EQ(MessageCatalogue::Parse(Catalogue({{"a", "\xEF\x80\x80\xEF\xBF\xBD"}})).Find(u"a"),
+            u"\uF000\uFFFD");
   EXPECT_EQ(MessageCatalogue::Parse(Catalogue({{"a", "b"}})).Find(u"a"), u"b") << "no header: UTF-8";
 }
 

@@ -127,6 +127,9 @@ TEST_F(PasswordFilePath, IsTheFileThePostgreSqlClientReads) {
       {u"relative.pgpass", std::nullopt, u"relative.pgpass"},
       {u"", u"E:\\Roaming", u"E:\\Roaming\\postgresql\\pgpass.conf"},
       {std::nullopt, u"E:\\Roaming\\", u"E:\\Roaming\\postgresql\\pgpass.conf"},
+      // The last drive letters, in either case, are drives like the others.
+      {std::nullopt, u"Z:\\Roaming", u"Z:\\Roaming\\postgresql\\pgpass.conf"},
+      {std::nullopt, u"z:/Roaming", u"z:/Roaming\\postgresql\\pgpass.conf"},
       {std::nullopt, u"\\\\server\\profiles\\tester",
        u"\\\\server\\profiles\\tester\\postgresql\\pgpass.conf"},
       // A "%" that names no variable is part of the folder's name.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,17 @@ TEST_F(QuorvelTest, EncodeWritesTheCodeThenCopiesItThenConfirms) {
     const DecodeResult decoded = DecodeCredentialCode(*fake.clipboard);
     EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
     EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
+  }
+}
+
+// A password that looks like a request for help is a password like any other.
+TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
+  for (const char16_t* password : {u"/?", u"-h", u"--help"}) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(Run({u"-c", u"db.local", u"backup", password}), 0) << Narrow(password);
+    const std::string code = CodeFromOutput();
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(decoded.line, "db.local:*:*:backup:" + Narrow(password));
   }
 }
 
@@ -607,6 +619,9 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
        "EClipboardException: Cannot open clipboard: Accesso negato.\r\n"},
       {[] { throw platform::EOutOfResources(); }, "EOutOfResources: Out of system resources\r\n"},
       {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+      // A library's own exception: its message's bytes are Latin-1, kept whole.
+      {[] { throw std::runtime_error("Appunti: \xE8 gi\xE0 \xFF"); },
+       "Exception: Appunti: \xE8 gi\xE0 \xFF\r\n"},
   };
   for (const Case& c : cases) {
     fake.stdout_bytes.clear();

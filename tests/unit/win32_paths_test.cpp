@@ -19,6 +19,13 @@
 #include "platform/platform.h"
 
 namespace quorvel {
+
+// The path helper of the Win32 file calls, tested on its own for the forms whose
+// folders cannot be made here (a server's share, levels above the root).
+namespace platform {
+std::wstring FileSystemPath(std::u16string_view path);
+}  // namespace platform
+
 namespace {
 
 using testing::Text;
@@ -188,6 +195,33 @@ TEST_F(PathLengths, EveryOperationAnswersAlikeInShortAndLongFolders) {
   const std::vector<std::wstring> left{L"other.bin", L"source.bin", L"sub"};
   EXPECT_EQ(Tree(short_folder), left);
   EXPECT_EQ(Tree(long_folder), left);
+}
+
+// From 248 characters on, a path goes to the system in the long form, which it takes
+// literally: the form must name the file the short path names.
+TEST(LongPathForm, IsTheSystemsOwnReadingOfThePath) {
+  const std::wstring name(250, L'n');
+  const struct {
+    std::wstring given;
+    std::wstring expected;
+  } cases[] = {
+      {L"C:\\" + std::wstring(244, L'a'), L"C:\\" + std::wstring(244, L'a')},         // 247: as it is
+      {L"C:\\" + std::wstring(245, L'a'), L"\\\\?\\C:\\" + std::wstring(245, L'a')},  // 248: long
+      {L"C:/x/" + name + L"/b", L"\\\\?\\C:\\x\\" + name + L"\\b"},
+      {L"\\\\server\\share\\" + name, L"\\\\?\\UNC\\server\\share\\" + name},
+      {L"//server/share/" + name, L"\\\\?\\UNC\\server\\share\\" + name},
+      {L"C:\\..\\" + name, L"\\\\?\\C:\\" + name},           // nothing above the root
+      {L"C:\\" + name + L"\\x\\..", L"\\\\?\\C:\\" + name},  // a final ".."
+      {L"C:\\" + name + L"\\..", L"\\\\?\\C:\\"},
+      {L"C:\\" + name + L"\\.", L"\\\\?\\C:\\" + name},
+      {L"\\\\server\\share\\..\\" + name, L"\\\\?\\UNC\\server\\share\\" + name},
+      {L"\\\\server\\share\\" + name + L"\\..\\..\\x", L"\\\\?\\UNC\\server\\share\\x"},
+      {L"\\\\?\\C:\\" + name + L"\\..", L"\\\\?\\C:\\" + name + L"\\.."},  // literal already
+  };
+  for (const auto& c : cases) {
+    const std::u16string given(c.given.begin(), c.given.end());
+    EXPECT_EQ(platform::FileSystemPath(given), c.expected) << Text(c.given).size();
+  }
 }
 
 // The long form of a path with very many dots or levels costs time in proportion to

@@ -214,14 +214,18 @@ std::wstring LiteralPath(std::u16string_view path) {
 // The owner, group and access list of an existing file, as a self-relative security
 // descriptor; empty when there is no file or the system does not say.
 std::vector<unsigned char> SecurityOf(std::u16string_view path, bool with_owner = true) {
+  using FileSecurityFunction =
+      BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
+  static const auto get_file_security = BindOnce<FileSecurityFunction>(L"advapi32.dll", "GetFileSecurityW");
+  if (get_file_security == nullptr) return {};
   const std::wstring name = FileSystemPath(path);
   const SECURITY_INFORMATION wanted =
       DACL_SECURITY_INFORMATION | (with_owner ? OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION : 0);
   DWORD needed = 0;
-  GetFileSecurityW(name.c_str(), wanted, nullptr, 0, &needed);
+  get_file_security(name.c_str(), wanted, nullptr, 0, &needed);
   if (needed == 0) return {};
   std::vector<unsigned char> descriptor(needed);
-  if (!GetFileSecurityW(name.c_str(), wanted, descriptor.data(), needed, &needed)) return {};
+  if (!get_file_security(name.c_str(), wanted, descriptor.data(), needed, &needed)) return {};
   return descriptor;
 }
 
@@ -447,6 +451,35 @@ std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
   });
   if (error != ERROR_SUCCESS) throw CannotOpen(path, error);
   return ReadToEnd(file);
+}
+
+std::u16string Win32Platform::LinkedFilePath(std::u16string_view path) {
+  // Opened without FILE_FLAG_OPEN_REPARSE_POINT, the handle is of the file at the end
+  // of every link, as a reader that opens the path gets it.
+  const HANDLE file =
+      CreateFileW(FileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::u16string(path);
+  std::vector<wchar_t> buffer(MAX_PATH);
+  DWORD length = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    length = GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length < buffer.size()) break;
+    buffer.resize(length + 1);
+    length = 0;
+  }
+  CloseHandle(file);
+  if (length == 0 || length >= buffer.size()) return std::u16string(path);
+  // The answer is the literal form; the same file spelt otherwise (in another case, with
+  // "/" or "..") is no link, and keeps the name it was given.
+  const std::wstring final_path(buffer.data(), length);
+  const std::wstring given = LiteralPath(path);
+  if (CompareStringOrdinal(final_path.c_str(), static_cast<int>(final_path.size()), given.c_str(),
+                           static_cast<int>(given.size()), TRUE) == CSTR_EQUAL) {
+    return std::u16string(path);
+  }
+  return FromWide(final_path.data(), final_path.size());
 }
 
 bool Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {

@@ -63,6 +63,7 @@ class Win32Platform : public Platform {
   std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
   bool RemoveFileWaiting(std::u16string_view path) override;
   std::string ReadFileContentWaiting(std::u16string_view path) override;
+  std::u16string LinkedFilePath(std::u16string_view path) override;
 
   // Reading configuration files.
   std::string ReadFileContent(std::u16string_view path) override;
