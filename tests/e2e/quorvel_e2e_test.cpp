@@ -173,8 +173,8 @@ TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
 TEST(QuorvelExe, ImportsNoDllThatTheBatchFileCallDoesNotNeed) {
   const std::vector<std::string> dlls = ImportedDlls(QuorvelExe());
   EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end());
-  for (const char* avoided :
-       {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll", "crypt32.dll"}) {
+  for (const char* avoided : {"user32.dll", "shell32.dll", "ws2_32.dll", "wsock32.dll", "version.dll",
+                              "crypt32.dll", "advapi32.dll"}) {
     EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided;
   }
 }
