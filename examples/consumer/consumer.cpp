@@ -41,6 +41,7 @@
 #include "platform/message_catalogue.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
+#include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
 #include "tool/quorvel.h"
@@ -404,6 +405,8 @@ void CallIo(os::Win32Platform& system, const std::u16string& folder) {
 }
 
 void CallTool(const std::u16string& folder) {
+  Check(CommandLineAfter(uR"(tool.exe -e z1 "a b" \"c)", 3) == uR"("a b" \"c)", "CommandLineAfter");
+  Check(ProgramOf(uR"("C:\Program Files\x.exe" -a)") == uR"(C:\Program Files\x.exe)", "ProgramOf");
   const os::EncodedText console = ToConsoleText(u"\u00E8");
   Check(console.bytes == "\x8A" && console.code_page == os::kCodePage850, "ToConsoleText");
   WriteStatusLine(u"status: written");
