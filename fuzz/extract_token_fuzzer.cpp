@@ -13,8 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/debug_trace.h"
-#include "converting/converting.h"
+#include "converting/text.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/debug_trace.h"
+#include "converting/text.h"
 #include "fake_platform.h"
 #include "fuzz_support.h"
 

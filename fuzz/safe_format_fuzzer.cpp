@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/debug_trace.h"
+#include "converting/text.h"
 #include "fuzz_support.h"
 
 namespace {

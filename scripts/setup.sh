@@ -2,8 +2,8 @@
 # Installs what building and testing need on Debian or Ubuntu, only where it is
 # missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64, wine,
 # the gettext tools for the catalogues, the PostgreSQL server and client that the
-# pg_dump test runs, and clang with the libFuzzer and sanitizer runtimes for the fuzz
-# preset.
+# pg_dump test runs, clang with the libFuzzer and sanitizer runtimes for the fuzz
+# preset, and clang-format and clang-tidy for scripts/lint.sh.
 set -euo pipefail
 
 need=()
@@ -26,6 +26,8 @@ have_cmd python3 || need+=(python3)
 # xgettext, msgcmp and msgfmt check and compile the message catalogues.
 { have_cmd xgettext && have_cmd msgcmp && have_cmd msgfmt; } || need+=(gettext)
 have_cmd clang++ || need+=(clang)
+have_cmd clang-format || need+=(clang-format)
+have_cmd clang-tidy || need+=(clang-tidy)
 if ! have_cmd wine; then
   need+=(wine)
 fi

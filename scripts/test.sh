@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both flavours and runs every test: the portable
-# code natively under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz
-# harness for a short time, then the Windows build (unit tests and end-to-end tests of
+# Sets up what is missing, lints the sources, builds both flavours and runs every
+# test: the portable code natively under AddressSanitizer and UndefinedBehaviorSanitizer,
+# every fuzz harness for a short time, then the Windows build (unit tests and end-to-end tests of
 # quorvel.exe) under wine, and last the check that two builds give the same release.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +11,11 @@ jobs=$(nproc 2>/dev/null || echo 2)
 "$root/scripts/setup.sh"
 # The Windows build of libpq that a test logs in with, fetched once and checked.
 "$root/scripts/windows-libpq.sh" >/dev/null
+
+# A lint finding fails the run, but only at the end, so that it hides no test result.
+echo "=== lint: clang-format and clang-tidy ==="
+lint_status=0
+"$root/scripts/lint.sh" || lint_status=$?
 
 echo "=== native build, sanitizers ==="
 cmake --preset native
@@ -39,3 +44,8 @@ ctest --preset windows
 
 echo "=== release: two builds give the same quorvel.exe and zip ==="
 "$root/scripts/reproducible.sh"
+
+if [ "$lint_status" -ne 0 ]; then
+  echo "=== lint found problems: see its section above ===" >&2
+  exit 1
+fi

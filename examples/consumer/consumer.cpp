@@ -29,6 +29,7 @@
 #include "base/text_file.h"
 #include "base/xor_hex.h"
 #include "converting/converting.h"
+#include "converting/text.h"
 #include "credential/autokey.h"
 #include "credential/base64.h"
 #include "credential/credential_code.h"
@@ -270,6 +271,12 @@ void CallConverting() {
   Check(RemoveControlChars(u"a\tb") == u"ab", "RemoveControlChars");
   Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO"), "TextStartsWith and TextEndsWith");
   Check(RoundWithMode(2.5L, 1, 4) == 2 && RoundWithMode(2.5L, 1, 5) == 3, "RoundWithMode");
+  Check(RoundWithMode(7.5L, 5, RoundingMode::kUp) == 10 && RoundWithMode(-7.5L, 1, RoundingMode::kDown) == -7,
+        "RoundWithMode by RoundingMode");
+  Check(TrimBlanksAndControls(u" \tvalue\r") == u"value", "TrimBlanksAndControls");
+  Check(DecimalText(-42) == u"-42" && UpperHexText(0x1F, 4) == u"001F", "DecimalText and UpperHexText");
+  Check(FolderPart(u"C:\\a\\b.txt") == u"C:\\a\\" && FileNamePart(u"C:\\a\\b.txt") == u"b.txt",
+        "FolderPart and FileNamePart");
   Check(SignOf(-3) == -1 && AbsOf(-3) == 3, "SignOf and AbsOf");
   const double two_hours_ago = ToDateTimeValue(os::Current().Now()) - 2.0 / 24;
   Check(!GetPrettyAge(two_hours_ago, 1).empty() && GetPrettyAge(0, 1).empty(), "GetPrettyAge");
@@ -399,6 +406,8 @@ void CallIo(os::Win32Platform& system, const std::u16string& folder) {
 }
 
 void CallTool(const std::u16string& folder) {
+  Check(CommandLineAfter(uR"(tool.exe -e z1 "a b" \"c)", 3) == uR"("a b" \"c)", "CommandLineAfter");
+  Check(ProgramOf(uR"("C:\Program Files\x.exe" -a)") == uR"(C:\Program Files\x.exe)", "ProgramOf");
   const os::EncodedText console = ToConsoleText(u"\u00E8");
   Check(console.bytes == "\x8A" && console.code_page == os::kCodePage850, "ToConsoleText");
   WriteStatusLine(u"status: written");

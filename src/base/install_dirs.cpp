@@ -73,13 +73,6 @@ std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
 
 std::u16string Quoted(std::u16string_view text) { return Joined({u"\"", text, u"\""}); }
 
-// Blanks and control characters go from both ends, as an editor may leave them.
-std::u16string Trim(std::u16string_view text) {
-  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
-  return std::u16string(text);
-}
-
 std::u16string WithDelimiter(std::u16string_view folder) {
   std::u16string out(folder);
   if (out.empty() || out.back() != u'\\') out += u'\\';
@@ -165,8 +158,8 @@ void ReadConfiguration(std::u16string_view path, std::u16string_view key, std::u
       // condition ("IF") are never looked at.
       const std::size_t blank = upper.size() == value.size() ? upper.find(marker) : std::u16string::npos;
       if (blank == std::u16string::npos) return;
-      const std::u16string condition = ExpandPathMacros(
-          Trim(blank >= 2 ? std::u16string_view(value).substr(2, blank - 1) : std::u16string_view()));
+      const std::u16string condition = ExpandPathMacros(TrimBlanksAndControls(
+          blank >= 2 ? std::u16string_view(value).substr(2, blank - 1) : std::u16string_view()));
       const std::u16string left = TextBeforeChar(condition, u'=');
       const std::u16string right = TextAfterChar(condition, u'=');
       if (left.empty() || right.empty()) return;
@@ -191,7 +184,7 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
     const std::u16string prefix = Joined({u"set ", key, u"="});
     ForEachTextFileLine(path, [&](std::u16string_view line) {
       if (!TextStartsWith(line, prefix)) return true;
-      result = Trim(TextAfterChar(line, u'='));
+      result = TrimBlanksAndControls(TextAfterChar(line, u'='));
       return false;
     });
   } catch (const std::exception&) {
@@ -287,7 +280,7 @@ std::u16string GetConfigurationFolder(std::u16string_view folder) {
         line = candidate;
         return false;
       });
-      const std::u16string named = ExpandPathMacros(RemoveControlChars(Trim(line)));
+      const std::u16string named = ExpandPathMacros(RemoveControlChars(TrimBlanksAndControls(line)));
       if (IsFolder(named)) {
         result = named;
       } else {

@@ -10,6 +10,7 @@
 
 #include "base/install_dirs.h"
 #include "base/system_info.h"
+#include "converting/text.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -150,8 +151,7 @@ std::u16string ExpandEnvironmentStep(platform::Platform& system, std::u16string_
 // "C:\Users\Public\". An empty folder stays empty.
 std::u16string ParentFolder(std::u16string folder) {
   if (!folder.empty() && folder.back() == u'\\') folder.pop_back();
-  const std::size_t delimiter = folder.find_last_of(u"\\:");
-  folder.resize(delimiter == std::u16string::npos ? 0 : delimiter + 1);
+  folder.resize(FolderPart(folder).size());
   if (!folder.empty() && folder.back() != u'\\') folder.push_back(u'\\');
   return folder;
 }

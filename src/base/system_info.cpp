@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/debug_trace.h"
+#include "converting/text.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -22,22 +23,6 @@ std::u16string WithoutTrailingNul(std::optional<std::u16string> text) {
   if (!text) return {};
   if (!text->empty() && text->back() == u'\0') text->pop_back();
   return std::move(*text);
-}
-
-// Where the file name of a full path begins: after its last "\" or ":".
-std::size_t FileNameStart(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\:");
-  return delimiter == std::u16string_view::npos ? 0 : delimiter + 1;
-}
-
-std::u16string Hex4(std::uint32_t value) {
-  constexpr std::u16string_view kDigits = u"0123456789ABCDEF";
-  std::u16string out(4, u'0');
-  for (int i = 3; i >= 0; --i) {
-    out[static_cast<std::size_t>(i)] = kDigits[value & 0xFu];
-    value >>= 4;
-  }
-  return out;
 }
 
 }  // namespace
@@ -75,7 +60,7 @@ std::u16string GetIPAddress() {
 
 std::u16string GetHDSerialNumber() {
   const std::uint32_t serial = platform::Current().VolumeSerialNumber(GetSystemDrive()).value_or(0);
-  return Hex4(serial >> 16) + u"-" + Hex4(serial & 0xFFFFu);
+  return UpperHexText(serial >> 16, 4) + u"-" + UpperHexText(serial & 0xFFFFu, 4);
 }
 
 std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
@@ -86,7 +71,7 @@ std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
 
 std::u16string GetExePath() {
   std::u16string path = platform::Current().ModuleFileName();
-  path.resize(FileNameStart(path));
+  path.resize(FolderPart(path).size());
   return path;
 }
 
@@ -94,7 +79,7 @@ std::u16string GetExeDir() { return GetExePath(); }
 
 std::u16string GetExeName(bool with_extension) {
   const std::u16string path = platform::Current().ModuleFileName();
-  std::u16string name = path.substr(FileNameStart(path));
+  std::u16string name(FileNamePart(path));
   if (!with_extension) {
     const std::size_t dot = name.rfind(u'.');
     if (dot != std::u16string::npos) name.resize(dot);

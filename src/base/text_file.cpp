@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "converting/text.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -121,15 +122,6 @@ void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const
   }
 }
 
-// Blanks and control characters, as the trims of the configuration files count them.
-bool IsBlank(char16_t c) { return c <= u' '; }
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::u16string DecodeTextFile(std::string_view bytes) {
@@ -188,21 +180,21 @@ void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const 
   bool inside = false;
   std::u16string entry;
   ForEachTextLine(bytes, [&](std::u16string_view raw) {
-    const std::u16string_view line = Trimmed(raw);
+    const std::u16string_view line = TrimBlanksAndControls(raw);
     if (line.empty() || line.front() == u';') return true;
     if (line.front() == u'[') {
       const std::size_t close = line.rfind(u']');
       if (close != std::u16string_view::npos) {
-        inside = system.EqualOrdinalIgnoringCase(Trimmed(line.substr(1, close - 1)), section);
+        inside = system.EqualOrdinalIgnoringCase(TrimBlanksAndControls(line.substr(1, close - 1)), section);
         return true;
       }
     }
     if (!inside) return true;
     const std::size_t equals = line.find(u'=');
     if (equals == std::u16string_view::npos) return true;
-    entry.assign(Trimmed(line.substr(0, equals)));
+    entry.assign(TrimBlanksAndControls(line.substr(0, equals)));
     entry += u'=';
-    entry += Trimmed(line.substr(equals + 1));
+    entry += TrimBlanksAndControls(line.substr(equals + 1));
     visit(entry);
     return true;
   });

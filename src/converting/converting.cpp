@@ -71,19 +71,6 @@ std::int64_t MillisecondsOf(double value) {
          static_cast<std::int64_t>(std::llround(fraction * static_cast<double>(kMsPerDay)));
 }
 
-// Membership of code units in a list of characters, sorted once so that every
-// character of the text costs a binary search rather than a scan of the list.
-class CodeUnitSet {
- public:
-  explicit CodeUnitSet(std::u16string_view chars) : sorted_(chars) {
-    std::sort(sorted_.begin(), sorted_.end());
-  }
-  bool Contains(char16_t c) const { return std::binary_search(sorted_.begin(), sorted_.end(), c); }
-
- private:
-  std::u16string sorted_;
-};
-
 // --- Words of GetPrettyAge ---------------------------------------------------------
 // Identifiers of the translation catalogue; the text after "|" is a note for the
 // translator and never reaches the user.
@@ -118,21 +105,16 @@ std::u16string Word(std::u16string_view identifier) {
   return TextBeforeChar(platform::Current().Translate(identifier), u'|');
 }
 
-std::u16string Decimal(std::int64_t count) {
-  const std::string digits = std::to_string(count);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // A count of 0 reads as the singular too: 30 seconds ago is "un minuto", not "0 minuti".
 std::u16string MainUnit(std::int64_t count, const UnitWords& words) {
-  return count > 1 ? Decimal(count) + u" " + Word(words.plural) : Word(words.singular);
+  return count > 1 ? DecimalText(count) + u" " + Word(words.plural) : Word(words.singular);
 }
 
 void AppendRemainder(std::u16string& text, std::int64_t count, const UnitWords& words) {
   if (count == 1) {
     text += u" " + Word(words.singular);
   } else if (count > 1) {
-    text += u" " + Decimal(count) + u" " + Word(words.plural);
+    text += u" " + DecimalText(count) + u" " + Word(words.plural);
   }
 }
 
@@ -140,19 +122,11 @@ void AppendRemainder(std::u16string& text, std::int64_t count, const UnitWords& 
 // the library uses everywhere else.
 std::int64_t Remainder(std::int64_t count, std::int64_t step) {
   const auto extended_count = static_cast<Extended>(count);
-  const Extended whole = RoundWithMode(extended_count, static_cast<Extended>(step), 1);
+  const Extended whole = RoundWithMode(extended_count, static_cast<Extended>(step), RoundingMode::kDown);
   return static_cast<std::int64_t>(std::llround(extended_count - whole));
 }
 
 }  // namespace
-
-CharSet CharSetOf(std::u16string_view characters) {
-  CharSet set;
-  for (const char16_t c : characters) {
-    if (c < set.size()) set.set(c);
-  }
-  return set;
-}
 
 double ToDateTimeValue(const platform::LocalTime& moment) {
   const std::int64_t date = DaysFromCivil(moment.year, moment.month, moment.day) - kZeroDateFrom1970;
@@ -194,75 +168,11 @@ platform::LocalTime FromDateTimeValue(double value) {
   return moment;
 }
 
-std::u16string BoolToSN(bool value) { return value ? u"S" : u"N"; }
-
-std::u16string TextAfterChar(std::u16string_view text, char16_t ch) {
-  const std::size_t at = text.find(ch);
-  return at == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(at + 1));
-}
-
-std::u16string TextBeforeChar(std::u16string_view text, char16_t ch) {
-  const std::size_t at = text.find(ch);
-  return at == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, at));
-}
-
-bool IsHexString(std::u16string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-  });
-}
-
-bool IsAllLetters(std::u16string_view text) {
-  platform::Platform& system = platform::Current();
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [&system](char16_t c) { return system.IsLetter(c); });
-}
-
-bool ContainsAnyCharOf(std::u16string_view text, const CharSet& chars) {
-  return std::any_of(text.begin(), text.end(), [&chars](char16_t c) { return c < chars.size() && chars[c]; });
-}
-
-std::u16string RemoveChars(std::u16string_view text, std::u16string_view chars) {
-  const CodeUnitSet unwanted(chars);
-  std::u16string out;
-  out.reserve(text.size());
-  for (const char16_t c : text) {
-    if (!unwanted.Contains(c)) out.push_back(c);
-  }
-  return out;
-}
-
-std::u16string ReplaceChars(std::u16string_view text, std::u16string_view chars, char16_t new_char) {
-  const CodeUnitSet replaced(chars);
-  std::u16string out(text);
-  for (char16_t& c : out) {
-    if (replaced.Contains(c)) c = new_char;
-  }
-  return out;
-}
-
-std::u16string RemoveControlChars(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (const char16_t c : text) {
-    if (c >= 32) out.push_back(c);
-  }
-  return out;
-}
-
-bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
-  if (prefix.empty()) return true;
-  return text.size() >= prefix.size() &&
-         platform::Current().EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
-  if (suffix.empty()) return true;
-  return text.size() >= suffix.size() &&
-         platform::Current().EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 Extended RoundWithMode(Extended value, Extended step, std::uint8_t mode) {
+  return RoundWithMode(value, step, static_cast<RoundingMode>(mode));
+}
+
+Extended RoundWithMode(Extended value, Extended step, RoundingMode mode) {
   if (step == 0 || value == 0) return value;
   // A quotient within this of a whole number counts as that number, so that a step
   // such as 0.1, which binary fractions cannot hold, rounds as a person expects.
@@ -274,25 +184,25 @@ Extended RoundWithMode(Extended value, Extended step, std::uint8_t mode) {
   Extended whole = std::trunc(q);
   const Extended fraction = q - whole;
   switch (mode) {
-    case 1:
+    case RoundingMode::kDown:
       if (std::trunc(q + kTolerance) > whole) whole += 1;
       // A negative fraction takes the sum down to the whole number below, whether it
       // borrows from a positive whole part or lies below a negative one.
       q = fraction < 0 ? whole - 1 : whole;
       break;
-    case 2:
+    case RoundingMode::kUp:
       q = fraction > kTolerance ? whole + 1 : whole;
       break;
-    case 0:
-    case 3:
+    case RoundingMode::kNearestHalfDown:
+    case RoundingMode::kNearestHalfDownToo:
       q = fraction - 0.5L > kTolerance ? whole + 1 : whole;
       break;
-    case 4:
+    case RoundingMode::kNearestHalfEven:
       // The default rounding direction breaks ties to even. Unlike a conversion to a
       // 64-bit integer it cannot overflow: a quotient beyond that range is already whole.
       q = std::nearbyint(q);
       break;
-    case 5:
+    case RoundingMode::kNearestHalfUp:
       q = fraction > 0.499999999L ? whole + 1 : whole;
       break;
     default:

@@ -1,47 +1,51 @@
 #pragma once
 
-// Small text tests and edits, rounding to a step, and the age of a moment in Italian
-// words. Pure functions: they depend on their arguments, and only where said on the
-// user's locale, the clock and the translation look-up.
+// Date-time values, rounding to a step, and the age of a moment in Italian words; the
+// text helpers live in converting/text.h, which this header brings along. Pure
+// functions: they depend on their arguments, and only where said on the user's
+// locale, the clock and the translation look-up.
 
-#include <bitset>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "converting/text.h"
 #include "platform/platform.h"
 
 namespace quorvel {
-
-// A set of character codes 0 to 255; a character above 255 is never a member.
-using CharSet = std::bitset<256>;
-
-// CharSetOf(u"*?") holds '*' and '?'.
-CharSet CharSetOf(std::u16string_view characters);
 
 // Date-time value: days since 30 December 1899 00:00, the fraction being the time of
 // day, local time; 0 stands for a missing date.
 double ToDateTimeValue(const platform::LocalTime& moment);
 platform::LocalTime FromDateTimeValue(double value);
 
-std::u16string BoolToSN(bool value);
-std::u16string TextAfterChar(std::u16string_view text, char16_t ch);
-std::u16string TextBeforeChar(std::u16string_view text, char16_t ch);
-bool IsHexString(std::u16string_view text);
-bool IsAllLetters(std::u16string_view text);
-bool ContainsAnyCharOf(std::u16string_view text, const CharSet& chars);
-std::u16string RemoveChars(std::u16string_view text, std::u16string_view chars);
-std::u16string ReplaceChars(std::u16string_view text, std::u16string_view chars, char16_t new_char);
-std::u16string RemoveControlChars(std::u16string_view text);
-bool TextStartsWith(std::u16string_view text, std::u16string_view prefix);
-bool TextEndsWith(std::u16string_view text, std::u16string_view suffix);
-
 // The widest binary floating-point type of the compiler (80-bit with mingw-w64 and
 // g++ on x86).
 using Extended = long double;
 
+// How RoundWithMode rounds the size of a value in steps. The numbers are those the
+// library's callers have always passed; 0 and 3 mean the same.
+enum class RoundingMode : std::uint8_t {
+  kNearestHalfDown = 0,  // to the nearest step, an exact half down
+  kDown = 1,             // toward zero; a hair (1e-9 step) below a whole step counts as it
+  kUp = 2,               // away from zero; a hair above a whole step does not count
+  kNearestHalfDownToo = 3,
+  kNearestHalfEven = 4,  // to the nearest step, an exact half to the even one
+  kNearestHalfUp = 5,    // to the nearest step, an exact half up
+};
+
+// `value` rounded to a multiple of `step` by `mode`, the sign applied afterwards, so
+// that "down" and "up" are toward and away from zero. A step or value of 0 gives the
+// value unchanged, and so does a mode outside the enumeration (6 to 255).
+//   RoundWithMode(2.5, 1, RoundingMode::kNearestHalfEven) == 2
+//   RoundWithMode(7.5, 5, RoundingMode::kUp) == 10
+//   RoundWithMode(-7.5, 1, RoundingMode::kDown) == -7
+Extended RoundWithMode(Extended value, Extended step, RoundingMode mode);
+// The same with the mode as its number: RoundWithMode(2.5, 1, 4) == 2.
 Extended RoundWithMode(Extended value, Extended step, std::uint8_t mode);
+
+// 1 when x >= 0, otherwise -1 (also for a value that is not a number).
 Extended SignOf(Extended x);
+// x when x >= 0, otherwise -x (also for a value that is not a number).
 Extended AbsOf(Extended x);
 
 std::u16string GetPrettyAge(double moment, std::uint8_t detail);

@@ -8,23 +8,10 @@ bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32
   return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
 }
 
-std::u16string_view FolderPart(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\:");
-  return delimiter == std::u16string_view::npos ? std::u16string_view() : path.substr(0, delimiter + 1);
-}
-
-std::u16string_view FileNamePart(std::u16string_view path) { return path.substr(FolderPart(path).size()); }
-
 std::u16string_view ExtensionOf(std::u16string_view path) {
   const std::u16string_view name = FileNamePart(path);
   const std::size_t dot = name.find_last_of(u'.');
   return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot);
-}
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
-  return text;
 }
 
 std::u16string Say(std::u16string_view identifier) { return System().Translate(identifier); }

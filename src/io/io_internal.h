@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/debug_trace.h"
+#include "converting/text.h"
 #include "platform/platform.h"
 
 namespace quorvel::io_detail {
@@ -25,16 +26,11 @@ inline bool IsFile(std::u16string_view path) {
   return HasAttributes(path, 0, platform::attribute::kDirectory);
 }
 
-// The pieces of a path split after its last "\" or ":": FolderPart(u"C:\\a\\b.txt") is
-// u"C:\\a\\", FileNamePart is u"b.txt"; a bare name has an empty folder part.
-std::u16string_view FolderPart(std::u16string_view path);
-std::u16string_view FileNamePart(std::u16string_view path);
+// The pieces of a path split after its last "\" or ":" are quorvel::FolderPart and
+// quorvel::FileNamePart of converting/text.h.
 // From the last "." of the file name part on, the dot included; empty without one.
 // ExtensionOf(u"a.b\\c.tar.gz") == u".gz", ExtensionOf(u"a.b\\c") == u"".
 std::u16string_view ExtensionOf(std::u16string_view path);
-
-// `text` without blanks and control characters (codes up to 32) at either end.
-std::u16string_view Trimmed(std::u16string_view text);
 
 // A user-facing text of the unit: looked up in the translation catalogue, then each
 // "%s" of the translation filled with one argument.

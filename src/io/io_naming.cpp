@@ -27,22 +27,6 @@ std::u16string ControlCharacters() {
   return codes;
 }
 
-// `value` in upper-case hexadecimal, with leading zeros up to `digits`.
-std::u16string Hex(std::uint64_t value, std::size_t digits) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), u"0123456789ABCDEF"[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  if (text.size() < digits) text.insert(0, digits - text.size(), u'0');
-  return text;
-}
-
-std::u16string Decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 // The catalogue's word for a unit, without the translator's note after "|".
 std::u16string UnitWord(std::u16string_view identifier) {
   return TextBeforeChar(System().Translate(identifier), u'|');
@@ -52,7 +36,7 @@ std::u16string UnitWord(std::u16string_view identifier) {
 // by three with the locale's thousands separator.
 std::u16string OneDecimal(double value) {
   const auto tenths = static_cast<std::int64_t>(std::llround(value * 10));
-  const std::u16string integer = Decimal(tenths / 10);
+  const std::u16string integer = DecimalText(tenths / 10);
   const std::u16string separator = System().ThousandSeparator();
   std::u16string grouped;
   for (std::size_t i = 0; i < integer.size(); ++i) {
@@ -97,7 +81,7 @@ std::u16string TFyxFile::NomeFileProgressivo(std::u16string_view nomefile, std::
   }
 
   const auto candidate = [&](std::uint64_t n) {
-    return std::u16string(base) + u"_" + Hex(n, ncifre) + std::u16string(extension);
+    return std::u16string(base) + u"_" + UpperHexText(n, ncifre) + std::u16string(extension);
   };
   std::uint64_t n = 1;
   bool climbing = true;
@@ -124,14 +108,14 @@ std::u16string TFyxFile::CreateUniqueFileName(std::u16string_view FileName) {
   const std::u16string_view extension = io_detail::ExtensionOf(FileName);
   const std::u16string_view stem = FileName.substr(0, FileName.size() - extension.size());
   return std::u16string(stem) + u"_" + FormatDateTime(u"nnsszzz", System().Now()) +
-         Hex(System().RandomBelow(65535), 4) + std::u16string(extension);
+         UpperHexText(System().RandomBelow(65535), 4) + std::u16string(extension);
 }
 
 std::u16string TFyxFile::GetPrettyFileSize(std::int64_t filesize) {
   constexpr std::int64_t kTenMiB = 0xA00000;
   constexpr std::int64_t kTenGiB = 0x280000000;
   const auto size = static_cast<double>(filesize);
-  if (filesize < 10000) return Decimal(filesize) + u" " + UnitWord(io_messages::kBytesWord);
+  if (filesize < 10000) return DecimalText(filesize) + u" " + UnitWord(io_messages::kBytesWord);
   if (filesize <= kTenMiB) return OneDecimal(size / 1024) + u" " + UnitWord(io_messages::kKilobytesWord);
   if (filesize <= kTenGiB) {
     return OneDecimal(size / 1024 / 1024) + u" " + UnitWord(io_messages::kMegabytesWord);

@@ -35,7 +35,7 @@ bool CopyInto(std::u16string_view source, std::u16string_view target, bool repla
   std::u16string destination(target);
   if (io_detail::IsFolder(destination)) {
     if (destination.back() != u'\\') destination += u'\\';
-    destination += io_detail::FileNamePart(source);
+    destination += FileNamePart(source);
   }
   return System().CopyWholeFile(source, destination, replace);
 }
@@ -119,7 +119,7 @@ bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
 bool TFyxFile::FileIdentici(std::u16string_view nomefile1, std::u16string_view nomefile2) {
   const std::u16string first = ExpandPathMacros(nomefile1);
   const std::u16string second = ExpandPathMacros(nomefile2);
-  if (io_detail::Trimmed(first).empty() || io_detail::Trimmed(second).empty()) return false;
+  if (TrimBlanksAndControls(first).empty() || TrimBlanksAndControls(second).empty()) return false;
   if (!IsReadable(first) || !IsReadable(second)) return false;
   if (GetFileSize(first) != GetFileSize(second)) return false;
   return AbsOf(Extended{FileDateTime(first)} - Extended{FileDateTime(second)}) <=

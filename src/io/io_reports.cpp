@@ -58,11 +58,11 @@ std::u16string Explain(std::u16string_view d, bool exists) {
     if (!FolderThere(root)) return Say(io_messages::kShareUnreachable, {root});
   }
 
-  if (!io_detail::FolderPart(d).empty()) {
+  if (!FolderPart(d).empty()) {
     std::u16string_view current = WithoutTrailingBackslash(d);
     for (int step = 0; step < kMaxWalkSteps; ++step) {
-      const std::u16string_view name = io_detail::FileNamePart(current);
-      current = WithoutTrailingBackslash(io_detail::FolderPart(current));
+      const std::u16string_view name = FileNamePart(current);
+      current = WithoutTrailingBackslash(FolderPart(current));
       if (current.empty()) break;
       if (FolderThere(current)) return Say(io_messages::kLevelMissing, {current, name});
     }
@@ -84,13 +84,13 @@ bool TFyxDirectory::ExistsEx(std::u16string_view Directory, std::u16string& msg)
 }
 
 std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions Options) {
-  if (io_detail::Trimmed(FileName).empty()) {
+  if (TrimBlanksAndControls(FileName).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFileNamed);
   }
   if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(FileName, u"\\\\")) return {};
 
   const std::u16string_view separator = Options.Contains(giMultiLines) ? u"\r\n" : u" ";
-  const std::u16string_view name = io_detail::FileNamePart(FileName);
+  const std::u16string_view name = FileNamePart(FileName);
   if (Exists(FileName)) {
     if (Options.Contains(giIgnoreIfExists)) return {};
     const double written = GetFileDateTime(FileName);
@@ -106,7 +106,7 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
   }
 
   std::u16string report = Say(io_messages::kFileMissing, {name});
-  if (const std::u16string_view folder = io_detail::FolderPart(FileName); !folder.empty()) {
+  if (const std::u16string_view folder = FolderPart(FileName); !folder.empty()) {
     std::u16string folder_report;
     TFyxDirectory::ExistsEx(folder, folder_report);
     report += separator;
@@ -116,7 +116,7 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
 }
 
 std::u16string TFyxDirectory::GetInfo(std::u16string_view Directory, TGetInfoOptions Options) {
-  if (io_detail::Trimmed(Directory).empty()) {
+  if (TrimBlanksAndControls(Directory).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFolderNamed);
   }
   if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(Directory, u"\\\\")) return {};

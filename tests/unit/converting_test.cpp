@@ -36,149 +36,6 @@ class ConvertingTest : public ::testing::Test {
   platform::ScopedPlatform installed{fake};
 };
 
-TEST(ConvertingText, BoolToSN) {
-  EXPECT_EQ(BoolToSN(true), u"S");
-  EXPECT_EQ(BoolToSN(false), u"N");
-}
-
-TEST(ConvertingText, TextAfterAndBeforeTheFirstSeparator) {
-  const struct {
-    std::u16string text;
-    char16_t ch;
-    std::u16string after;
-    std::u16string before;
-  } cases[] = {
-      {u"name=value", u'=', u"value", u"name"},
-      {u"a=b=c", u'=', u"b=c", u"a"},  // the first occurrence splits
-      {u"name=", u'=', u"", u"name"},
-      {u"=value", u'=', u"value", u""},  // before a leading separator: empty, as if missing
-      {u"no separator", u'=', u"", u""},
-      {u"", u'=', u"", u""},
-      {u"aXbxc", u'x', u"c", u"aXb"},  // case-sensitive
-      {u"\u0141|x", u'A', u"", u""},   // 0x41 is only the low byte of the first unit
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TextAfterChar(c.text, c.ch), c.after) << Codes(c.text);
-    EXPECT_EQ(TextBeforeChar(c.text, c.ch), c.before) << Codes(c.text);
-  }
-}
-
-TEST(ConvertingText, IsHexString) {
-  const struct {
-    std::u16string text;
-    bool expected;
-  } cases[] = {
-      {u"0123456789abcdefABCDEF", true},
-      {u"aF09", true},
-      {u"", false},
-      {u"abg", false},
-      {u"12 34", false},
-      {u"0x1F", false},
-      {u"\uFF11", false},  // full-width digit one
-      {u"\u0141", false},  // low byte is 'A'
-      {u"\u0130", false},  // low byte is '0'
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsHexString(c.text), c.expected) << Codes(c.text);
-}
-
-TEST(ConvertingText, ContainsAnyCharOfMatchesOnlyCodesUpTo255) {
-  // CharSetOf drops U+0100: the set cannot hold it.
-  const CharSet chars = CharSetOf(u"*?\u00FF\u0100");
-  EXPECT_EQ(chars.count(), 3u);
-  const struct {
-    std::u16string text;
-    bool expected;
-  } cases[] = {
-      {u"a*b", true},
-      {u"x?", true},
-      {u"\u00FF", true},
-      {u"abc", false},
-      {u"", false},
-      {u"\u0100", false},
-      // The low bytes are '*' and '?'.
-      {u"\u012A", false},
-      {u"\uFF3F", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ContainsAnyCharOf(c.text, chars), c.expected) << Codes(c.text);
-  EXPECT_FALSE(ContainsAnyCharOf(u"anything", CharSet{}));
-}
-
-TEST(ConvertingText, RemoveAndReplaceChars) {
-  const struct {
-    std::u16string text;
-    std::u16string chars;
-    std::u16string removed;
-    std::u16string replaced;  // by '_'
-  } cases[] = {
-      {u"a:b\\c/d", u"/:\\", u"abcd", u"a_b_c_d"},
-      {u"abc", u"", u"abc", u"abc"},
-      {u"", u"abc", u"", u""},
-      {u"aAaA", u"a", u"AA", u"_A_A"},  // case-sensitive
-      {u"aaa", u"a", u"", u"___"},
-      {u"x\u0141A", u"A", u"x\u0141", u"x\u0141_"},  // code unit by code unit
-      {u"\u20ACx\u20AC", u"\u20AC", u"x", u"_x_"},
-      {u"zyxwvu", u"uvwxyz", u"", u"______"},  // the order of chars does not matter
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(RemoveChars(c.text, c.chars), c.removed) << Codes(c.text);
-    EXPECT_EQ(ReplaceChars(c.text, c.chars, u'_'), c.replaced) << Codes(c.text);
-  }
-}
-
-TEST(ConvertingText, RemoveControlCharsDropsCodesBelow32) {
-  using namespace std::string_literals;
-  EXPECT_EQ(RemoveControlChars(u"\0a\tb\r\n\x1F c\x7F\u0085"s), u"ab c\x7F\u0085");
-  EXPECT_EQ(RemoveControlChars(u"\r\n"), u"");
-  EXPECT_EQ(RemoveControlChars(u""), u"");
-}
-
-TEST_F(ConvertingTest, IsAllLettersAsksThePlatformForEachCharacter) {
-  const struct {
-    std::u16string text;
-    bool expected;
-  } cases[] = {
-      {u"abcXYZ", true}, {u"\u00E0\u00C9\u0142\u03B1", true},  // Latin-1, Latin Extended, Greek
-      {u"", false},      {u"ab1", false},
-      {u"a b", false},   {u"caf\u00E9\u00D7", false},  // the multiplication sign
-      {u"\u0141", true},                               // its low byte alone would be 'A'
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsAllLetters(c.text), c.expected) << Codes(c.text);
-}
-
-TEST_F(ConvertingTest, TextStartsAndEndsWithIgnoringCase) {
-  const struct {
-    std::u16string text;
-    std::u16string affix;
-    bool starts;
-    bool ends;
-  } cases[] = {
-      {u"", u"", true, true},
-      {u"abc", u"", true, true},
-      {u"", u"a", false, false},
-      {u"abcdef", u"ABC", true, false},
-      {u"abcdef", u"DeF", false, true},
-      {u"\u00E9cole", u"\u00C9C", true, false},  // case of a Latin-1 letter by the locale
-      {u"caff\u00E8", u"\u00C8", false, true},
-      {u"ab", u"abc", false, false},  // affix longer than the text
-      {u"abc", u"abc", true, true},
-      {u"xabcx", u"abc", false, false},  // inside only
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TextStartsWith(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
-    EXPECT_EQ(TextEndsWith(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
-  }
-}
-
-#ifdef _WIN32
-// The real locale knows letters and cases far beyond what the fake covers.
-TEST(ConvertingWin32, LettersAndCaseOfTheRealLocale) {
-  EXPECT_TRUE(IsAllLetters(u"\u6F22\u5B57\u0416"));
-  EXPECT_FALSE(IsAllLetters(u"\u6F22\u3002"));  // ideographic full stop
-  EXPECT_TRUE(TextStartsWith(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
-  EXPECT_TRUE(TextEndsWith(u"Report.TXT", u".txt"));
-}
-#endif
-
 // --- Numbers ---------------------------------------------------------------------------
 
 TEST(RoundWithMode, WorkedValues) {
@@ -244,6 +101,32 @@ TEST(RoundWithMode, WorkedValues) {
                 1e-12)
         << static_cast<double>(c.value) << " step " << static_cast<double>(c.step) << " mode " << int{c.mode};
   }
+}
+
+TEST(RoundWithMode, TheModesByName) {
+  const struct {
+    RoundingMode mode;
+    std::uint8_t number;
+    Extended two_and_a_half;
+    Extended three_and_a_half;
+    Extended a_hair_below_three;  // 2.9999999995
+  } cases[] = {
+      {RoundingMode::kNearestHalfDown, 0, 2, 3, 3},
+      {RoundingMode::kDown, 1, 2, 3, 3},
+      {RoundingMode::kUp, 2, 3, 4, 3},
+      {RoundingMode::kNearestHalfDownToo, 3, 2, 3, 3},
+      {RoundingMode::kNearestHalfEven, 4, 2, 4, 3},
+      {RoundingMode::kNearestHalfUp, 5, 3, 4, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(static_cast<std::uint8_t>(c.mode), c.number);
+    EXPECT_EQ(RoundWithMode(2.5L, 1, c.mode), c.two_and_a_half) << int{c.number};
+    EXPECT_EQ(RoundWithMode(3.5L, 1, c.mode), c.three_and_a_half) << int{c.number};
+    EXPECT_EQ(RoundWithMode(2.9999999995L, 1, c.mode), c.a_hair_below_three) << int{c.number};
+    EXPECT_EQ(RoundWithMode(-2.5L, 1, c.mode), -c.two_and_a_half) << int{c.number};
+  }
+  EXPECT_EQ(RoundWithMode(2.9999L, 1, RoundingMode::kDown), 2);
+  EXPECT_EQ(RoundWithMode(2.0001L, 1, RoundingMode::kUp), 3);
 }
 
 TEST(RoundWithMode, ModesAbove5LeaveTheValue) {
