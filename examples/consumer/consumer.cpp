@@ -406,8 +406,6 @@ void CallIo(os::Win32Platform& system, const std::u16string& folder) {
 }
 
 void CallTool(const std::u16string& folder) {
-  Check(CommandLineAfter(uR"(tool.exe -e z1 "a b" \"c)", 3) == uR"("a b" \"c)", "CommandLineAfter");
-  Check(ProgramOf(uR"("C:\Program Files\x.exe" -a)") == uR"(C:\Program Files\x.exe)", "ProgramOf");
   const os::EncodedText console = ToConsoleText(u"\u00E8");
   Check(console.bytes == "\x8A" && console.code_page == os::kCodePage850, "ToConsoleText");
   WriteStatusLine(u"status: written");

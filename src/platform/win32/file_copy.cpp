@@ -144,7 +144,7 @@ void Discard(const std::wstring& part) {
 std::wstring CopyToNewPart(const std::wstring& from, const PartNames& names) {
   const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 16);
   for (unsigned attempt = 0; attempt < 64; ++attempt) {
-    const std::wstring part = names.Part((start + attempt * 0x9E37u) & 0xFFFFFu);
+    std::wstring part = names.Part((start + attempt * 0x9E37u) & 0xFFFFFu);
     // Failing when the name is taken makes the part ours alone from its first byte.
     if (CopyFileW(from.c_str(), part.c_str(), TRUE)) return part;
     const DWORD error = GetLastError();
