@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "tool/password_file.h"
+#include "tool/password_file_format.h"
 
 namespace {
 

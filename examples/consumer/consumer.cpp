@@ -45,6 +45,7 @@
 #include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
+#include "tool/password_file_format.h"
 #include "tool/quorvel.h"
 
 namespace {

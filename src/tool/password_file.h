@@ -1,11 +1,16 @@
 #pragma once
 
-// The PostgreSQL password file of the user running the program: found, removed and
-// replaced. Each operation writes its own outcome line. The file may hold other
-// logins too; only the line this program wrote is ever replaced or removed.
+// The PostgreSQL password file of the user running the program: found, and the
+// program's line put into it or taken out of it. The operations say what became of
+// the file and write nothing: the tool turns each outcome into its line (quorvel.h).
+// The file may hold other logins too; only the line this program wrote is ever
+// replaced or removed (its bytes: password_file_format.h).
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "tool/password_file_format.h"
 
 namespace quorvel {
 
@@ -14,25 +19,45 @@ namespace quorvel {
 // nothing in it is expanded again. Empty when no such folder can be found.
 std::u16string GetPasswordFilePath();
 
+// What "-r" left behind.
+enum class RemovalOutcome {
+  Removed,     // no line of the program is left: taken out, or never there
+  NotRemoved,  // the file, or what an ended run left beside it, may still hold it
+};
+
 // Takes the program's line out of the file, and the file itself when nothing else is
-// left; true when no line of the program is left in it.
-bool RemovePasswordFile(std::u16string_view path);
+// left. An empty `path` names no file, and so nothing could be made sure of.
+RemovalOutcome RemoveProgramLine(std::u16string_view path);
+
+// What became of a write, with what its line must tell.
+struct WriteOutcome {
+  enum class Kind {
+    Written,
+    SystemAccount,  // run under the SYSTEM account: nothing is touched
+    NoFolder,       // `path` was empty: no application data folder to put it in
+    IsDevice,       // `place` is the path as given
+    IsFolder,       // `place` is the path as given
+    NotWritable,    // `place` is the folder, `user` the account that cannot write it
+    ReadOnly,       // `place` is the path as given
+    WriteFailed,    // `reason` is the system's description of the failure
+  };
+  WriteOutcome(Kind what, std::u16string where = {}, std::u16string who = {}, std::u16string why = {})
+      : kind(what), place(std::move(where)), user(std::move(who)), reason(std::move(why)) {}
+
+  Kind kind;
+  std::u16string place;
+  std::u16string user;
+  std::u16string reason;
+};
 
 // Puts the credential line first in the file, in place of the one written before,
-// after checking the account and the folder; true when the file was written.
+// after checking the account and the folder.
+WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credential_line);
+
+// The two operations as they were before they gave outcomes: each does its work and
+// writes the tool's line for it through ReportOutcome (quorvel.h), with the tool's
+// lines. True when no line of the program is left, and when the file was written.
+bool RemovePasswordFile(std::u16string_view path);
 bool WritePasswordFile(std::u16string_view path, std::string_view credential_line);
-
-// The file's content `existing` (empty when there is none) with `line` (as it goes
-// into the file, escaped) as the program's line: the line and an empty line alone
-// when nothing else is there, else a marker line, the line, and every other line as
-// it was.
-std::string ContentWithProgramLine(std::string_view existing, std::string_view line);
-
-// The whole content of a password file that holds the program's line alone, as
-// WritePasswordFile writes it where there was no file.
-std::string ContentOfLoginAlone(std::string_view credential_line);
-
-// `content` without what the program wrote into it.
-std::string ContentWithoutProgramLine(std::string_view content);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/debug_trace.h"
 #include "base/text_file.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
@@ -21,7 +22,7 @@ namespace quorvel {
 
 namespace {
 
-// Every text this unit writes.
+// Every line the tool can print, and the texts those lines are made of.
 constexpr std::array<std::u16string_view, 19> kUsageLines = {
     u"Quorvel",
     u"Programma abbinato al software Belmoro  https://www.belmoro.it",
@@ -115,6 +116,23 @@ constexpr std::u16string_view kFileNotMadeStart = u"Quorvel - File temporaneo pe
 constexpr std::u16string_view kFileNotMadeEnd = u"\" non creato: ";
 constexpr std::u16string_view kNotStartedStart = u"Quorvel - Impossibile avviare \"";
 constexpr std::u16string_view kNotStartedEnd = u"\": ";
+// The password file: "-r", and a code that sets it. A path or folder stands between
+// a start and an end; the write-failed lines end with the failure's message text.
+constexpr std::u16string_view kRemoved = u"Quorvel - Password rimossa.";
+constexpr std::u16string_view kNotRemoved = u"Quorvel - Errore, password NON rimossa.";
+constexpr std::u16string_view kSystemAccount =
+    u"Quorvel - Esecuzione tramite utente SYSTEM: non \u00E8 possibile. Usare un altro utente.";
+constexpr std::u16string_view kNotWritableStart = u"Quorvel - L'utente \"";
+constexpr std::u16string_view kNotWritableMiddle = u"\" non ha l'accesso in scrittura a \"";
+constexpr std::u16string_view kNotWritableEnd = u"\"";
+constexpr std::u16string_view kWritten = u"Quorvel - Password impostata.";
+constexpr std::u16string_view kWriteFailed = u"Quorvel - Errore in scrittura, password NON impostata. ";
+constexpr std::u16string_view kWriteFailedTrace = u"*** Quorvel, errore durante impostazione password ";
+constexpr std::u16string_view kNoAppData = u"Cannot find the user's application data folder.";
+constexpr std::u16string_view kNamedFileStart = u"Quorvel - Il file delle password \"";
+constexpr std::u16string_view kIsDevice = u"\" \u00E8 un dispositivo, non un file: password NON impostata.";
+constexpr std::u16string_view kIsFolder = u"\" \u00E8 una cartella, non un file: password NON impostata.";
+constexpr std::u16string_view kIsReadOnly = u"\" \u00E8 di sola lettura: password NON impostata.";
 // The variable that names the password file to the PostgreSQL client.
 constexpr std::u16string_view kPasswordFileVariable = u"PGPASSFILE";
 // Shown on the console, never on standard output, which carries the code.
@@ -258,7 +276,7 @@ CodeReading ReadCode(std::u16string_view argument) {
 ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
   const CodeReading code = ReadCode(argument);
   if (!code.refusal.empty()) return Refuse(code.refusal);
-  return WritePasswordFile(password_file, code.line) ? ExitStatus::Done : ExitStatus::NotDone;
+  return ReportOutcome(WriteProgramLine(password_file, code.line));
 }
 
 // A field of a decoded line as a console line may show it: a code that no version
@@ -344,8 +362,7 @@ ExitStatus RunOwnCommand(const std::vector<std::u16string>& arguments) {
   // Found for every command, also for "-c", which never uses it.
   const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);
-  if (IsCommand(first, u"-r"))
-    return RemovePasswordFile(password_file) ? ExitStatus::Done : ExitStatus::NotDone;
+  if (IsCommand(first, u"-r")) return ReportOutcome(RemoveProgramLine(password_file));
   // "-c" or "-p" without a server goes on as a credential-code candidate, like any
   // argument.
   if (!Argument(arguments, 2).empty()) {
@@ -374,6 +391,64 @@ ExitStatus Report(std::u16string_view class_name, std::u16string_view message, S
 }
 
 }  // namespace
+
+ExitStatus ReportOutcome(RemovalOutcome outcome) {
+  switch (outcome) {
+    case RemovalOutcome::Removed:
+      WriteStatusLine(kRemoved);
+      return ExitStatus::Done;
+    case RemovalOutcome::NotRemoved:
+      break;
+  }
+  WriteStatusLine(kNotRemoved);
+  return ExitStatus::NotDone;
+}
+
+ExitStatus ReportOutcome(const WriteOutcome& outcome) {
+  using Kind = WriteOutcome::Kind;
+  std::u16string reason = outcome.reason;
+  switch (outcome.kind) {
+    case Kind::Written:
+      WriteStatusLine(kWritten);
+      return ExitStatus::Done;
+    case Kind::SystemAccount:
+      WriteStatusLine(kSystemAccount);
+      return ExitStatus::NotDone;
+    case Kind::IsDevice:
+    case Kind::IsFolder:
+    case Kind::ReadOnly: {
+      std::u16string line(kNamedFileStart);
+      line.append(outcome.place)
+          .append(outcome.kind == Kind::IsDevice   ? kIsDevice
+                  : outcome.kind == Kind::IsFolder ? kIsFolder
+                                                   : kIsReadOnly);
+      WriteStatusLine(line);
+      return ExitStatus::NotDone;
+    }
+    case Kind::NotWritable: {
+      std::u16string line(kNotWritableStart);
+      line.append(outcome.user).append(kNotWritableMiddle).append(outcome.place).append(kNotWritableEnd);
+      WriteStatusLine(line);
+      return ExitStatus::NotDone;
+    }
+    case Kind::NoFolder:
+      reason = kNoAppData;
+      break;
+    case Kind::WriteFailed:
+      break;
+  }
+  WriteStatusLine(std::u16string(kWriteFailed) + reason);
+  DebugTrace(std::u16string(kWriteFailedTrace) + reason);
+  return ExitStatus::NotDone;
+}
+
+bool RemovePasswordFile(std::u16string_view path) {
+  return ReportOutcome(RemoveProgramLine(path)) == ExitStatus::Done;
+}
+
+bool WritePasswordFile(std::u16string_view path, std::string_view credential_line) {
+  return ReportOutcome(WriteProgramLine(path, credential_line)) == ExitStatus::Done;
+}
 
 int RunQuorvel(const std::vector<std::u16string>& arguments) {
   const Stream stream = RunsProgram(arguments) ? Stream::Error : Stream::Output;

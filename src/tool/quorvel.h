@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/password_file.h"
+
 namespace quorvel {
 
 // What the process tells its caller, so a batch file can stop before pg_dump would
@@ -19,5 +21,11 @@ enum class ExitStatus : int {
 // The strings after the program name, first argument first. The program returns
 // what it ran, for "-e", and an ExitStatus otherwise.
 int RunQuorvel(const std::vector<std::u16string>& arguments);
+
+// Writes the status line of an outcome of the password file on standard output (and,
+// for a failed write, its trace line to the debugger output); returns the status the
+// process ends with for it.
+ExitStatus ReportOutcome(RemovalOutcome outcome);
+ExitStatus ReportOutcome(const WriteOutcome& outcome);
 
 }  // namespace quorvel

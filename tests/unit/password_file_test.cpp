@@ -1,5 +1,6 @@
-// The password file's content and path, and the outcomes of "-r" and of a write that
-// the real system cannot be made to give on demand.
+// The password file's path, and the outcomes of "-r" and of a write that the real
+// system cannot be made to give on demand. The operations write no line: the tool's
+// lines for their outcomes are tested with the tool.
 
 #include "tool/password_file.h"
 
@@ -20,92 +21,6 @@ using testing::FakePlatform;
 
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
-const std::string kMarkerText = kMarker.substr(0, kMarker.size() - 2);
-const std::string kBom = "\xEF\xBB\xBF";
-
-std::string Flipped(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
-TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas) {
-  const struct {
-    std::string existing;
-    std::string written;  // with kLine as the program's line
-    std::string removed;  // what "-r" leaves
-  } cases[] = {
-      // Nothing but what the program writes: the line and CR LF CR LF, as always.
-      {"", kLine + "\r\n\r\n", ""},
-      {"old:*:*:a:b\r\n\r\n", kLine + "\r\n\r\n", ""},
-      {kMarker + "old:*:*:a:b\r\n", kLine + "\r\n\r\n", ""},
-      {kMarker + "old:*:*:a:b", kLine + "\r\n\r\n", ""},
-      {"\r\n\n", kLine + "\r\n\r\n", "\r\n\n"},
-      // Other lines, kept in order and byte for byte.
-      {"h:5432:db:u:p\nh2:*:*:u2:p2", kMarker + kLine + "\r\nh:5432:db:u:p\nh2:*:*:u2:p2",
-       "h:5432:db:u:p\nh2:*:*:u2:p2"},
-      {kMarker + "old:*:*:a:b\r\nh:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      // The program's marked line further down (lines put above it by hand), and a
-      // second one, are both taken out: the line is never there twice.
-      {"h:*:*:u:p\r\n" + kMarker + "old:*:*:a:b\r\n" + kMarker + "older:*:*:a:b\r\n",
-       kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      // A login and an empty line with more after them, or a login alone without the
-      // empty line, is not proved the program's: it stays.
-      {"h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n",
-       "h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n"},
-      {"h:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      {"h:*:*:u:p\n\n", kMarker + kLine + "\r\nh:*:*:u:p\n\n", "h:*:*:u:p\n\n"},
-      {"h:5432:*:u:p\r\n\r\n", kMarker + kLine + "\r\nh:5432:*:u:p\r\n\r\n", "h:5432:*:u:p\r\n\r\n"},
-      {"# note\r\n\r\n", kMarker + kLine + "\r\n# note\r\n\r\n", "# note\r\n\r\n"},
-      // After a marker, only a line of the program's shape goes with it.
-      {kMarker + "# edited by hand\r\n", kMarker + kLine + "\r\n# edited by hand\r\n",
-       "# edited by hand\r\n"},
-      {kMarker + "h:5432:db:u:p\r\n", kMarker + kLine + "\r\nh:5432:db:u:p\r\n", "h:5432:db:u:p\r\n"},
-      // A commented-out login is no line of the program's.
-      {"#h:*:*:u:p\r\n\r\n", kMarker + kLine + "\r\n#h:*:*:u:p\r\n\r\n", "#h:*:*:u:p\r\n\r\n"},
-      // The marker as the last line, after another line or alone, with no line after it.
-      {"h:*:*:u:p\r\n" + kMarkerText, kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      {"h:*:*:u:p\r\n" + kMarker, kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      {kMarkerText, kLine + "\r\n\r\n", ""},
-      // The file as an editor saves it: a byte-order mark first, which stays first, and
-      // the marker's line after it (the client would take the mark as part of a server
-      // name); CR or LF alone for line ends; blanks after the marker, its case changed.
-      {kBom + kMarker + "old:*:*:a:b\r\nh:*:*:u:p\r\n", kBom + kMarker + kLine + "\r\nh:*:*:u:p\r\n",
-       kBom + "h:*:*:u:p\r\n"},
-      {kBom + "h:*:*:u:p", kBom + kMarker + kLine + "\r\nh:*:*:u:p", kBom + "h:*:*:u:p"},
-      {kBom + "old:*:*:a:b\r\n\r\n", kBom + kMarker + kLine + "\r\n", kBom},
-      {kBom, kBom + kMarker + kLine + "\r\n", kBom},
-      {kMarkerText + "\rold:*:*:a:b\rh:*:*:u:p\r", kMarker + kLine + "\r\nh:*:*:u:p\r", "h:*:*:u:p\r"},
-      {kMarkerText + "\nold:*:*:a:b\nh:*:*:u:p\n", kMarker + kLine + "\r\nh:*:*:u:p\n", "h:*:*:u:p\n"},
-      {kMarkerText + " \t \r\nold:*:*:a:b\r\nh:*:*:u:p", kMarker + kLine + "\r\nh:*:*:u:p", "h:*:*:u:p"},
-      {Flipped(kMarkerText) + "\r\nold:*:*:a:b\r\nh:*:*:u:p", kMarker + kLine + "\r\nh:*:*:u:p", "h:*:*:u:p"},
-      {"h:*:*:u:p\r\n" + Flipped(kMarkerText) + " \rold:*:*:a:b\n" + kMarkerText + "\rolder:*:*:c:d\r\nk\n",
-       kMarker + kLine + "\r\nh:*:*:u:p\r\nk\n", "h:*:*:u:p\r\nk\n"},
-      // A marker inside a longer comment is not the marker.
-      {"# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
-       kMarker + kLine + "\r\n# " + kMarkerText + "\r\nh:*:*:u:p\r\n",
-       "# " + kMarkerText + "\r\nh:*:*:u:p\r\n"},
-      // Fields with escaped ':' are of the program's shape; an escaped separator is none.
-      {kMarker + "h\\:1:*:*:u\\::p\\:\r\n", kLine + "\r\n\r\n", ""},
-      {kMarker + "h:*\\:*:u:p\r\n", kMarker + kLine + "\r\nh:*\\:*:u:p\r\n", "h:*\\:*:u:p\r\n"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ContentWithProgramLine(c.existing, kLine), c.written) << c.existing;
-    EXPECT_EQ(ContentWithoutProgramLine(c.existing), c.removed) << c.existing;
-    // Setting again finds the line it wrote, and removing it gives back what was there
-    // besides it.
-    EXPECT_EQ(ContentWithProgramLine(c.written, "x:*:*:y:z"), ContentWithProgramLine(c.existing, "x:*:*:y:z"))
-        << c.existing;
-    if (c.removed.find_first_not_of(kBom + "\r\n") != std::string::npos) {
-      EXPECT_EQ(ContentWithoutProgramLine(c.written), c.removed) << c.existing;
-    }
-  }
-}
 
 class PasswordFilePath : public ::testing::Test {
  protected:
@@ -216,14 +131,32 @@ class PasswordFileDisk : public FakePlatform {
 
 class PasswordFileOutcome : public ::testing::Test {
  protected:
+  // The operations, each checked to write no line of its own.
+  RemovalOutcome Remove(std::u16string_view at) {
+    disk.stdout_bytes.clear();
+    const RemovalOutcome outcome = RemoveProgramLine(at);
+    EXPECT_EQ(disk.stdout_bytes, "");
+    return outcome;
+  }
+  WriteOutcome Write(std::u16string_view at, std::string_view line) {
+    disk.stdout_bytes.clear();
+    WriteOutcome outcome = WriteProgramLine(at, line);
+    EXPECT_EQ(disk.stdout_bytes, "");
+    EXPECT_TRUE(disk.debug_lines.empty());
+    return outcome;
+  }
+  static constexpr RemovalOutcome kRemoved = RemovalOutcome::Removed;
+  static constexpr RemovalOutcome kNotRemoved = RemovalOutcome::NotRemoved;
+  using Kind = WriteOutcome::Kind;
+
   const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
   PasswordFileDisk disk;
   platform::ScopedPlatform installed{disk};
 };
 
 TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
-  const std::string removed = "Quorvel - Password rimossa.\r\n";
-  const std::string not_removed = "Quorvel - Errore, password NON rimossa.\r\n";
+  const RemovalOutcome removed = kRemoved;
+  const RemovalOutcome not_removed = kNotRemoved;
   const std::string own = kLine + "\r\n\r\n";
   const struct {
     std::string content;
@@ -231,7 +164,7 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
     bool undeletable;
     bool size_unknown;
     bool replace_fails;
-    std::string output;
+    RemovalOutcome outcome;
     std::optional<std::string> left;  // nullopt: the file is gone
     const char* why;
   } cases[] = {
@@ -259,9 +192,7 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
     disk.replace_fails = c.replace_fails;
     disk.shorten_fails = c.replace_fails;
     disk.replaces = 0;
-    disk.stdout_bytes.clear();
-    EXPECT_EQ(RemovePasswordFile(path), c.output == removed) << c.why;
-    EXPECT_EQ(disk.stdout_bytes, c.output) << c.why;
+    EXPECT_EQ(Remove(path), c.outcome) << c.why;
     const auto left = disk.files.find(path);
     EXPECT_EQ(left == disk.files.end() ? std::nullopt : std::optional<std::string>(left->second), c.left)
         << c.why;
@@ -276,14 +207,14 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
 TEST_F(PasswordFileOutcome, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
   disk.files = {{path, kMarker + kLine + "\r\nh:*:*:u:p\r\n"}};
   disk.replace_fails = true;
-  EXPECT_TRUE(RemovePasswordFile(path));
-  EXPECT_EQ(disk.stdout_bytes, "Quorvel - Password rimossa.\r\n");
+  EXPECT_EQ(Remove(path), kRemoved);
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
   EXPECT_EQ(disk.shortenings, 1);
 
   // A set never writes in place: it would not be one step, and it needs the room anyway.
-  disk.stdout_bytes.clear();
-  EXPECT_FALSE(WritePasswordFile(path, kLine));
+  const WriteOutcome set = Write(path, kLine);
+  EXPECT_EQ(set.kind, Kind::WriteFailed);
+  EXPECT_EQ(set.reason, u"Cannot create file \"" + path + u"\". Busy.");
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
   EXPECT_EQ(disk.shortenings, 1);
 }
@@ -313,11 +244,7 @@ TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseTha
     disk.unreadable.clear();
     if (c.undeletable) disk.undeletable.insert(leftover);
     if (c.unreadable) disk.unreadable.insert(leftover);
-    disk.stdout_bytes.clear();
-    EXPECT_EQ(RemovePasswordFile(path), c.removed) << c.why;
-    EXPECT_EQ(disk.stdout_bytes,
-              c.removed ? "Quorvel - Password rimossa.\r\n" : "Quorvel - Errore, password NON rimossa.\r\n")
-        << c.why;
+    EXPECT_EQ(Remove(path), c.removed ? kRemoved : kNotRemoved) << c.why;
     EXPECT_EQ(disk.files.count(path), 0u) << c.why;
     EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
 
@@ -325,8 +252,7 @@ TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseTha
     disk.undeletable.clear();
     disk.unreadable.clear();
     disk.files[leftover] = c.content;
-    disk.stdout_bytes.clear();
-    EXPECT_TRUE(WritePasswordFile(path, kLine)) << c.why;
+    EXPECT_EQ(Write(path, kLine).kind, Kind::Written) << c.why;
     EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
   }
 }
@@ -345,13 +271,13 @@ TEST_F(PasswordFileOutcome, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   };
   for (const auto& c : cases) {
     disk.files = {{path, "h:*:*:u:p\r\n"}};
-    ASSERT_TRUE(WritePasswordFile(path, c.line)) << c.line;
+    ASSERT_EQ(Write(path, c.line).kind, Kind::Written) << c.line;
     EXPECT_EQ(disk.files.at(path), kMarker + c.written + "\r\nh:*:*:u:p\r\n");
     // Written again and removed, the escaped line is still known as the program's.
-    ASSERT_TRUE(WritePasswordFile(path, kLine));
+    ASSERT_EQ(Write(path, kLine).kind, Kind::Written);
     EXPECT_EQ(disk.files.at(path), kMarker + kLine + "\r\nh:*:*:u:p\r\n") << c.line;
-    ASSERT_TRUE(WritePasswordFile(path, c.line));
-    ASSERT_TRUE(RemovePasswordFile(path));
+    ASSERT_EQ(Write(path, c.line).kind, Kind::Written);
+    ASSERT_EQ(Remove(path), kRemoved);
     EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n") << c.line;
   }
 }
@@ -359,13 +285,16 @@ TEST_F(PasswordFileOutcome, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
 TEST_F(PasswordFileOutcome, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
   disk.files = {{path, "h:*:*:u:p\r\n"}};
   disk.unreadable.insert(path);
-  EXPECT_FALSE(WritePasswordFile(path, kLine));
-  EXPECT_EQ(disk.stdout_bytes,
-            "Quorvel - Errore in scrittura, password NON impostata. Cannot open file. Locked.\r\n");
+  const WriteOutcome set = Write(path, kLine);
+  EXPECT_EQ(set.kind, Kind::WriteFailed);
+  EXPECT_EQ(set.reason, u"Cannot open file. Locked.");
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
 }
 
 TEST_F(PasswordFileOutcome, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo) {
+  EXPECT_EQ(Write(u"", kLine).kind, Kind::NoFolder);
+  EXPECT_EQ(Remove(u""), kNotRemoved);
+  // The members of earlier versions write the tool's line for the same outcomes.
   EXPECT_FALSE(WritePasswordFile(u"", kLine));
   EXPECT_EQ(disk.stdout_bytes,
             "Quorvel - Errore in scrittura, password NON impostata. Cannot find the user's application data "

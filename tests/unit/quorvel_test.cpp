@@ -609,6 +609,71 @@ TEST_F(PasswordFileTest, SystemAccountIsRefusedBeforeAnyFileIsTouched) {
   }
 }
 
+// Every line that the password file's outcomes print, with the status each ends with;
+// a failed write also leaves its reason in the debugger output.
+TEST_F(QuorvelTest, EveryOutcomeOfThePasswordFileHasItsLineAndStatus) {
+  using Kind = WriteOutcome::Kind;
+  const std::u16string file = u"C:\\Roaming\\postgresql\\pgpass.conf";
+  const std::string not_set = ": password NON impostata.\r\n";
+  const std::string failed = "Quorvel - Errore in scrittura, password NON impostata. ";
+  const std::u16string traced = u"*** Quorvel, errore durante impostazione password ";
+  const std::u16string no_folder = u"Cannot find the user's application data folder.";
+  const std::u16string busy = u"Cannot create file \"" + file + u"\". Accesso negato.";
+  const struct {
+    WriteOutcome outcome;
+    std::string line;
+    int status;
+    std::vector<std::u16string> trace;
+  } writes[] = {
+      {{Kind::Written}, "Quorvel - Password impostata.\r\n", 0, {}},
+      {{Kind::SystemAccount},
+       "Quorvel - Esecuzione tramite utente SYSTEM: non \xE8 possibile. Usare un altro utente.\r\n",
+       2,
+       {}},
+      {{Kind::IsDevice, u"NUL"},
+       "Quorvel - Il file delle password \"NUL\" \xE8 un dispositivo, non un file" + not_set,
+       2,
+       {}},
+      {{Kind::IsFolder, u"C:\\Roaming"},
+       "Quorvel - Il file delle password \"C:\\Roaming\" \xE8 una cartella, non un file" + not_set,
+       2,
+       {}},
+      {{Kind::ReadOnly, file},
+       "Quorvel - Il file delle password \"C:\\Roaming\\postgresql\\pgpass.conf\" \xE8 di sola lettura" +
+           not_set,
+       2,
+       {}},
+      {{Kind::NotWritable, u"C:\\Roaming\\postgresql\\", u"Jos\u00E9"},
+       "Quorvel - L'utente \"Jos\xE9\" non ha l'accesso in scrittura a \"C:\\Roaming\\postgresql\\\"\r\n",
+       2,
+       {}},
+      {{Kind::NoFolder}, failed + Narrow(no_folder) + "\r\n", 2, {traced + no_folder}},
+      {{Kind::WriteFailed, {}, {}, busy}, failed + Narrow(busy) + "\r\n", 2, {traced + busy}},
+  };
+  for (const auto& w : writes) {
+    fake.stdout_bytes.clear();
+    fake.debug_lines.clear();
+    EXPECT_EQ(static_cast<int>(ReportOutcome(w.outcome)), w.status) << w.line;
+    EXPECT_EQ(fake.stdout_bytes, w.line);
+    EXPECT_EQ(fake.debug_lines, w.trace) << w.line;
+  }
+  const struct {
+    RemovalOutcome outcome;
+    std::string line;
+    int status;
+  } removals[] = {
+      {RemovalOutcome::Removed, "Quorvel - Password rimossa.\r\n", 0},
+      {RemovalOutcome::NotRemoved, "Quorvel - Errore, password NON rimossa.\r\n", 2},
+  };
+  fake.debug_lines.clear();
+  for (const auto& r : removals) {
+    fake.stdout_bytes.clear();
+    EXPECT_EQ(static_cast<int>(ReportOutcome(r.outcome)), r.status) << r.line;
+    EXPECT_EQ(fake.stdout_bytes, r.line);
+  }
+  EXPECT_TRUE(fake.debug_lines.empty()) << "only a failed write is traced";
+}
+
 TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
   struct Case {
     std::function<void()> failure;
