@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/debug_trace.h"
+#include "base/file_attributes_internal.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "base/text_file.h"
@@ -85,29 +86,13 @@ std::u16string MessageOf(const std::exception& error) {
   return std::u16string(what.begin(), what.end());
 }
 
-// Attributes can be read and hold every bit of `required` and none of `refused`; the
-// path is taken as it is.
-bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
-  if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
-}
+// The file and folder checks of the io layer, asked here of the attribute test that
+// io uses too, because base sits below io. Each path is one already expanded (or one
+// that is not to be): expanding it again could name another entry than the one the
+// caller goes on to use. A folder reads "/" as "\".
+using file_attributes::IsFile;
 
-// The file and folder checks of the io layer, asked of the platform here because base
-// sits below io. Each answers as its io twin: a file that is no folder, with the path
-// taken as it is; a folder, with "/" read as "\" and macros expanded; a file that
-// opens for reading beside other readers, macros expanded.
-bool IsFile(std::u16string_view path) { return HasAttributes(path, 0, platform::attribute::kDirectory); }
-
-bool FolderExists(std::u16string_view path) {
-  return HasAttributes(ExpandPathMacros(ReplaceChars(path, u"/", u'\\')), platform::attribute::kDirectory, 0);
-}
-
-// A folder named by a text already expanded: expanding it again could name another
-// folder than the one the caller goes on to use.
-bool IsFolder(std::u16string_view path) {
-  return HasAttributes(ReplaceChars(path, u"/", u'\\'), platform::attribute::kDirectory, 0);
-}
+bool IsFolder(std::u16string_view path) { return file_attributes::IsFolder(ReplaceChars(path, u"/", u'\\')); }
 
 bool IsReadable(std::u16string_view path) {
   return !path.empty() && System().CanOpen(path, platform::access::kRead, platform::share::kRead);
@@ -192,16 +177,19 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
   }
 }
 
-// A 32-bit program on 64-bit Windows sees the 32-bit program folder under
-// "%PROGRAMFILES%"; an installation may live under the native one instead.
-std::u16string InProgramFolder(const std::u16string& value) {
-  if (System().UpperCase(value).find(u"%PROGRAMFILES%") == std::u16string::npos) return value;
+// The value expanded. A 32-bit program on 64-bit Windows sees the 32-bit program
+// folder under "%PROGRAMFILES%"; an installation may live under the native one
+// instead, and the folder that is there wins. Each text is expanded once and the
+// folder test looks at the very text returned: a second pass could name another
+// folder (a macro of the time of day, a variable whose value names another).
+std::u16string ExpandedInProgramFolder(const std::u16string& value) {
   std::u16string expanded = ExpandPathMacros(value);
-  if (FolderExists(expanded)) return expanded;
-  const std::u16string native = ReplaceTextIgnoreCase(value, u"%PROGRAMFILES%", u"%ProgramW6432%");
-  expanded = ExpandPathMacros(native);
-  if (FolderExists(expanded)) return expanded;
-  return value;
+  if (System().UpperCase(value).find(u"%PROGRAMFILES%") == std::u16string::npos) return expanded;
+  if (IsFolder(expanded)) return expanded;
+  std::u16string native =
+      ExpandPathMacros(ReplaceTextIgnoreCase(value, u"%PROGRAMFILES%", u"%ProgramW6432%"));
+  if (IsFolder(native)) return native;
+  return expanded;
 }
 
 // "C:\Prog\Server\" gives "C:\Prog\"; a text with fewer than two "\" stays.
@@ -218,7 +206,7 @@ std::u16string LookUp(std::u16string_view key, std::u16string_view folder, bool 
   if (IsFile(configuration)) ReadConfiguration(configuration, key, result);
   if (result.empty()) ReadLauncherBatch(WithDelimiter(folder) + std::u16string(kLauncherBatch), key, result);
   if (result.empty()) return result;
-  result = ExpandPathMacros(InProgramFolder(result));
+  result = ExpandedInProgramFolder(result);
   // A value that expands to nothing (a macro with no value) stays empty: with a "\"
   // it would name the root of the current drive.
   if (result.empty()) return result;

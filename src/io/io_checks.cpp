@@ -13,7 +13,9 @@
 
 namespace quorvel {
 
+using io_detail::CanOpen;
 using io_detail::HasAttributes;
+using io_detail::IsFile;
 using io_detail::IsFolder;
 using io_detail::System;
 
@@ -38,33 +40,43 @@ std::u16string_view ParentLevel(std::u16string_view path) {
   return parent;
 }
 
-bool Probe(std::u16string_view name, std::uint32_t access_rights, std::uint32_t share_mode) {
-  const std::u16string path = ExpandPathMacros(name);
+}  // namespace
+
+namespace io_detail {
+
+bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
   return !path.empty() && System().CanOpen(path, access_rights, share_mode);
 }
 
-}  // namespace
-
-bool TFyxFile::Exists(std::u16string_view Name) {
-  return HasAttributes(ExpandPathMacros(Name), 0, platform::attribute::kDirectory);
+bool IsFileInUse(std::u16string_view path) {
+  return IsFile(path) &&
+         !CanOpen(path, platform::access::kRead | platform::access::kWrite, platform::share::kNone);
 }
 
-bool TFyxFile::IsInUse(std::u16string_view fName) {
-  const std::u16string path = ExpandPathMacros(fName);
-  if (!Exists(path)) return false;
-  return !System().CanOpen(path, platform::access::kRead | platform::access::kWrite, platform::share::kNone);
+std::int64_t SizeOf(std::u16string_view path) { return System().FileSize(path).value_or(-1); }
+
+bool IsWritableFolder(std::u16string_view path) {
+  if (!IsFolder(ReplaceChars(path, u"/", u'\\'))) return false;
+  const std::optional<std::u16string> probe = System().CreateTemporaryFile(path, u"Belmoro");
+  return probe && System().RemoveFile(*probe);
 }
+
+}  // namespace io_detail
+
+bool TFyxFile::Exists(std::u16string_view Name) { return IsFile(ExpandPathMacros(Name)); }
+
+bool TFyxFile::IsInUse(std::u16string_view fName) { return io_detail::IsFileInUse(ExpandPathMacros(fName)); }
 
 bool TFyxFile::IsReadable(std::u16string_view fName) {
-  return Probe(fName, platform::access::kRead, platform::share::kRead);
+  return CanOpen(ExpandPathMacros(fName), platform::access::kRead, platform::share::kRead);
 }
 
 bool TFyxFile::IsWritable(std::u16string_view fName) {
-  return Probe(fName, platform::access::kWrite, platform::share::kNone);
+  return CanOpen(ExpandPathMacros(fName), platform::access::kWrite, platform::share::kNone);
 }
 
 bool TFyxFile::IsExecutable(std::u16string_view fName) {
-  return Probe(fName, platform::access::kExecute, platform::share::kNone);
+  return CanOpen(ExpandPathMacros(fName), platform::access::kExecute, platform::share::kNone);
 }
 
 bool TFyxFile::DeleteFile(std::u16string_view FileName) {
@@ -76,7 +88,7 @@ bool TFyxFile::DeleteFile(std::u16string_view FileName) {
 }
 
 std::int64_t TFyxFile::GetFileSize(std::u16string_view FileName) {
-  return System().FileSize(ExpandPathMacros(FileName)).value_or(-1);
+  return io_detail::SizeOf(ExpandPathMacros(FileName));
 }
 
 bool TFyxFile::ContainsAnyWildChar(std::u16string_view FileName) {
@@ -89,10 +101,7 @@ bool TFyxDirectory::Exists(std::u16string_view Directory) {
 }
 
 bool TFyxDirectory::IsWritable(std::u16string_view Directory) {
-  if (!Exists(Directory)) return false;
-  const std::optional<std::u16string> probe =
-      System().CreateTemporaryFile(ExpandPathMacros(Directory), u"Belmoro");
-  return probe && System().RemoveFile(*probe);
+  return io_detail::IsWritableFolder(ExpandPathMacros(Directory));
 }
 
 bool TFyxDirectory::IsEmpty(std::u16string_view Directory) {

@@ -2,12 +2,6 @@
 
 namespace quorvel::io_detail {
 
-bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
-  if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
-}
-
 std::u16string_view ExtensionOf(std::u16string_view path) {
   const std::u16string_view name = FileNamePart(path);
   const std::size_t dot = name.find_last_of(u'.');

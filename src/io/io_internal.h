@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/debug_trace.h"
+#include "base/file_attributes_internal.h"
 #include "converting/text.h"
 #include "platform/platform.h"
 
@@ -16,15 +17,31 @@ namespace quorvel::io_detail {
 
 inline platform::Platform& System() { return platform::Current(); }
 
-// Attributes can be read and hold every bit of `required` and none of `refused`. The
-// path is taken as it is: no macro expansion, no "/" turned.
-bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused);
-inline bool IsFolder(std::u16string_view path) {
-  return HasAttributes(path, platform::attribute::kDirectory, 0);
+// --- Paths already expanded ------------------------------------------------------
+// Each public member expands each of its path arguments once and then works on the
+// expanded text through these, never through another public member: a second pass
+// could name another file than the first (a macro of the time of day, a variable whose
+// value holds another), and one call would then answer about two. Every path here is
+// taken as it is: no macro expansion, no "/" turned.
+
+using file_attributes::IsFile;
+using file_attributes::IsFolder;
+inline bool HasAttributes(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
+  return file_attributes::Has(path, required, refused);
 }
-inline bool IsFile(std::u16string_view path) {
-  return HasAttributes(path, 0, platform::attribute::kDirectory);
-}
+// Opens with these rights and share mode, and closes at once; false for an empty path.
+bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode);
+// A file that cannot be opened for reading and writing without sharing.
+bool IsFileInUse(std::u16string_view path);
+// Size in bytes, -1 when it cannot be read.
+std::int64_t SizeOf(std::u16string_view path);
+// The last-write time of a file in local time; 0 for no file or an unreadable time.
+double LastWriteOf(std::u16string_view path);
+// A folder ("/" read as "\") in which a file can be both created and deleted.
+bool IsWritableFolder(std::u16string_view path);
+// Whether the prepared folder path `d` ("/" already turned) is a folder, and in `msg`
+// why not for a user, or that it is; `msg` stays empty for an empty path.
+bool ExplainFolder(std::u16string_view d, std::u16string& msg);
 
 // The pieces of a path split after its last "\" or ":" are quorvel::FolderPart and
 // quorvel::FileNamePart of converting/text.h.

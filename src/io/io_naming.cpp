@@ -124,7 +124,7 @@ std::u16string TFyxFile::GetPrettyFileSize(std::int64_t filesize) {
 }
 
 std::u16string TFyxFile::GetPrettyFileSize(std::u16string_view FileName) {
-  return GetPrettyFileSize(GetFileSize(FileName));
+  return GetPrettyFileSize(io_detail::SizeOf(ExpandPathMacros(FileName)));
 }
 
 }  // namespace quorvel

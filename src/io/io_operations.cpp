@@ -43,7 +43,7 @@ bool CopyInto(std::u16string_view source, std::u16string_view target, bool repla
 std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view verb) {
   const std::u16string path = ExpandPathMacros(FileName);
   if (path.empty()) return Say(io_messages::kNoFileGiven);
-  if (!TFyxFile::Exists(path)) return Say(io_messages::kFileMissingOrInaccessible, {path});
+  if (!io_detail::IsFile(path)) return Say(io_messages::kFileMissingOrInaccessible, {path});
   // The message does not wait for the shell: whatever the association does, the file
   // was handed over.
   std::u16string message = Say(io_messages::kFileOpened, {path});
@@ -52,6 +52,12 @@ std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view ver
 }
 
 }  // namespace
+
+double io_detail::LastWriteOf(std::u16string_view path) {
+  if (!IsFile(path)) return 0;
+  const std::optional<platform::LocalTime> written = System().LastWriteTime(path);
+  return written ? ToDateTimeValue(*written) : 0;
+}
 
 bool TFyxFile::FileCopy(std::u16string_view ExistingFileName, std::u16string_view NewFileName,
                         bool ReplaceExisting) {
@@ -82,14 +88,11 @@ bool TFyxFile::RenameFile(std::u16string_view OldName, std::u16string_view NewNa
 }
 
 double TFyxFile::FileDateTime(std::u16string_view FileName) {
-  const std::u16string path = ExpandPathMacros(FileName);
-  if (!Exists(path)) return 0;
-  const std::optional<platform::LocalTime> written = System().LastWriteTime(path);
-  return written ? ToDateTimeValue(*written) : 0;
+  return io_detail::LastWriteOf(ExpandPathMacros(FileName));
 }
 
 double TFyxFile::GetFileDateTime(std::u16string_view FileName) {
-  return FileDateTime(ExpandPathMacros(FileName));
+  return io_detail::LastWriteOf(ExpandPathMacros(FileName));
 }
 
 bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
@@ -120,16 +123,19 @@ bool TFyxFile::FileIdentici(std::u16string_view nomefile1, std::u16string_view n
   const std::u16string first = ExpandPathMacros(nomefile1);
   const std::u16string second = ExpandPathMacros(nomefile2);
   if (TrimBlanksAndControls(first).empty() || TrimBlanksAndControls(second).empty()) return false;
-  if (!IsReadable(first) || !IsReadable(second)) return false;
-  if (GetFileSize(first) != GetFileSize(second)) return false;
-  return AbsOf(Extended{FileDateTime(first)} - Extended{FileDateTime(second)}) <=
+  const auto readable = [](std::u16string_view path) {
+    return io_detail::CanOpen(path, platform::access::kRead, platform::share::kRead);
+  };
+  if (!readable(first) || !readable(second)) return false;
+  if (io_detail::SizeOf(first) != io_detail::SizeOf(second)) return false;
+  return AbsOf(Extended{io_detail::LastWriteOf(first)} - Extended{io_detail::LastWriteOf(second)}) <=
          Extended{kSameTimeTolerance};
 }
 
 std::u16string TFyxFile::GetFileVersionInfo(std::u16string_view FileName) {
   try {
     const std::u16string path = ExpandPathMacros(FileName);
-    if (!Exists(path)) return {};
+    if (!io_detail::IsFile(path)) return {};
     const std::optional<std::string> resource = System().VersionResource(path);
     return resource ? FirstLanguageString(*resource, u"FileVersion") : std::u16string();
   } catch (const std::exception&) {
@@ -149,7 +155,7 @@ std::u16string TFyxDirectory::ShellExecuteOpen(std::u16string_view Directory) {
   const std::u16string path = ExpandPathMacros(Directory);
   if (path.empty()) return Say(io_messages::kNoFolderGiven);
   std::u16string message;
-  if (!ExistsEx(path, message)) return message;
+  if (!io_detail::ExplainFolder(ReplaceChars(path, u"/", u'\\'), message)) return message;
   message = Say(io_messages::kFolderOpened, {path});
   System().ShellExecuteVerb(u"open", path);
   return message;

@@ -71,16 +71,24 @@ std::u16string Explain(std::u16string_view d, bool exists) {
   return Say(io_messages::kFolderMissing, {d});
 }
 
+// A folder path as the folder members take it: "/" read as "\", then expanded.
+std::u16string PreparedFolder(std::u16string_view directory) {
+  return ExpandPathMacros(ReplaceChars(directory, u"/", u'\\'));
+}
+
 std::u16string WithSign(char16_t sign, const std::u16string& report) { return sign + (u" " + report); }
 
 }  // namespace
 
-bool TFyxDirectory::ExistsEx(std::u16string_view Directory, std::u16string& msg) {
-  const std::u16string d = ExpandPathMacros(ReplaceChars(Directory, u"/", u'\\'));
+bool io_detail::ExplainFolder(std::u16string_view d, std::u16string& msg) {
   const bool exists = FolderThere(d);
   msg.clear();
   if (!d.empty()) msg = Explain(d, exists);
   return exists;
+}
+
+bool TFyxDirectory::ExistsEx(std::u16string_view Directory, std::u16string& msg) {
+  return io_detail::ExplainFolder(PreparedFolder(Directory), msg);
 }
 
 std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions Options) {
@@ -89,11 +97,13 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
   }
   if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(FileName, u"\\\\")) return {};
 
+  // The name in the report is the one given; every question goes to its one expansion.
+  const std::u16string path = ExpandPathMacros(FileName);
   const std::u16string_view separator = Options.Contains(giMultiLines) ? u"\r\n" : u" ";
   const std::u16string_view name = FileNamePart(FileName);
-  if (Exists(FileName)) {
+  if (io_detail::IsFile(path)) {
     if (Options.Contains(giIgnoreIfExists)) return {};
-    const double written = GetFileDateTime(FileName);
+    const double written = io_detail::LastWriteOf(path);
     const platform::LocalTime moment = FromDateTimeValue(written);
     std::u16string report = Say(io_messages::kFileExists, {name});
     report += separator;
@@ -101,14 +111,14 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
     report += separator;
     report += GetPrettyAge(written, 2);
     report += separator;
-    report += GetPrettyFileSize(FileName);
+    report += GetPrettyFileSize(io_detail::SizeOf(path));
     return Options.Contains(giIncludeIcon) ? WithSign(io_messages::kCheckMark, report) : report;
   }
 
   std::u16string report = Say(io_messages::kFileMissing, {name});
-  if (const std::u16string_view folder = FolderPart(FileName); !folder.empty()) {
+  if (!FolderPart(FileName).empty()) {
     std::u16string folder_report;
-    TFyxDirectory::ExistsEx(folder, folder_report);
+    io_detail::ExplainFolder(ReplaceChars(FolderPart(path), u"/", u'\\'), folder_report);
     report += separator;
     report += folder_report;
   }
@@ -122,7 +132,7 @@ std::u16string TFyxDirectory::GetInfo(std::u16string_view Directory, TGetInfoOpt
   if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(Directory, u"\\\\")) return {};
 
   std::u16string report;
-  if (ExistsEx(Directory, report)) {
+  if (io_detail::ExplainFolder(PreparedFolder(Directory), report)) {
     if (Options.Contains(giIgnoreIfExists)) return {};
     return Options.Contains(giIncludeIcon) ? WithSign(io_messages::kCheckMark, report) : report;
   }

@@ -1,7 +1,8 @@
 #pragma once
 
 // File and directory utilities: classes of static members, never instantiated, that
-// take paths which may hold path macros (expanded before the disk is touched). Failure
+// take paths which may hold path macros (expanded before the disk is touched, once per
+// call and path argument, so that one call answers about one file). Failure
 // is an answer (false, -1, 0, an empty text or a message for the user), never an
 // error, except where a member says otherwise.
 //
@@ -161,7 +162,8 @@ class TFyxFile {
   // blanks (or on four lines with giMultiLines); for a missing one that it is
   // missing and, when a folder is named, what TFyxDirectory::ExistsEx says of it.
   // giIncludeIcon puts the check mark (existing) or the warning sign (missing) and a
-  // blank in front. `FileName` is handed on unexpanded; the members called expand it.
+  // blank in front. `FileName` is expanded once and every part of the report is about
+  // that one expansion; the name shown is the file name part of `FileName` as given.
   static std::u16string GetInfo(std::u16string_view FileName, TGetInfoOptions Options);
 };
 

@@ -339,6 +339,7 @@ TEST_F(InstallDirsTest, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
 TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
   disk.environment[u"PROGRAMFILES"] = u"C:\\Program Files (x86)";
   disk.environment[u"PROGRAMW6432"] = u"C:\\Program Files";
+  disk.environment[u"APPNAME"] = u"%COMPUTERNAME%";
   const struct {
     std::u16string value;
     std::set<std::u16string> folders;
@@ -350,6 +351,11 @@ TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
        {u"C:\\Program Files\\App", u"C:\\Program Files (x86)\\App"},
        u"C:\\Program Files (x86)\\App\\"},
       {u"%PROGRAMFILES%\\App", {}, u"C:\\Program Files (x86)\\App\\"},
+      // A variable whose value names another is expanded once, as the system does: the
+      // folder tested is the one answered, not one of a second expansion.
+      {u"%PROGRAMFILES%\\%APPNAME%",
+       {u"C:\\Program Files\\%COMPUTERNAME%"},
+       u"C:\\Program Files\\%COMPUTERNAME%\\"},
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();

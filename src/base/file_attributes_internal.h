@@ -1,0 +1,32 @@
+#pragma once
+
+// The attribute test behind every "is there a file (a folder) of this name" of the
+// library, on a path taken as it is: no macro expansion, no "/" turned. The
+// installation directories need it as much as the file unit does, and base sits
+// below io, so it lives here where both reach it. Not installed: a program using the
+// library asks TFyxFile and TFyxDirectory.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quorvel::file_attributes {
+
+// Attributes can be read and hold every bit of `required` and none of `refused`; an
+// empty path has none.
+inline bool Has(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
+  if (path.empty()) return false;
+  const std::optional<std::uint32_t> attributes = platform::Current().FileAttributes(path);
+  return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
+}
+
+// IsFile(u"C:\\Windows\\win.ini") is true, IsFile(u"C:\\Windows") false.
+inline bool IsFile(std::u16string_view path) { return Has(path, 0, platform::attribute::kDirectory); }
+
+// IsFolder(u"C:\\Windows") and IsFolder(u"C:\\Windows\\") are true; "C:/Windows" is
+// left to the system's own reading of "/".
+inline bool IsFolder(std::u16string_view path) { return Has(path, platform::attribute::kDirectory, 0); }
+
+}  // namespace quorvel::file_attributes
