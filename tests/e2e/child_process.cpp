@@ -65,9 +65,19 @@ PROCESS_INFORMATION Start(const std::wstring& program, std::wstring command, HAN
   startup.hStdError = errors;
   std::wstring block = environment.empty() ? std::wstring() : EnvironmentBlock(environment);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                      block.empty() ? nullptr : block.data(), nullptr, &startup, &info)) {
-    throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));
+  // Under load wine now and then fails to bring a new process up and reports
+  // ERROR_INTERNAL_ERROR; the child ran none of its own code then, so it is started
+  // again, a few times at most.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       block.empty() ? nullptr : block.data(), nullptr, &startup, &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      throw std::runtime_error("CreateProcessW failed: " + std::to_string(error));
+    }
+    Sleep(250);
   }
   CloseHandle(info.hThread);
   return info;
