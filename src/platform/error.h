@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 
@@ -30,3 +32,19 @@ class EOutOfMemory : public Error {
 };
 
 }  // namespace quorvel
+
+namespace quorvel::platform {
+
+// The system refused an operation; the message is its own description of why, and the
+// code its number for it, so whoever reports the failure can say both.
+class EOSError : public Error {
+ public:
+  EOSError(std::uint32_t code, std::u16string description)
+      : Error(u"EOSError", std::move(description)), code_(code) {}
+  std::uint32_t Code() const noexcept { return code_; }
+
+ private:
+  std::uint32_t code_;
+};
+
+}  // namespace quorvel::platform

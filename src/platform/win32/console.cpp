@@ -1,4 +1,4 @@
-// Code pages, the standard output, and asking for a password.
+// Code pages, the standard streams, asking for a password, and the debugger output.
 
 #include "platform/win32/win32_platform.h"
 
@@ -219,5 +219,7 @@ std::string Win32Platform::ReadStandardInputLine() {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
+
+void Win32Platform::DebugOutput(std::u16string_view text) { OutputDebugStringW(Terminated(text).c_str()); }
 
 }  // namespace quorvel::platform

@@ -1,4 +1,5 @@
-// The environment, the user and the machine, known folders and the program's own file.
+// The environment: its variables, known folders, the program's own file, the Windows
+// directory and the command line.
 
 #include "platform/win32/win32_platform.h"
 
@@ -33,39 +34,6 @@ std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_vi
   return std::nullopt;
 }
 
-std::optional<std::u16string> Win32Platform::UserName() {
-  using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
-  static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
-  wchar_t buffer[258];
-  DWORD size = 258;
-  if (get_user_name == nullptr || !get_user_name(buffer, &size) || size > 258) return std::nullopt;
-  std::u16string name = FromWide(buffer, size);
-  if (!name.empty() && name.back() == u'\0') name.pop_back();
-  return name;
-}
-
-std::optional<std::u16string> Win32Platform::DnsDomainName() {
-  wchar_t buffer[254];
-  DWORD size = 253;
-  // A failed call leaves the size as it was, which is how its failure is told apart.
-  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size) || size >= 253) return std::nullopt;
-  std::u16string domain = FromWide(buffer, size);
-  if (!domain.empty() && domain.back() == u'\0') domain.pop_back();
-  return domain;
-}
-
-unsigned Win32Platform::DriveType(std::u16string_view root) {
-  return GetDriveTypeW(Terminated(root).c_str());
-}
-
-std::optional<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
-  DWORD serial = 0;
-  if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
-    return std::nullopt;
-  }
-  return serial;
-}
-
 std::optional<std::u16string> Win32Platform::ShellFolder(int csidl) {
   using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
   static const auto folder_path = BindOnce<FolderPathFunction>(L"shell32.dll", "SHGetFolderPathW");
@@ -93,8 +61,6 @@ std::u16string Win32Platform::WindowsDirectory() {
   return FromWide(buffer, length);
 }
 
-// --- The password file ---------------------------------------------------------
-
 std::optional<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view name) {
   const std::wstring wide_name = Terminated(name);
   std::vector<wchar_t> buffer(512);
@@ -110,6 +76,11 @@ std::optional<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_
     if (length < buffer.size()) return FromWide(buffer.data(), length);
     buffer.resize(length);
   }
+}
+
+std::u16string Win32Platform::CommandLine() {
+  const wchar_t* const line = GetCommandLineW();
+  return FromWide(line, std::wstring_view(line).size());
 }
 
 }  // namespace quorvel::platform

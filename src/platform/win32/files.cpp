@@ -1,4 +1,5 @@
-// Files and folders: attributes, creation, removal, content, moves and times.
+// Files and folders: attributes, creation, removal, content, moves, times and version
+// resources.
 
 #include "platform/win32/win32_platform.h"
 
@@ -518,10 +519,20 @@ bool Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& 
   return SetFileTime(file, nullptr, nullptr, &written) != 0;
 }
 
-Platform::TimeZoneState Win32Platform::TimeZone() {
-  TIME_ZONE_INFORMATION zone{};
-  const DWORD answer = GetTimeZoneInformation(&zone);
-  return {answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
+// version.dll is bound on first use: a batch-file run never reads a version resource.
+std::optional<std::string> Win32Platform::VersionResource(std::u16string_view path) {
+  using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+  using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+  static const auto info_size = BindOnce<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeW");
+  static const auto info = BindOnce<InfoFunction>(L"version.dll", "GetFileVersionInfoW");
+  if (info_size == nullptr || info == nullptr) return std::nullopt;
+  const std::wstring name = Terminated(path);
+  DWORD ignored = 0;
+  const DWORD size = info_size(name.c_str(), &ignored);
+  if (size == 0) return std::nullopt;
+  std::string resource(size, '\0');
+  if (!info(name.c_str(), 0, size, resource.data())) return std::nullopt;
+  return resource;
 }
 
 }  // namespace quorvel::platform

@@ -1,4 +1,4 @@
-// The user's locale: case, letters, dates, names and separators.
+// The user's locale: case, letters, dates, names, separators and the time zone.
 
 #include "platform/win32/win32_platform.h"
 
@@ -79,6 +79,12 @@ bool Win32Platform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16stri
   if (a.empty()) return true;
   return CompareStringOrdinal(Wide(a), CheckedLength(a.size()), Wide(b), CheckedLength(b.size()), TRUE) ==
          CSTR_EQUAL;
+}
+
+Platform::TimeZoneState Win32Platform::TimeZone() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD answer = GetTimeZoneInformation(&zone);
+  return {answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
 }
 
 }  // namespace quorvel::platform

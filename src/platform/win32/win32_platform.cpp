@@ -1,4 +1,4 @@
-// The platform object itself: the generator seeded at start-up and the debugger output.
+// The platform object itself: the generator seeded at start-up.
 
 #include "platform/win32/win32_platform.h"
 
@@ -16,11 +16,5 @@ Win32Platform::Win32Platform() {
                      static_cast<unsigned>(GetCurrentProcessId())};
   generator_.seed(seed);
 }
-
-std::uint32_t Win32Platform::RandomBelow(std::uint32_t n) {
-  return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator_);
-}
-
-void Win32Platform::DebugOutput(std::u16string_view text) { OutputDebugStringW(Terminated(text).c_str()); }
 
 }  // namespace quorvel::platform

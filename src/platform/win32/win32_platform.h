@@ -16,37 +16,57 @@ class Win32Platform : public Platform {
   // Seeds the generator from the clock; create one per process, at start-up.
   Win32Platform();
 
+  // --- Console (console.cpp) ---------------------------------------------------
   CodePage AnsiCodePage() override;
   std::string FromUnicode(std::u16string_view text, CodePage code_page) override;
   std::u16string ToUnicode(std::string_view bytes, CodePage code_page) override;
   CodePage StandardOutputCodePage() override;
   void WriteStandardOutput(std::string_view bytes) override;
-  void SetClipboardText(std::u16string_view text) override;
-  std::uint32_t RandomBelow(std::uint32_t n) override;
-
+  CodePage StandardErrorCodePage() override;
+  void WriteStandardError(std::string_view bytes) override;
+  bool StandardInputIsConsole() override;
+  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
+  std::string ReadStandardInputLine() override;
   void DebugOutput(std::u16string_view text) override;
+
+  // --- Clipboard (clipboard.cpp; user32 is bound on first use) -------------------
+  void SetClipboardText(std::u16string_view text) override;
+
+  // --- Environment (environment.cpp) ---------------------------------------------
   std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
+  std::optional<std::u16string> ShellFolder(int csidl) override;
+  std::u16string ModuleFileName() override;
+  std::u16string WindowsDirectory() override;
+  std::u16string CommandLine() override;
+
+  // --- Machine (machine.cpp) -----------------------------------------------------
   std::optional<std::u16string> UserName() override;
   std::optional<std::u16string> DnsDomainName() override;
   std::u16string LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
   std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;
-  std::optional<std::u16string> ShellFolder(int csidl) override;
-  std::u16string ModuleFileName() override;
-  std::u16string WindowsDirectory() override;
+  std::uint32_t RandomBelow(std::uint32_t n) override;
 
+  // --- Locale (locale.cpp, catalogue.cpp) ----------------------------------------
   std::u16string UpperCase(std::u16string_view text) override;
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override;
   bool IsLetter(char16_t c) override;
+  // The system's ordinal comparison ignoring case.
+  bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
   LocalTime Now() override;
   std::u16string ShortDate(const LocalTime& moment) override;
   std::u16string LongTime(const LocalTime& moment) override;
   std::u16string DayName(int day_of_week, bool abbreviated) override;
   std::u16string MonthName(int month, bool abbreviated) override;
+  TimeZoneState TimeZone() override;
+  std::u16string ThousandSeparator() override;
+  std::u16string DecimalSeparator() override;
   // From the GNU gettext catalogue beside the program for the user's language (see
   // Catalogue); an identifier it does not translate is its own translation.
   std::u16string Translate(std::u16string_view identifier) override;
 
+  // --- Files (files.cpp, file_copy.cpp, paths.cpp) -------------------------------
   std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
   bool RemoveFile(std::u16string_view path) override;
   bool NamesDevice(std::u16string_view path) override;
@@ -57,48 +77,30 @@ class Win32Platform : public Platform {
   std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
                                                     std::u16string_view prefix) override;
   int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
+  std::u16string LinkedFilePath(std::u16string_view path) override;
+  std::string ReadFileContent(std::u16string_view path) override;
+  std::string ReadFileContentWaiting(std::u16string_view path) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
   bool CanCreateFileBeside(std::u16string_view path) override;
   void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
   std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
   bool RemoveFileWaiting(std::u16string_view path) override;
-  std::string ReadFileContentWaiting(std::u16string_view path) override;
-  std::u16string LinkedFilePath(std::u16string_view path) override;
-
-  // Reading configuration files.
-  std::string ReadFileContent(std::u16string_view path) override;
-
-  // --- File operations and reports of the file unit ------------------------
-  std::u16string ThousandSeparator() override;
-  std::u16string DecimalSeparator() override;
   bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
   bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
   bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
   std::optional<LocalTime> LastWriteTime(std::u16string_view path) override;
   bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) override;
-  TimeZoneState TimeZone() override;
   std::optional<std::string> VersionResource(std::u16string_view path) override;
-  // shell32 is bound on first use.
+
+  // --- Shell (shell.cpp; shell32 is bound on first use) --------------------------
   void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
-  // Data protection: the system's per-user protection from crypt32, bound on first use.
+
+  // --- Data protection (data_protection.cpp; crypt32 is bound on first use) ------
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
   std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
                                                      std::string_view entropy) override;
-  // The password file.
-  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
 
-  // Names in configuration files: the system's ordinal comparison ignoring case.
-  bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
-
-  // Asking for a password (console.cpp).
-  bool StandardInputIsConsole() override;
-  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
-  std::string ReadStandardInputLine() override;
-  CodePage StandardErrorCodePage() override;
-  void WriteStandardError(std::string_view bytes) override;
-
-  // Running a program with a login of its own (process.cpp).
-  std::u16string CommandLine() override;
+  // --- Processes (processes.cpp) -------------------------------------------------
   std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
   std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
                            std::u16string_view value) override;

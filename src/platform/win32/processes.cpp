@@ -158,11 +158,6 @@ class BreaksLeftToProgram {
 
 }  // namespace
 
-std::u16string Win32Platform::CommandLine() {
-  const wchar_t* const line = GetCommandLineW();
-  return FromWide(line, std::wstring_view(line).size());
-}
-
 std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view bytes) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);

@@ -1,4 +1,5 @@
-// The local host's address; the sockets DLL is bound on first use.
+// The user, the domain, the local host's address, drives and volumes, and random
+// numbers; the sockets DLL is bound on first use.
 
 #include "platform/win32/win32_platform.h"
 
@@ -52,6 +53,43 @@ std::u16string Win32Platform::LocalIPv4Address() {
   if (dotted == nullptr) throw ESocketError(u"the address cannot be written");
   const std::string_view text(dotted);
   return std::u16string(text.begin(), text.end());
+}
+
+std::optional<std::u16string> Win32Platform::UserName() {
+  using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
+  static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
+  wchar_t buffer[258];
+  DWORD size = 258;
+  if (get_user_name == nullptr || !get_user_name(buffer, &size) || size > 258) return std::nullopt;
+  std::u16string name = FromWide(buffer, size);
+  if (!name.empty() && name.back() == u'\0') name.pop_back();
+  return name;
+}
+
+std::optional<std::u16string> Win32Platform::DnsDomainName() {
+  wchar_t buffer[254];
+  DWORD size = 253;
+  // A failed call leaves the size as it was, which is how its failure is told apart.
+  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size) || size >= 253) return std::nullopt;
+  std::u16string domain = FromWide(buffer, size);
+  if (!domain.empty() && domain.back() == u'\0') domain.pop_back();
+  return domain;
+}
+
+unsigned Win32Platform::DriveType(std::u16string_view root) {
+  return GetDriveTypeW(Terminated(root).c_str());
+}
+
+std::optional<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
+  DWORD serial = 0;
+  if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
+    return std::nullopt;
+  }
+  return serial;
+}
+
+std::uint32_t Win32Platform::RandomBelow(std::uint32_t n) {
+  return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator_);
 }
 
 }  // namespace quorvel::platform

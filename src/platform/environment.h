@@ -1,0 +1,45 @@
+#pragma once
+
+// What the library needs from the process's environment: its variables, the known
+// folders, the program's own file, the Windows directory and the command line.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel::platform {
+
+// Known folders by their CSIDL numbers.
+namespace csidl {
+inline constexpr int kPersonal = 5;  // the user's documents
+inline constexpr int kDesktopDirectory = 16;
+inline constexpr int kAppData = 26;  // roaming application data
+inline constexpr int kLocalAppData = 28;
+inline constexpr int kCommonAppData = 35;
+inline constexpr int kSystem = 37;
+inline constexpr int kCommonDocuments = 46;
+}  // namespace csidl
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+
+  // `text` with every %NAME% of an environment variable replaced by its value (names
+  // compared without regard to case; other % sequences stay), however long the
+  // result. Empty when the system's expansion fails.
+  virtual std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) = 0;
+  // The value of one environment variable exactly as set, nothing expanded; nullopt
+  // when it is not set.
+  virtual std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) = 0;
+  // The current path of a known folder, without a trailing delimiter.
+  virtual std::optional<std::u16string> ShellFolder(int csidl) = 0;
+  // The full path of the running program's file.
+  virtual std::u16string ModuleFileName() = 0;
+  // The Windows directory; empty on failure.
+  virtual std::u16string WindowsDirectory() = 0;
+  // This process's command line exactly as the system handed it over, before the
+  // runtime split it into arguments.
+  virtual std::u16string CommandLine() = 0;
+};
+
+}  // namespace quorvel::platform

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the library needs from the system's file system: attributes, folders, content
+// written in one step and read while others write, copies, moves, names and times.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/locale.h"
+
+namespace quorvel::platform {
+
+// File attribute bits as the file system reports them.
+namespace attribute {
+inline constexpr std::uint32_t kReadOnly = 0x1;
+inline constexpr std::uint32_t kHidden = 0x2;
+inline constexpr std::uint32_t kDirectory = 0x10;
+inline constexpr std::uint32_t kNormal = 0x80;
+inline constexpr std::uint32_t kReparsePoint = 0x400;
+}  // namespace attribute
+
+// Access rights and share modes of a file open.
+namespace access {
+inline constexpr std::uint32_t kRead = 0x80000000u;     // GENERIC_READ
+inline constexpr std::uint32_t kWrite = 0x40000000u;    // GENERIC_WRITE
+inline constexpr std::uint32_t kExecute = 0x20000000u;  // GENERIC_EXECUTE
+}  // namespace access
+namespace share {
+inline constexpr std::uint32_t kNone = 0;
+inline constexpr std::uint32_t kRead = 0x1;
+inline constexpr std::uint32_t kWrite = 0x2;
+}  // namespace share
+
+class Files {
+ public:
+  virtual ~Files() = default;
+
+  // --- Entries, attributes and folders ----------------------------------------
+  // The attribute bits of a file or folder; nullopt when there are none to read.
+  virtual std::optional<std::uint32_t> FileAttributes(std::u16string_view path) = 0;
+  virtual bool RemoveFile(std::u16string_view path) = 0;
+  // Whether the system opens a device for `path` ("NUL", "C:\dir\com1.txt"), not a file.
+  virtual bool NamesDevice(std::u16string_view path) = 0;
+  virtual bool RemoveEmptyFolder(std::u16string_view path) = 0;
+  virtual bool MakeFolder(std::u16string_view path) = 0;
+  // The size from the standard attribute query, with critical-error dialogs off
+  // while it runs; nullopt when the query fails.
+  virtual std::optional<std::int64_t> FileSize(std::u16string_view path) = 0;
+  // Whether an existing file opens with these access rights and share mode; a
+  // handle obtained is closed at once.
+  virtual bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) = 0;
+  // Creates an empty file with a unique temporary name in `folder` and returns its name.
+  virtual std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                            std::u16string_view prefix) = 0;
+  // The number of entries a directory search with `pattern` delivers, counting no
+  // further than `limit`; 0 when the search cannot start.
+  virtual int CountDirectoryEntries(std::u16string_view pattern, int limit) = 0;
+  // The file that opening `path` reaches when `path` or a folder in it is a link:
+  // the path of the link's target, as the system names it. `path` itself when no link
+  // is followed, when there is no file, or when the system cannot tell.
+  virtual std::u16string LinkedFilePath(std::u16string_view path) { return std::u16string(path); }
+
+  // --- Content ------------------------------------------------------------------
+  // The whole content of an existing file. Others may read and write it meanwhile, as
+  // an editor that keeps it open does. Raises EInOutError when the file cannot be
+  // opened ("Cannot open file \"path\". " and the system's reason) or read.
+  virtual std::string ReadFileContent(std::u16string_view path) = 0;
+  // As ReadFileContent, but a file that another process's sharing keeps closed for a
+  // moment is retried as ReplaceFileContent retries.
+  virtual std::string ReadFileContentWaiting(std::u16string_view path) = 0;
+  // Replaces `path` whole with `bytes`: they are written to a new file beside it,
+  // flushed, and moved onto `path` in one step, so a reader (or a run ended at any
+  // point) finds the old content or the whole new one, never a part. A file that
+  // another process keeps open is retried for a short while. Raises EInOutError when
+  // it cannot be done ("Cannot create file \"path\". " and the system's reason, or
+  // the short write), and then leaves neither the new file nor a change behind.
+  virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // Whether ReplaceFileContent could make its new file beside `path`: that file is made
+  // and goes as it is closed, by the system, so that not even a run ended in between
+  // leaves it behind.
+  virtual bool CanCreateFileBeside(std::u16string_view path) = 0;
+  // Writes `bytes` over the start of the existing file `path` and cuts the file there.
+  // Not one step as ReplaceFileContent is, but it needs no room on the disk when
+  // `bytes` are no longer than the file. A file that another process keeps open is
+  // retried as ReplaceFileContent retries. Raises EInOutError when it cannot be done.
+  virtual void ShortenFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // The files beside `path` that bear the names ReplaceFileContent gives its new file,
+  // of any process: what runs ended before they moved it left behind. Full paths.
+  virtual std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) = 0;
+  // Deletes a file; one that another process holds open is retried as
+  // ReplaceFileContent retries. True when no file of that name is left.
+  virtual bool RemoveFileWaiting(std::u16string_view path) = 0;
+
+  // --- Copies, moves and names -------------------------------------------------
+  // Copies the file `source` to `target`, refusing an existing target unless
+  // `replace`. The target's name only ever shows a whole copy: a copy that fails part
+  // way leaves an existing target as it was and no new file behind. Copying a file
+  // onto itself fails.
+  virtual bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // Moves a file within its volume, refusing an existing target unless `replace`;
+  // no copy is made across volumes.
+  virtual bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // Gives a file or folder a new name, which must not exist yet.
+  virtual bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) = 0;
+
+  // --- Times and version resources ---------------------------------------------
+  // The last-write time of the entry a directory search for `path` finds, turned from
+  // UTC into local time by the offset in force now; nullopt when the search fails.
+  virtual std::optional<LocalTime> LastWriteTime(std::u16string_view path) = 0;
+  // Opens the existing file for writing beside readers and sets its last-write time
+  // to `utc`, leaving the other times alone; false when it cannot be opened, the
+  // moment is one the file system cannot hold, or the system refuses.
+  virtual bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) = 0;
+  // The file's version resource as the system's reader copies it out, nullopt when
+  // the file has none or cannot be read.
+  virtual std::optional<std::string> VersionResource(std::u16string_view path) = 0;
+};
+
+}  // namespace quorvel::platform
