@@ -45,10 +45,7 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
       register_format == nullptr || !open(nullptr)) {
     throw EClipboardException(u"Cannot open clipboard: " + SystemErrorText(GetLastError()));
   }
-  struct CloseOnExit {
-    decltype(&::CloseClipboard) close;
-    ~CloseOnExit() { close(); }
-  } closer{close};
+  const ScopeExit close_clipboard([] { close(); });
 
   empty();
   // A credential code is as good as the password in a batch file: the system keeps it

@@ -148,16 +148,15 @@ class EchoOff {
 // standard output and standard error are redirected; standard error when there is
 // no screen buffer to open.
 void ShowOnConsole(std::u16string_view text) {
-  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  const HANDLE target = screen != INVALID_HANDLE_VALUE ? screen : GetStdHandle(STD_ERROR_HANDLE);
+  const Handle screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  const HANDLE target = screen ? screen.get() : GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
   if (!WriteConsoleW(target, Wide(text), static_cast<DWORD>(text.size()), &written, nullptr)) {
     // Standard error redirected: the prompts are ASCII, so any code page shows them.
     const std::string bytes(text.begin(), text.end());
     WriteFile(target, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
-  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
 }
 
 }  // namespace

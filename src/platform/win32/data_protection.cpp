@@ -24,17 +24,19 @@ DATA_BLOB BlobOf(std::string_view bytes) {
   return {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
 }
 
-// The blob the system allocated for an answer, released on every path. It may hold
-// a password, so it is wiped before it goes back to the heap.
-struct SystemBlob {
-  DATA_BLOB blob{};
-  ~SystemBlob() {
+// Releases the blob the system allocated for an answer on every path. It may hold a
+// password, so it is wiped before it goes back to the heap.
+auto Released(DATA_BLOB& blob) {
+  return ScopeExit([&blob] {
     if (blob.pbData == nullptr) return;
     SecureZeroMemory(blob.pbData, blob.cbData);
     LocalFree(blob.pbData);
-  }
-  std::string_view Bytes() const { return {reinterpret_cast<const char*>(blob.pbData), blob.cbData}; }
-};
+  });
+}
+
+std::string BytesOf(const DATA_BLOB& blob) {
+  return std::string(reinterpret_cast<const char*>(blob.pbData), blob.cbData);
+}
 
 }  // namespace
 
@@ -43,13 +45,14 @@ std::string Win32Platform::ProtectForCurrentUser(std::string_view bytes, std::st
   if (protect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
   DATA_BLOB in = BlobOf(bytes);
   DATA_BLOB second = BlobOf(entropy);
-  SystemBlob out;
+  DATA_BLOB out{};
+  const auto release = Released(out);
   // Not CRYPTPROTECT_LOCAL_MACHINE: every account of the machine could unseal that.
-  if (!protect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob)) {
+  if (!protect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     const DWORD error = GetLastError();
     throw EProtectionError(SystemErrorText(error));
   }
-  return std::string(out.Bytes());
+  return BytesOf(out);
 }
 
 std::optional<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob,
@@ -59,11 +62,12 @@ std::optional<std::string> Win32Platform::UnprotectForCurrentUser(std::string_vi
   if (unprotect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
   DATA_BLOB in = BlobOf(blob);
   DATA_BLOB second = BlobOf(entropy);
-  SystemBlob out;
-  if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob)) {
+  DATA_BLOB out{};
+  const auto release = Released(out);
+  if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     return std::nullopt;
   }
-  return std::string(out.Bytes());
+  return BytesOf(out);
 }
 
 }  // namespace quorvel::platform

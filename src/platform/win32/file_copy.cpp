@@ -37,13 +37,11 @@ std::optional<std::int64_t> SizeOf(const std::wstring& path) {
 // name), by the volume and the file index.
 bool SameFile(const std::wstring& a, const std::wstring& b) {
   const auto identity = [](const std::wstring& path) -> std::optional<std::tuple<DWORD, DWORD, DWORD>> {
-    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL known = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (!known) return std::nullopt;
+    if (!GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     return std::tuple{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
   };
   const auto first = identity(a);
@@ -54,18 +52,18 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 // writes into it, so a symbolic link (or a linked folder on the way) leads the copy to
 // the file it points at, and the link stays a link. Empty when that cannot be told.
 std::wstring FinalPath(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
+  const Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file) return {};
   std::wstring final_path(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  DWORD length =
+      GetFinalPathNameByHandleW(file.get(), final_path.data(), static_cast<DWORD>(final_path.size()),
+                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length >= final_path.size()) {
     final_path.resize(length + 1);
-    length = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
+    length = GetFinalPathNameByHandleW(file.get(), final_path.data(), static_cast<DWORD>(final_path.size()),
                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   }
-  CloseHandle(file);
   if (length == 0 || length >= final_path.size()) return {};
   final_path.resize(length);
   return final_path;
@@ -115,9 +113,9 @@ struct PartNames {
   // running copy still writes is open without delete sharing and stays.
   void RemoveLeftovers() const {
     WIN32_FIND_DATAW entry{};
-    const HANDLE search =
-        FindFirstFileW(FileSystemPath(Text(folder + stem + L"*" + std::wstring(kPartEnd))).c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
+    const SearchHandle search(
+        FindFirstFileW(FileSystemPath(Text(folder + stem + L"*" + std::wstring(kPartEnd))).c_str(), &entry));
+    if (!search) return;
     do {
       if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsPart(entry.cFileName)) continue;
       const std::wstring part = FileSystemPath(Text(folder + entry.cFileName));
@@ -125,8 +123,7 @@ struct PartNames {
         SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileW(part.c_str())) SetFileAttributesW(part.c_str(), entry.dwFileAttributes);
       }
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry));
   }
 
   static std::u16string Text(const std::wstring& wide) { return FromWide(wide.data(), wide.size()); }

@@ -46,11 +46,9 @@ std::optional<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
 }
 
 bool Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
-  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), access_rights, share_mode, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(file);
-  return true;
+  const Handle file(CreateFileW(FileSystemPath(path).c_str(), access_rights, share_mode, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
 }
 
 std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
@@ -69,12 +67,9 @@ std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_
     std::u16string name = stem;
     name.append(digits, digits + length);
     name += u".tmp";
-    const HANDLE file = CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return name;
-    }
+    const Handle file(CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return name;
     // Only a name already taken (by a file, or by a folder) is worth another number.
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) break;
@@ -85,11 +80,10 @@ std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_
 
 int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(FileSystemPath(pattern).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return 0;
+  const SearchHandle search(FindFirstFileW(FileSystemPath(pattern).c_str(), &entry));
+  if (!search) return 0;
   int count = 1;
-  while (count < limit && FindNextFileW(search, &entry)) ++count;
-  FindClose(search);
+  while (count < limit && FindNextFileW(search.get(), &entry)) ++count;
   return count;
 }
 
@@ -156,7 +150,7 @@ bool IsTemporaryNameOf(std::u16string_view entry, std::u16string_view name) {
 // deleting it. `security` and `flags` go to the system's call as they are.
 struct NewFile {
   std::u16string name;
-  HANDLE handle = INVALID_HANDLE_VALUE;
+  Handle handle;
   DWORD error = ERROR_SUCCESS;
 };
 NewFile CreateFileBeside(std::u16string_view target, DWORD flags, SECURITY_ATTRIBUTES* security) {
@@ -165,9 +159,9 @@ NewFile CreateFileBeside(std::u16string_view target, DWORD flags, SECURITY_ATTRI
     made.name = TemporaryNameFor(target, attempt);
     const std::wstring name = FileSystemPath(made.name);
     for (int again = 0; again < 2; ++again) {
-      made.handle = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, security, CREATE_NEW,
-                                flags, nullptr);
-      if (made.handle != INVALID_HANDLE_VALUE) return made;
+      made.handle = Handle(CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, security,
+                                       CREATE_NEW, flags, nullptr));
+      if (made.handle) return made;
       made.error = GetLastError();
       if (made.error != ERROR_FILE_EXISTS && made.error != ERROR_ALREADY_EXISTS) return made;
       // The name holds this process's number, so the file was left by an ended run of
@@ -257,19 +251,15 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   // Until the move, the new file is ours to remove on every way out, an exception
   // included. It is deleted through its own handle, which no other process can keep
   // from it (see CreateFileBeside); by name only if that fails.
-  struct Temporary {
-    std::u16string name;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    bool moved = false;
-    ~Temporary() {
-      if (file == INVALID_HANDLE_VALUE) return;
-      FILE_DISPOSITION_INFO dispose{TRUE};
-      const bool disposed =
-          moved || SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose) != 0;
-      CloseHandle(file);
-      if (!disposed) DeleteFileW(FileSystemPath(name).c_str());
-    }
-  } temporary;
+  NewFile temporary;
+  const ScopeExit remove_unmoved([&temporary] {
+    if (!temporary.handle) return;
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    const bool disposed = SetFileInformationByHandle(temporary.handle.get(), FileDispositionInfo, &dispose,
+                                                     sizeof dispose) != 0;
+    temporary.handle.reset();
+    if (!disposed) DeleteFileW(FileSystemPath(temporary.name).c_str());
+  });
   // A file made read-only is kept as it is, as the system's own replacement keeps it
   // (some systems would let it be moved over).
   const DWORD old_attributes = GetFileAttributesW(FileSystemPath(path).c_str());
@@ -289,20 +279,18 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   const std::vector<unsigned char> security = SecurityOf(path);
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), const_cast<unsigned char*>(security.data()),
                                  FALSE};
-  NewFile made = CreateFileBeside(path, flags, security.empty() ? nullptr : &attributes);
-  if (made.handle == INVALID_HANDLE_VALUE && !security.empty()) {
+  temporary = CreateFileBeside(path, flags, security.empty() ? nullptr : &attributes);
+  if (!temporary.handle && !security.empty()) {
     // An owner that only a privilege could give: the access list alone.
     const std::vector<unsigned char> access_list = SecurityOf(path, false);
     attributes.lpSecurityDescriptor = const_cast<unsigned char*>(access_list.data());
-    made = CreateFileBeside(path, flags, access_list.empty() ? nullptr : &attributes);
+    temporary = CreateFileBeside(path, flags, access_list.empty() ? nullptr : &attributes);
   }
-  if (made.handle == INVALID_HANDLE_VALUE) throw cannot_create(made.error);
-  temporary.name = made.name;
-  temporary.file = made.handle;
+  if (!temporary.handle) throw cannot_create(temporary.error);
   ReplaceStep(u"temporary-created");
 
   DWORD written = 0;
-  if (!WriteFile(temporary.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+  if (!WriteFile(temporary.handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
     throw EInOutError(SystemErrorText(GetLastError()));
   }
   if (written != bytes.size()) {
@@ -310,25 +298,22 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
     throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
   }
   // On the disk before its name takes the place of the old file's.
-  if (!FlushFileBuffers(temporary.file)) throw EInOutError(SystemErrorText(GetLastError()));
+  if (!FlushFileBuffers(temporary.handle.get())) throw EInOutError(SystemErrorText(GetLastError()));
   ReplaceStep(u"temporary-written");
 
   // Moved while still open, so that nothing can take the file away between the flush
   // and the move.
   const std::wstring target = LiteralPath(path);
-  const DWORD error = Retried([&] { return RenameOpenFile(temporary.file, target); });
+  const DWORD error = Retried([&] { return RenameOpenFile(temporary.handle.get(), target); });
   if (error != ERROR_SUCCESS) throw cannot_create(error);
-  temporary.moved = true;
-  CloseHandle(temporary.file);
-  temporary.file = INVALID_HANDLE_VALUE;
+  // Its name is the file's own now: closed, not removed.
+  temporary.handle.reset();
   ReplaceStep(u"replaced");
 }
 
 bool Win32Platform::CanCreateFileBeside(std::u16string_view path) {
-  const NewFile made = CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (made.handle == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(made.handle);
-  return true;
+  return static_cast<bool>(
+      CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr).handle);
 }
 
 void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
@@ -338,21 +323,20 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
     throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
                       SystemErrorText(ERROR_ACCESS_DENIED));
   }
-  HANDLE file = INVALID_HANDLE_VALUE;
+  Handle file;
   const DWORD error = Retried([&]() -> DWORD {
-    file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+    const HANDLE opened =
+        CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return GetLastError();
+    file = Handle(opened);
+    return ERROR_SUCCESS;
   });
   if (error != ERROR_SUCCESS) {
     throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
   }
-  struct CloseOnExit {
-    HANDLE file;
-    ~CloseOnExit() { CloseHandle(file); }
-  } closer{file};
   DWORD written = 0;
-  if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size() || !SetEndOfFile(file) || !FlushFileBuffers(file)) {
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size() || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) {
     throw EInOutError(SystemErrorText(GetLastError()));
   }
 }
@@ -364,15 +348,14 @@ std::vector<std::u16string> Win32Platform::ReplacementLeftovers(std::u16string_v
   const std::u16string_view name = path.substr(start);
   if (name.empty()) return found;
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(FileSystemPath(folder + u"*.tmp").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return found;
+  const SearchHandle search(FindFirstFileW(FileSystemPath(folder + u"*.tmp").c_str(), &entry));
+  if (!search) return found;
   do {
     const std::u16string entry_name = FromWide(entry.cFileName, wcslen(entry.cFileName));
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryNameOf(entry_name, name)) {
       found.push_back(folder + entry_name);
     }
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &entry));
   return found;
 }
 
@@ -398,10 +381,6 @@ namespace {
 
 // Everything from an open file to its end.
 std::string ReadToEnd(HANDLE file) {
-  struct CloseOnExit {
-    HANDLE file;
-    ~CloseOnExit() { CloseHandle(file); }
-  } closer{file};
   // The buffer is sized once from the file, so that a large file is held once: grown
   // a chunk at a time it would be copied at every doubling, with the old and the new
   // buffer alive together. Reading goes on until the end rather than trusting the
@@ -434,43 +413,46 @@ EInOutError CannotOpen(std::u16string_view path, DWORD error) {
 }  // namespace
 
 std::string Win32Platform::ReadFileContent(std::u16string_view path) {
-  const HANDLE file =
+  const HANDLE opened =
       CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
-  return ReadToEnd(file);
+  if (opened == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
+  const Handle file(opened);
+  return ReadToEnd(file.get());
 }
 
 std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
   const std::wstring name = FileSystemPath(path);
-  HANDLE file = INVALID_HANDLE_VALUE;
+  Handle file;
   // Deletion is shared too, so that reading keeps no other run from replacing the file.
   const DWORD error = Retried([&]() -> DWORD {
-    file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : GetLastError();
+    const HANDLE opened =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return GetLastError();
+    file = Handle(opened);
+    return ERROR_SUCCESS;
   });
   if (error != ERROR_SUCCESS) throw CannotOpen(path, error);
-  return ReadToEnd(file);
+  return ReadToEnd(file.get());
 }
 
 std::u16string Win32Platform::LinkedFilePath(std::u16string_view path) {
   // Opened without FILE_FLAG_OPEN_REPARSE_POINT, the handle is of the file at the end
   // of every link, as a reader that opens the path gets it.
-  const HANDLE file =
-      CreateFileW(FileSystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::u16string(path);
+  const Handle file(CreateFileW(FileSystemPath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::u16string(path);
   std::vector<wchar_t> buffer(MAX_PATH);
   DWORD length = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    length = GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
+    length = GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length < buffer.size()) break;
     buffer.resize(length + 1);
     length = 0;
   }
-  CloseHandle(file);
   if (length == 0 || length >= buffer.size()) return std::u16string(path);
   // The answer is the literal form; the same file spelt otherwise (in another case, with
   // "/" or "..") is no link, and keeps the name it was given.
@@ -494,9 +476,7 @@ bool Win32Platform::RenameEntry(std::u16string_view old_name, std::u16string_vie
 
 std::optional<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(FileSystemPath(path).c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  FindClose(search);
+  if (!SearchHandle(FindFirstFileW(FileSystemPath(path).c_str(), &entry))) return std::nullopt;
   FILETIME local{};
   SYSTEMTIME fields{};
   if (!FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &fields)) {
@@ -506,17 +486,13 @@ std::optional<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) 
 }
 
 bool Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
-  const HANDLE file = CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  struct CloseOnExit {
-    HANDLE file;
-    ~CloseOnExit() { CloseHandle(file); }
-  } closer{file};
+  const Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
   const SYSTEMTIME fields = ToSystemTime(utc);
   FILETIME written{};
   if (!SystemTimeToFileTime(&fields, &written)) return false;
-  return SetFileTime(file, nullptr, nullptr, &written) != 0;
+  return SetFileTime(file.get(), nullptr, nullptr, &written) != 0;
 }
 
 // version.dll is bound on first use: a batch-file run never reads a version resource.

@@ -38,10 +38,7 @@ std::u16string Win32Platform::LocalIPv4Address() {
   if (const int error = startup(0x0101, &data); error != 0)
     throw ESocketError(SystemErrorText(static_cast<DWORD>(error)));
   // Every path from here shuts the socket library down again.
-  struct Cleanup {
-    CleanupFunction cleanup;
-    ~Cleanup() { cleanup(); }
-  } cleanup_on_exit{cleanup};
+  const ScopeExit shut_down([] { cleanup(); });
   const hostent* host = host_by_name(nullptr);
   if (host == nullptr) throw ESocketError(SystemErrorText(static_cast<DWORD>(last_error())));
   if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {

@@ -126,6 +126,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view value) {
   wchar_t* const strings = GetEnvironmentStringsW();
   if (strings == nullptr) RaiseLastError();
+  const ScopeExit free_strings([strings] { FreeEnvironmentStringsW(strings); });
   std::wstring block;
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
     const std::wstring_view text(entry);
@@ -137,7 +138,6 @@ std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view v
     }
     block.append(text).push_back(L'\0');
   }
-  FreeEnvironmentStringsW(strings);
   block.append(Terminated(variable)).append(L"=").append(Terminated(value)).push_back(L'\0');
   block.push_back(L'\0');
   return block;

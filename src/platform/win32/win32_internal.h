@@ -45,28 +45,57 @@ LocalTime FromSystemTime(const SYSTEMTIME& time);
 // A text of the user's locale (locale.cpp); empty when the locale has none.
 std::u16string LocaleText(LCTYPE type);
 
-// Owns a handle of the system and closes it when it goes; INVALID_HANDLE_VALUE and null
-// both mean none.
-class Handle {
+// Owns a handle of the system and gives it back through `Close` when it goes:
+// CloseHandle for a kernel object, FindClose for a directory search.
+// INVALID_HANDLE_VALUE and null both mean none.
+template <typename Close>
+class OwnedHandle {
  public:
-  Handle() = default;
-  explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  ~Handle() {
-    if (handle_ != nullptr) CloseHandle(handle_);
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~OwnedHandle() {
+    if (handle_ != nullptr) Close{}(handle_);
   }
-  Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-  Handle& operator=(Handle&& other) noexcept {
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
     std::swap(handle_, other.handle_);
     return *this;
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
 
   HANDLE get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
+  // Gives the handle back now rather than at the end of the scope.
+  void reset() { OwnedHandle().swap(*this); }
+  void swap(OwnedHandle& other) noexcept { std::swap(handle_, other.handle_); }
 
  private:
   HANDLE handle_ = nullptr;
+};
+
+struct CloseKernelHandle {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+struct CloseSearch {
+  void operator()(HANDLE handle) const { FindClose(handle); }
+};
+
+using Handle = OwnedHandle<CloseKernelHandle>;
+using SearchHandle = OwnedHandle<CloseSearch>;
+
+// Runs `release` as the scope ends, however it ends: for what the system hands out that
+// is not a handle (the open clipboard, the socket library, memory to wipe and free).
+template <typename Release>
+class [[nodiscard]] ScopeExit {
+ public:
+  explicit ScopeExit(Release release) : release_(std::move(release)) {}
+  ~ScopeExit() { release_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  Release release_;
 };
 
 template <typename Function>
