@@ -49,6 +49,7 @@
 #include "platform/message_catalogue.h"
 #include "platform/platform.h"
 #include "platform/processes.h"
+#include "platform/result.h"
 #include "platform/shell.h"
 #include "platform/win32/win32_platform.h"
 #include "tool/command_line.h"

@@ -43,6 +43,12 @@ class EOSError : public Error {
       : Error(u"EOSError", std::move(description)), code_(code) {}
   std::uint32_t Code() const noexcept { return code_; }
 
+ protected:
+  // For the named failures of one concern (EInOutError...), which report under their
+  // own class name and still carry the system's code.
+  EOSError(std::u16string class_name, std::uint32_t code, std::u16string message)
+      : Error(std::move(class_name), std::move(message)), code_(code) {}
+
  private:
   std::uint32_t code_;
 };

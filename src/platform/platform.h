@@ -11,6 +11,7 @@
 //   shell.h            shell verbs
 //   data_protection.h  data sealed for the current account
 //   processes.h        a private file and a program run with a login of its own
+// result.h says how every member reports a failure.
 // Production installs the Win32 implementation at start-up; tests may install a fake
 // for answers the real system cannot give on demand.
 
@@ -23,6 +24,7 @@
 #include "platform/locale.h"
 #include "platform/machine.h"
 #include "platform/processes.h"
+#include "platform/result.h"
 #include "platform/shell.h"
 
 namespace quorvel::platform {
