@@ -11,15 +11,18 @@
 namespace quorvel::platform {
 
 // The clipboard could not be opened; the message holds the system's description.
-class EClipboardException : public Error {
+class EClipboardException : public EOSError {
  public:
-  explicit EClipboardException(std::u16string message) : Error(u"EClipboardException", std::move(message)) {}
+  EClipboardException(std::uint32_t code, std::u16string message)
+      : EOSError(u"EClipboardException", code, std::move(message)) {}
+  explicit EClipboardException(std::u16string message) : EClipboardException(0, std::move(message)) {}
 };
 
 // The system refused memory or a handle for a resource such as clipboard data.
-class EOutOfResources : public Error {
+class EOutOfResources : public EOSError {
  public:
-  EOutOfResources() : Error(u"EOutOfResources", u"Out of system resources") {}
+  explicit EOutOfResources(std::uint32_t code = 0)
+      : EOSError(u"EOutOfResources", code, u"Out of system resources") {}
 };
 
 class Clipboard {

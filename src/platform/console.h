@@ -23,12 +23,6 @@ struct EncodedText {
   CodePage code_page = 0;
 };
 
-// Reading or writing a standard stream failed.
-class EInOutError : public Error {
- public:
-  explicit EInOutError(std::u16string message) : Error(u"EInOutError", std::move(message)) {}
-};
-
 class Console {
  public:
   virtual ~Console() = default;

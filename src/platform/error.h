@@ -53,4 +53,13 @@ class EOSError : public Error {
   std::uint32_t code_;
 };
 
+// Reading or writing a file or a standard stream failed. The code is the system's number
+// for the cause, 0 when the system refused nothing (a write that stored less).
+class EInOutError : public EOSError {
+ public:
+  EInOutError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EInOutError", code, std::move(message)) {}
+  explicit EInOutError(std::u16string message) : EInOutError(0, std::move(message)) {}
+};
+
 }  // namespace quorvel::platform

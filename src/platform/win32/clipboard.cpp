@@ -17,18 +17,20 @@ namespace {
 // to give or refuses the data.
 void SetOwnedData(decltype(&::SetClipboardData) set_data, UINT format, const void* bytes, std::size_t size) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (memory == nullptr) throw EOutOfResources();
+  if (memory == nullptr) throw EOutOfResources(GetLastError());
   void* target = GlobalLock(memory);
   if (target == nullptr) {
+    const DWORD error = GetLastError();
     GlobalFree(memory);
-    throw EOutOfResources();
+    throw EOutOfResources(error);
   }
   std::memcpy(target, bytes, size);
   GlobalUnlock(memory);
   // On success the clipboard owns the memory; on failure it is still ours.
   if (set_data(format, memory) == nullptr) {
+    const DWORD error = GetLastError();
     GlobalFree(memory);
-    throw EOutOfResources();
+    throw EOutOfResources(error);
   }
 }
 
@@ -43,7 +45,8 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
       BindOnce<decltype(&::RegisterClipboardFormatW)>(L"user32.dll", "RegisterClipboardFormatW");
   if (open == nullptr || empty == nullptr || set_data == nullptr || close == nullptr ||
       register_format == nullptr || !open(nullptr)) {
-    throw EClipboardException(u"Cannot open clipboard: " + SystemErrorText(GetLastError()));
+    const DWORD error = GetLastError();
+    throw EClipboardException(error, u"Cannot open clipboard: " + SystemErrorText(error));
   }
   const ScopeExit close_clipboard([] { close(); });
 
@@ -56,7 +59,7 @@ void Win32Platform::SetClipboardText(std::u16string_view text) {
   for (const wchar_t* name : {L"ExcludeClipboardContentFromMonitorProcessing",
                               L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"}) {
     const UINT format = register_format(name);
-    if (format == 0) throw EOutOfResources();
+    if (format == 0) throw EOutOfResources(GetLastError());
     SetOwnedData(set_data, format, &no, sizeof(no));
   }
   const std::u16string terminated(text);

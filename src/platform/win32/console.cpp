@@ -79,15 +79,15 @@ CodePage StreamCodePage(DWORD stream) {
 void WriteStream(DWORD stream, std::string_view bytes) {
   const HANDLE output = GetStdHandle(stream);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) {
-    throw EInOutError(SystemErrorText(ERROR_INVALID_HANDLE));
+    throw InOutError(ERROR_INVALID_HANDLE);
   }
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
     if (!WriteFile(output, bytes.data(), chunk, &written, nullptr)) {
-      throw EInOutError(SystemErrorText(GetLastError()));
+      throw InOutError(GetLastError());
     }
-    if (written == 0) throw EInOutError(SystemErrorText(ERROR_WRITE_FAULT));
+    if (written == 0) throw InOutError(ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
 }
@@ -128,7 +128,7 @@ class EchoOff {
                         (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT})) {
       const DWORD error = GetLastError();
       Restore();
-      throw EInOutError(SystemErrorText(error));
+      throw InOutError(error);
     }
   }
   ~EchoOff() { Restore(); }
@@ -169,7 +169,7 @@ bool Win32Platform::StandardInputIsConsole() {
 std::u16string Win32Platform::ReadConsolePassword(std::u16string_view prompt) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(input, &mode)) throw EInOutError(SystemErrorText(GetLastError()));
+  if (!GetConsoleMode(input, &mode)) throw InOutError(GetLastError());
   ShowOnConsole(prompt);
   std::u16string answer;
   {
@@ -180,7 +180,7 @@ std::u16string Win32Platform::ReadConsolePassword(std::u16string_view prompt) {
       if (!ReadConsoleW(input, chunk, 256, &got, nullptr)) {
         const DWORD error = GetLastError();
         SecureZeroMemory(chunk, sizeof(chunk));
-        throw EInOutError(SystemErrorText(error));
+        throw InOutError(error);
       }
       answer.append(reinterpret_cast<const char16_t*>(chunk), got);
       SecureZeroMemory(chunk, sizeof(chunk));
@@ -210,7 +210,7 @@ std::string Win32Platform::ReadStandardInputLine() {
       const DWORD error = GetLastError();
       // The writer of a pipe has closed it: the input has ended.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-      throw EInOutError(SystemErrorText(error));
+      throw InOutError(error);
     }
     if (got == 0 || byte == '\n') break;
     line.push_back(byte);

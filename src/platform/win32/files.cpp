@@ -245,7 +245,7 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target) {
 void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
   ReplaceStep(u"start");
   const auto cannot_create = [path](DWORD error) {
-    return EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+    return InOutError(error, u"Cannot create file \"" + std::u16string(path) + u"\". ");
   };
 
   // Until the move, the new file is ours to remove on every way out, an exception
@@ -291,14 +291,14 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
 
   DWORD written = 0;
   if (!WriteFile(temporary.handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-    throw EInOutError(SystemErrorText(GetLastError()));
+    throw InOutError(GetLastError());
   }
   if (written != bytes.size()) {
     const std::string detail = std::to_string(written) + " of " + std::to_string(bytes.size());
     throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
   }
   // On the disk before its name takes the place of the old file's.
-  if (!FlushFileBuffers(temporary.handle.get())) throw EInOutError(SystemErrorText(GetLastError()));
+  if (!FlushFileBuffers(temporary.handle.get())) throw InOutError(GetLastError());
   ReplaceStep(u"temporary-written");
 
   // Moved while still open, so that nothing can take the file away between the flush
@@ -320,8 +320,7 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
   const std::wstring name = FileSystemPath(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
-                      SystemErrorText(ERROR_ACCESS_DENIED));
+    throw InOutError(ERROR_ACCESS_DENIED, u"Cannot open file \"" + std::u16string(path) + u"\". ");
   }
   Handle file;
   const DWORD error = Retried([&]() -> DWORD {
@@ -332,12 +331,12 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
     return ERROR_SUCCESS;
   });
   if (error != ERROR_SUCCESS) {
-    throw EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+    throw InOutError(error, u"Cannot open file \"" + std::u16string(path) + u"\". ");
   }
   DWORD written = 0;
   if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size() || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) {
-    throw EInOutError(SystemErrorText(GetLastError()));
+    throw InOutError(GetLastError());
   }
 }
 
@@ -399,7 +398,7 @@ std::string ReadToEnd(HANDLE file) {
     bytes.resize(filled + room);
     DWORD read = 0;
     if (!ReadFile(file, bytes.data() + filled, static_cast<DWORD>(room), &read, nullptr)) {
-      throw EInOutError(SystemErrorText(GetLastError()));
+      throw InOutError(GetLastError());
     }
     bytes.resize(filled + read);
     if (read == 0) return bytes;
@@ -407,7 +406,7 @@ std::string ReadToEnd(HANDLE file) {
 }
 
 EInOutError CannotOpen(std::u16string_view path, DWORD error) {
-  return EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " + SystemErrorText(error));
+  return InOutError(error, u"Cannot open file \"" + std::u16string(path) + u"\". ");
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ int CheckedLength(std::size_t size);
 // The system's own description of an error code, without the trailing line break.
 std::u16string SystemErrorText(DWORD error);
 
+// The failure of a file or stream operation: `error` with `context` (say, which file
+// could not be opened) before the system's description of it.
+inline EInOutError InOutError(DWORD error, std::u16string context = {}) {
+  return EInOutError(error, std::move(context) + SystemErrorText(error));
+}
+
 // A path for the file-system calls (paths.cpp).
 std::wstring FileSystemPath(std::u16string_view path);
 
