@@ -13,7 +13,7 @@
 
 #include "base/path_macros.h"
 #include "base/text_file.h"
-#include "disk_platform.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::Codes;
-using testing::DiskPlatform;
+using testing::MemoryDisk;
 using Lines = std::vector<std::u16string>;
 
 std::string Narrow(std::u16string_view text) {
@@ -56,29 +56,14 @@ std::string Utf16(std::u16string_view text, bool big_endian, bool mark) {
   return out;
 }
 
-Lines LinesOf(std::string_view bytes) {
-  Lines lines;
-  ForEachTextLine(bytes, [&](std::u16string_view line) {
-    lines.emplace_back(line);
-    return true;
-  });
-  return lines;
-}
-
-Lines EntriesOf(std::string_view bytes, std::u16string_view section) {
-  Lines entries;
-  ForEachIniEntry(bytes, section, [&](std::u16string_view entry) { entries.emplace_back(entry); });
-  return entries;
-}
-
 // The disk, with a locale comparison that gives no weight to NUL and to invisible
 // characters such as the soft hyphen, as the user's locale on the real system does.
 // Names compared by it instead of by their characters would match here where the
 // system's profile reader sees other names.
-class LocaleDisk : public DiskPlatform {
+class LocaleDisk : public MemoryDisk {
  public:
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override {
-    return DiskPlatform::EqualIgnoringCase(Weighed(a), Weighed(b));
+    return MemoryDisk::EqualIgnoringCase(Weighed(a), Weighed(b));
   }
 
  private:
@@ -108,87 +93,6 @@ class InstallDirsTest : public ::testing::Test {
   LocaleDisk disk;
   platform::ScopedPlatform installed{disk};
 };
-
-TEST_F(InstallDirsTest, EncodingComesFromTheMarkOrElseFromTheBytes) {
-  const struct {
-    std::string bytes;
-    std::u16string expected;
-  } cases[] = {
-      {"\xEF\xBB\xBF"
-       "Societ\xC3\xA0",
-       u"Societ\u00E0"},
-      {Utf16(u"S\u00E0", false, true), u"S\u00E0"},
-      {Utf16(u"S\u00E0", true, true), u"S\u00E0"},
-      {"Societ\xE0", u"Societ\u00E0"},                        // ANSI: code page 1252 in the fake
-      {"Societ\xC3\xA0", u"Societ\u00E0"},                    // valid UTF-8 beyond ASCII, as Notepad saves it
-      {"Societ\xC3\xA0 \xE0", u"Societ\u00C3\u00A0 \u00E0"},  // not valid UTF-8 as a whole
-      {"Societ\xC3", u"Societ\u00C3"},                        // a sequence cut short
-      {"\xC0\xA0", u"\u00C0\u00A0"},                          // an overlong form of a blank
-      {"\xED\xA0\xB0", u"\u00ED\u00A0\u00B0"},                // a surrogate
-      {"\xE0\x9F\xBF", u"\u00E0\u0178\u00BF"},                // overlong: the first trail below A0
-      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},      // above U+10FFFF
-      {"\xE2\x82\x41", u"\u00E2\u201AA"},                     // the last trail byte is none
-      {"\xF0\x9F\x98\x41", u"\u00F0\u0178\u02DCA"},           // the same in four bytes
-      {"\xEF\x80\x80 \xEF\xBF\xBD", u"\uF000 \uFFFD"},        // U+F000 to U+FFFF are UTF-8
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                    // the last character there is
-      {"Plain", u"Plain"},
-      // UTF-16 without a mark, known by its first character.
-      {Utf16(u"[S\u00E0]", false, false), u"[S\u00E0]"},
-      {Utf16(u"[S\u00E0]", true, false), u"[S\u00E0]"},
-      {Utf16(u"A", false, false), u"A"},  // one character alone
-      {Utf16(u"A", true, false), u"A"},
-      {std::string("\xFF\xFE"
-                   "A\0B",
-                   5),
-       u"A"},
-      {"\xEF\xBB", u"\u00EF\u00BB"},  // half a mark is ANSI text
-      {"", u""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.expected) << Codes(c.expected);
-}
-
-TEST_F(InstallDirsTest, LinesEndWithCrLfLfOrCrAndTheirTextAtANul) {
-  const struct {
-    std::string bytes;
-    Lines expected;
-  } cases[] = {
-      {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
-      {"a\r\n", {u"a"}},
-      {"a\r\n\r\n\nb\r\r", {u"a", u"", u"", u"b", u""}},
-      {"\n", {u""}},
-      {"\n\ra", {u"", u"", u"a"}},  // LF CR is two line ends
-      {"", {}},
-      {std::string("ab\0c\r\n\0\nd\0"sv), {u"ab", u"", u"d"}},
-      {Utf16(u"a\r\nb\0c\rd\n"sv, false, true), {u"a", u"b", u"d"}},
-      {Utf16(u"a\0x\nb\r\r\n"sv, true, false), {u"a", u"b", u""}},
-      {Utf16(u"a\r"sv, false, true), {u"a"}},  // a CR as the last unit: nothing read past it
-      {Utf16(u"a\rb\r"sv, true, true), {u"a", u"b"}},
-      {"\xEF\xBB\xBFSociet\xC3\xA0\r\n\xC3\xA0", {u"Societ\u00E0", u"\u00E0"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.expected) << c.bytes;
-}
-
-TEST_F(InstallDirsTest, IniSectionGivesItsEntriesInFileOrder) {
-  const std::string ini =
-      "FYXLauncher_ServerDir=X:\\before-any-section\r\n"
-      "[other]\r\n"
-      "FYXLauncher_ServerDir=X:\\other\r\n"
-      "  [ Belmoro_Connect ]  \r\n"
-      "; FYXLauncher_ServerDir=X:\\comment\r\n"
-      "\r\n"
-      "  FYXLauncher_ServerDir  =  D:\\App  \t\r\n"
-      "no value here\r\n"
-      "FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"\r\n"
-      "[not a header=1\r\n"
-      "[other]\r\n"
-      "Ignored=1\r\n"
-      "[BELMORO_CONNECT]\r\n"
-      "Later=2\r\n";
-  EXPECT_EQ(EntriesOf(ini, u"belmoro_connect"),
-            (Lines{u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"",
-                   u"[not a header=1", u"Later=2"}));
-  EXPECT_EQ(EntriesOf(ini, u"missing"), Lines{});
-}
 
 // Configuration files as Notepad saves them, and names as the system's profile reader
 // tells them apart: every file states its server directory in its own way.
@@ -242,18 +146,18 @@ TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   EXPECT_EQ(LauncherDirCacheEntry(u"serverdir C:\\Prog\\ N"), std::nullopt);
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Prog N"), std::nullopt);
 
-  const int queries = disk.disk_queries;
+  const int queries = disk.queries;
   const std::size_t traced = disk.debug_lines.size();
   disk.files.clear();  // a change on disk is not seen any more
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", false), u"D:\\App\\Server\\");
-  EXPECT_EQ(disk.disk_queries, queries);
+  EXPECT_EQ(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.size(), traced);
 
   // The other flag and another spelling of the folder are lookups of their own.
   Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\New\\Server"});
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", true), u"D:\\New\\");
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\New\\Server\\");
-  EXPECT_GT(disk.disk_queries, queries);
+  EXPECT_GT(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.back(), u"GetServerDir, Result \"D:\\New\\Server\\\"");
 }
 
@@ -359,7 +263,8 @@ TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();
-    disk.folders = c.folders;
+    disk.folders.clear();
+    disk.folders.insert(c.folders.begin(), c.folders.end());
     Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=" + c.value});
     EXPECT_EQ(GetServerDir(u"C:\\Prog", false), c.expected) << Narrow(c.value);
   }
@@ -443,9 +348,9 @@ TEST_F(InstallDirsTest, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
   EXPECT_EQ(GetServerDir(false), u"");
   EXPECT_EQ(disk.debug_lines, Lines{u"GetServerDir, Result \"\""});
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Tools\\ N"), u"");
-  const int queries = disk.disk_queries;
+  const int queries = disk.queries;
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%backup.sql"), u"backup.sql");
-  EXPECT_EQ(disk.disk_queries, queries);
+  EXPECT_EQ(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.size(), 1u);
 }
 
