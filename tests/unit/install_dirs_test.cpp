@@ -76,14 +76,14 @@ class LocaleDisk : public MemoryDisk {
   }
 };
 
-class InstallDirsTest : public ::testing::Test {
+class InstallDirs : public ::testing::Test {
  protected:
-  InstallDirsTest() {
+  InstallDirs() {
     disk.module_file_name = u"C:\\Tools\\quorvel.exe";
     disk.environment = {{u"COMPUTERNAME", u"PC01"}};
     ResetLauncherDirCache();
   }
-  ~InstallDirsTest() override { ResetLauncherDirCache(); }
+  ~InstallDirs() override { ResetLauncherDirCache(); }
 
   void Configure(const std::u16string& folder, const Lines& entries) {
     disk.folders.insert(folder);
@@ -96,7 +96,7 @@ class InstallDirsTest : public ::testing::Test {
 
 // Configuration files as Notepad saves them, and names as the system's profile reader
 // tells them apart: every file states its server directory in its own way.
-TEST_F(InstallDirsTest, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
+TEST_F(InstallDirs, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
   const std::u16string societa = u"[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0\r\n";
   const struct {
     const char* what;
@@ -137,7 +137,7 @@ TEST_F(InstallDirsTest, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
   }
 }
 
-TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
+TEST_F(InstallDirs, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\App\\Server"});
   EXPECT_EQ(LauncherDirKey(u"ServerDir", u"C:\\Prog\\", false), u"ServerDir C:\\Prog\\ N");
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", false), u"D:\\App\\Server\\");
@@ -161,7 +161,7 @@ TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   EXPECT_EQ(disk.debug_lines.back(), u"GetServerDir, Result \"D:\\New\\Server\\\"");
 }
 
-TEST_F(InstallDirsTest, ConditionalLinesAreReadByTheirLayout) {
+TEST_F(InstallDirs, ConditionalLinesAreReadByTheirLayout) {
   const struct {
     std::u16string value;  // of the entry FYXLauncher_If_1; the computer is PC01
     std::u16string expected;
@@ -203,7 +203,7 @@ TEST_F(InstallDirsTest, ConditionalLinesAreReadByTheirLayout) {
   }
 }
 
-TEST_F(InstallDirsTest, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
+TEST_F(InstallDirs, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
   Configure(u"C:\\Prog", {
                              u"FYXLauncher_If_1=IF PC01=PC01 THEN ServerDir=E:\\First",
                              u"fyxlauncher_if_2=IF PC01=PC01 THEN ServerDir=E:\\Second",
@@ -221,9 +221,15 @@ TEST_F(InstallDirsTest, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
   ResetLauncherDirCache();
   Configure(u"C:\\Prog", {u"fyxlauncher_serverdir=D:\\App", u"FYXLauncher_ServerDir=D:\\Second"});
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
+  // A line for the other key answers that key's lookup, and not this one's.
+  ResetLauncherDirCache();
+  Configure(u"C:\\Prog",
+            {u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"});
+  EXPECT_EQ(GetLocalDir(u"C:\\Prog", false), u"E:\\Local\\");
+  EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
 }
 
-TEST_F(InstallDirsTest, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
+TEST_F(InstallDirs, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
   const std::string batch =
       "@echo off\r\nset LocalDir=L:\\x\r\nset ServerDir =X:\\blank\r\n"
       "SET ServerDir=D:\\Old \t\r\nset ServerDir=D:\\New\r\n";
@@ -238,9 +244,17 @@ TEST_F(InstallDirsTest, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
   EXPECT_EQ(GetLocalDir(u"", false), u"R:\\Root\\");
   disk.files[u"C:\\Tools\\Fyx_Launcher.bat"] = "set ServerDir=T:\\Tools\r\n";
   EXPECT_EQ(GetServerDir(u"", false), u"");
+  // The batch file's value takes the up flag as a configured one does; a batch file
+  // without the key, beside a configuration without it, answers nothing.
+  Configure(u"C:\\Old", {});
+  disk.files[u"C:\\Old\\Fyx_Launcher.bat"] = "set ServerDir=D:\\Old\\Server\r\n";
+  EXPECT_EQ(GetServerDir(u"C:\\Old", true), u"D:\\Old\\");
+  Configure(u"C:\\Rem", {u"FYXLauncher_LocalDir=L:\\Local"});
+  disk.files[u"C:\\Rem\\Fyx_Launcher.bat"] = "rem nothing\r\n";
+  EXPECT_EQ(GetServerDir(u"C:\\Rem", false), u"");
 }
 
-TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
+TEST_F(InstallDirs, ProgramFolderFallsBackToTheNativeOne) {
   disk.environment[u"PROGRAMFILES"] = u"C:\\Program Files (x86)";
   disk.environment[u"PROGRAMW6432"] = u"C:\\Program Files";
   disk.environment[u"APPNAME"] = u"%COMPUTERNAME%";
@@ -270,7 +284,7 @@ TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
   }
 }
 
-TEST_F(InstallDirsTest, UpFlagCutsTheLastFolder) {
+TEST_F(InstallDirs, UpFlagCutsTheLastFolder) {
   const struct {
     std::u16string value;
     std::u16string expected;
@@ -289,7 +303,7 @@ TEST_F(InstallDirsTest, UpFlagCutsTheLastFolder) {
   }
 }
 
-TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
+TEST_F(InstallDirs, RedirectFileNamesTheConfigurationFolder) {
   disk.environment[u"CONFDIR"] = u"D:\\Conf";
   disk.environment[u"PCT"] = u"%";
   const struct {
@@ -330,7 +344,7 @@ TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
 }
 
-TEST_F(InstallDirsTest, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced) {
+TEST_F(InstallDirs, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced) {
   disk.folders = {u"C:\\Prog"};
   disk.failing_reads[u"C:\\Prog\\RedirectFyxConfigurazione.ini"] = u"The process cannot access the file.";
   disk.failing_reads[u"C:\\Prog\\FyxConfigurazione.ini"] = u"Access is denied.";
@@ -344,7 +358,7 @@ TEST_F(InstallDirsTest, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTr
   EXPECT_EQ(GetServerDir(u"C:\\Prog", true), u"");
 }
 
-TEST_F(InstallDirsTest, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
+TEST_F(InstallDirs, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
   EXPECT_EQ(GetServerDir(false), u"");
   EXPECT_EQ(disk.debug_lines, Lines{u"GetServerDir, Result \"\""});
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Tools\\ N"), u"");
@@ -354,7 +368,7 @@ TEST_F(InstallDirsTest, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
   EXPECT_EQ(disk.debug_lines.size(), 1u);
 }
 
-TEST_F(InstallDirsTest, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
+TEST_F(InstallDirs, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
   Configure(u"C:\\Tools", {u"FYXLauncher_ServerDir=D:\\App\\Server", u"FYXLauncher_LocalDir=L:\\Local"});
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%a|%serverdir-up%b|%LocalDir%c"),
             u"D:\\App\\Server\\a|D:\\App\\b|L:\\Local\\c");
@@ -366,7 +380,7 @@ TEST_F(InstallDirsTest, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
 // A lookup met again while it runs answers empty there, as if not configured; the
 // rest of the outer value stays. Without that rule each of these recurses until the
 // stack overflows.
-TEST_F(InstallDirsTest, ConfigurationsThatNameTheirOwnMacrosEndAtOnce) {
+TEST_F(InstallDirs, ConfigurationsThatNameTheirOwnMacrosEndAtOnce) {
   const struct {
     Lines entries;
     std::optional<std::string> redirect;
