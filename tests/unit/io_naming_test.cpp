@@ -57,7 +57,7 @@ TEST_F(Naming, PulisciNomeFileRemovesTheForbiddenSetAndWhatTheCallerAdds) {
   }
 }
 
-TEST(NamingSeries, AnOldCounterMayFillTheWholeBaseButNoMore) {
+TEST_F(Naming, SeriesAnOldCounterMayFillTheWholeBaseButNoMore) {
   const struct {
     std::u16string name;
     std::uint8_t digits;
