@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_platform.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -50,8 +50,8 @@ Lines EntriesOf(std::string_view bytes, std::u16string_view section) {
 // Text without a mark that is not UTF-8 is in the ANSI code page: 1252 in the fake.
 class TextFile : public ::testing::Test {
  protected:
-  testing::FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::MemoryDisk disk;
+  platform::ScopedPlatform installed{disk};
 };
 
 TEST_F(TextFile, EncodingComesFromTheMarkOrElseFromTheBytes) {
@@ -133,6 +133,29 @@ TEST_F(TextFile, IniSectionGivesItsEntriesInFileOrder) {
             (Lines{u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"",
                    u"[not a header=1", u"Later=2"}));
   EXPECT_EQ(EntriesOf(ini, u"missing"), Lines{});
+}
+
+// A file is read whole, once, through the platform; a visitor that answers false ends
+// the walk there, and a file that cannot be read raises the system's error.
+TEST_F(TextFile, FilesAreReadOnceAndAVisitorCanEndTheWalk) {
+  disk.files[u"C:\\conf\\a.ini"] = "one\r\ntwo\r\nthree\r\n[s]\r\nk=v\r\n";
+  Lines seen;
+  ForEachTextFileLine(u"C:\\conf\\a.ini", [&](std::u16string_view line) {
+    seen.emplace_back(line);
+    return seen.size() < 2;
+  });
+  EXPECT_EQ(seen, (Lines{u"one", u"two"}));
+  EXPECT_EQ(disk.reads, 1);
+
+  Lines entries;
+  ForEachIniFileEntry(u"C:\\conf\\a.ini", u"s",
+                      [&](std::u16string_view entry) { entries.emplace_back(entry); });
+  EXPECT_EQ(entries, Lines{u"k=v"});
+
+  disk.failing_reads[u"C:\\conf\\b.ini"] = u"Access is denied.";
+  const auto nothing = [](std::u16string_view) { return true; };
+  EXPECT_THROW(ForEachTextFileLine(u"C:\\conf\\b.ini", nothing), platform::EInOutError);
+  EXPECT_THROW(ForEachTextFileLine(u"C:\\conf\\missing.ini", nothing), platform::EInOutError);
 }
 
 }  // namespace
