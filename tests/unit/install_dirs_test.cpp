@@ -1,6 +1,7 @@
-// Installation directories on a small in-memory disk: the reading rules of each file,
-// the cache, read errors and configurations that name their own macros. The same
-// rules on real files are tested in install_dirs_win32_test.cpp.
+// Installation directories on the disk in memory: the reading rules of each file, the
+// cache, read errors and configurations that name their own macros. What the real
+// system answers (its environment, folders and locale) is tested on real files in
+// install_dirs_win32_test.cpp.
 
 #include "base/install_dirs.h"
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "base/path_macros.h"
-#include "base/text_file.h"
 #include "memory_disk.h"
 #include "text_codes.h"
 

@@ -1,7 +1,9 @@
 // Installation directories on real files (under wine when cross-built), each test in
-// a temporary folder of its own: the edge cases of the lookup, the three encodings of
-// each file, the cache counted at the platform, and a copy of this program that finds
-// its server directory through the configuration beside it.
+// a temporary folder of its own: the answers that come from the system (its
+// environment, its folders, its locale's comparisons), every encoding of each file, the
+// cache counted at the platform, and a copy of this program that finds its server
+// directory through the configuration beside it. The reading rules themselves are
+// tested on the disk in memory, in install_dirs_test.cpp.
 
 #include <windows.h>
 
@@ -230,6 +232,8 @@ TEST_F(InstallDirsOnDisk, LookupTakesTheSystemsEnvironmentAndFolders) {
   }
 }
 
+// The folder the redirect names, looked for on the disk: one there and one missing. The
+// rules for reading the redirect file itself are the in-memory test's.
 TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
   MakeFolder(L"conf");
   Write(L"conf\\FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=R:\\Redirected"})));
@@ -247,7 +251,6 @@ TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
        u"<root>\\base\\",
        u"B:\\Base\\",
        {u"*** non esiste cartella \"<root>\\missing\""}},
-      {"; commento\r\n\r\n", u"<root>\\base\\", u"B:\\Base\\", {u"*** non esiste cartella \"\""}},
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();
