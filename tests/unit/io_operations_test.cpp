@@ -35,7 +35,7 @@ std::string Show(const platform::LocalTime& t) {
   return text;
 }
 
-TEST(SetFileDateTime, ConvertsByTheBiasOfTheZoneStateNow) {
+TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
   constexpr std::u16string_view kTrace = u"*** SetFileDateTime() errore su GetTimeZoneInformation.";
   using Zone = platform::Platform::TimeZoneState;
   const struct {
@@ -68,7 +68,7 @@ TEST(SetFileDateTime, ConvertsByTheBiasOfTheZoneStateNow) {
   }
 }
 
-TEST(SetFileDateTime, ValueWithoutACalendarDayIsNotSet) {
+TEST(Operations, SetFileDateTimeValueWithoutACalendarDayIsNotSet) {
   RecordedTimes system;
   system.files[u"C:\\a.txt"] = "";
   platform::ScopedPlatform installed(system);
