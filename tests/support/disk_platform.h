@@ -1,6 +1,7 @@
 #pragma once
 
-// The test platform with a small disk in memory: files by full path, folders, and
+// The fuzz harnesses' platform with a small disk in memory (the unit tests take
+// theirs from memory_disk.h): files by full path, folders, and
 // files that pass the read probe but fail when read (as one that another process locks
 // in between). Every question asked of the disk is counted. Paths are compared as
 // written, except that a trailing "\" names the same folder ("C:\Prog\" and "C:\Prog").

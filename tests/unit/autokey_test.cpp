@@ -29,7 +29,7 @@ std::string MixedBytes(std::size_t length) {
   return data;
 }
 
-TEST(AutokeyEncrypt, KnownVectors) {
+TEST(Autokey, EncryptKnownVectors) {
   const struct {
     std::string data;
     Triple triple;
@@ -62,7 +62,7 @@ TEST(Autokey, DecryptUndoesEncryptAndPreservesLength) {
   }
 }
 
-TEST(AutokeyDecrypt, APrefixOfTheCiphertextGivesThePrefixOfThePlaintext) {
+TEST(Autokey, DecryptAPrefixOfTheCiphertextGivesThePrefixOfThePlaintext) {
   const std::string data = MixedBytes(64);
   const std::string enciphered = AutokeyEncrypt(data, 0x6B3D, 40503, 12059);
   for (std::size_t j = 0; j <= data.size(); ++j) {
@@ -77,7 +77,7 @@ TEST(Autokey, OnlyTheLow16BitsOfEachIntegerTakePart) {
   EXPECT_EQ(AutokeyDecrypt(expected, 0xFFFF6B3D, 0x19E37, 0x12F1B), data);
 }
 
-TEST(AutokeyBase64, EnciphersToBase64AndBack) {
+TEST(Autokey, Base64EnciphersToBase64AndBack) {
   EXPECT_EQ(EncryptToBase64("AB", 0x1234, 3, 5), "U3U=");
   EXPECT_EQ(DecryptFromBase64("U3U=", 0x1234, 3, 5), "AB");
 
@@ -87,7 +87,7 @@ TEST(AutokeyBase64, EnciphersToBase64AndBack) {
   }
 }
 
-TEST(AutokeyBase64, Base64FormatErrorsPassThrough) {
+TEST(Autokey, Base64FormatErrorsPassThrough) {
   // The empty input enciphers to the empty text, which the decoder refuses.
   EXPECT_EQ(EncryptToBase64("", 0x6B3D, 40503, 12059), "");
   EXPECT_THROW(DecryptFromBase64(EncryptToBase64("", 0x6B3D, 40503, 12059), 0x6B3D, 40503, 12059),

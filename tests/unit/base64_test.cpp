@@ -10,7 +10,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(Base64Encode, KnownVectorsWithPaddingAndBothHighSymbols) {
+TEST(Base64, EncodeKnownVectorsWithPaddingAndBothHighSymbols) {
   const struct {
     std::string data;
     std::string expected;
@@ -35,7 +35,7 @@ TEST(Base64Encode, KnownVectorsWithPaddingAndBothHighSymbols) {
   }
 }
 
-TEST(Base64Decode, KnownVectorsIncludingLenientReadings) {
+TEST(Base64, DecodeKnownVectorsIncludingLenientReadings) {
   const struct {
     std::string text;
     std::string expected;
@@ -59,7 +59,7 @@ TEST(Base64Decode, KnownVectorsIncludingLenientReadings) {
   }
 }
 
-TEST(Base64Decode, EveryByteOutsideTheAlphabetReadsAs63) {
+TEST(Base64, DecodeEveryByteOutsideTheAlphabetReadsAs63) {
   const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
@@ -73,13 +73,13 @@ TEST(Base64Decode, EveryByteOutsideTheAlphabetReadsAs63) {
   }
 }
 
-TEST(Base64Decode, RejectsLengthsThatAreZeroOrNotAMultipleOfFour) {
+TEST(Base64, DecodeRejectsLengthsThatAreZeroOrNotAMultipleOfFour) {
   for (const std::string_view text : {"", "Q", "QQ", "QQ=", "QUJDR", "QUJDRA=", "QUJDRA==="}) {
     EXPECT_THROW(Base64Decode(text), Base64FormatError) << "text \"" << text << "\"";
   }
 }
 
-TEST(Base64Decode, FormatErrorNamesItself) {
+TEST(Base64, DecodeFormatErrorNamesItself) {
   try {
     Base64Decode("abc");
     FAIL() << "no error raised";

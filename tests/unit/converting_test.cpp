@@ -30,15 +30,20 @@ bool SameMoment(const platform::LocalTime& a, const platform::LocalTime& b) {
 
 // Helpers that ask the locale or the translation look-up get answers from a fake, so
 // the Windows build checks the same rules as the native one.
-class ConvertingTest : public ::testing::Test {
+class Converting : public ::testing::Test {
  protected:
+  // The moment `ms` milliseconds before the fake's now.
+  double Ago(std::int64_t ms) const {
+    return ToDateTimeValue(fake.now) - static_cast<double>(ms) / 86400000.0;
+  }
+
   FakePlatform fake;
   platform::ScopedPlatform installed{fake};
 };
 
 // --- Numbers ---------------------------------------------------------------------------
 
-TEST(RoundWithMode, WorkedValues) {
+TEST_F(Converting, RoundWithModeWorkedValues) {
   const struct {
     Extended value;
     Extended step;
@@ -103,7 +108,7 @@ TEST(RoundWithMode, WorkedValues) {
   }
 }
 
-TEST(RoundWithMode, TheModesByName) {
+TEST_F(Converting, RoundWithModeTheModesByName) {
   const struct {
     RoundingMode mode;
     std::uint8_t number;
@@ -129,7 +134,7 @@ TEST(RoundWithMode, TheModesByName) {
   EXPECT_EQ(RoundWithMode(2.0001L, 1, RoundingMode::kUp), 3);
 }
 
-TEST(RoundWithMode, ModesAbove5LeaveTheValue) {
+TEST_F(Converting, RoundWithModeModesAbove5LeaveTheValue) {
   for (const int mode : {6, 7, 128, 255}) {
     EXPECT_NEAR(static_cast<double>(RoundWithMode(7.3L, 0.25L, static_cast<std::uint8_t>(mode))), 7.3, 1e-12)
         << mode;
@@ -138,7 +143,7 @@ TEST(RoundWithMode, ModesAbove5LeaveTheValue) {
   }
 }
 
-TEST(RoundWithMode, NotANumberAndInfinityPassThroughEveryMode) {
+TEST_F(Converting, RoundWithModeNotANumberAndInfinityPassThroughEveryMode) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   const Extended infinity = std::numeric_limits<Extended>::infinity();
   for (int mode = 0; mode <= 6; ++mode) {
@@ -151,7 +156,7 @@ TEST(RoundWithMode, NotANumberAndInfinityPassThroughEveryMode) {
 
 // Just below a power of two the quotient plus one step is not representable and once
 // rounded up to the next even number: 2 - 2^-63 gave 3 where 2 is right.
-TEST(RoundWithMode, QuotientsJustBelowAPowerOfTwoStayBelowIt) {
+TEST_F(Converting, RoundWithModeQuotientsJustBelowAPowerOfTwoStayBelowIt) {
   struct Case {
     Extended value;
     std::uint8_t mode;
@@ -174,7 +179,7 @@ TEST(RoundWithMode, QuotientsJustBelowAPowerOfTwoStayBelowIt) {
   EXPECT_EQ(RoundWithMode(2.0000000005L, -1, 1), 2);
 }
 
-TEST(ConvertingNumbers, SignOfAndAbsOf) {
+TEST_F(Converting, SignOfAndAbsOf) {
   const Extended infinity = std::numeric_limits<Extended>::infinity();
   const struct {
     Extended x;
@@ -198,7 +203,7 @@ TEST(ConvertingNumbers, SignOfAndAbsOf) {
 
 // --- Date-time values ---------------------------------------------------------------------
 
-TEST(ConvertingDateTime, KnownMomentsBothWays) {
+TEST_F(Converting, DateTimeKnownMomentsBothWays) {
   const struct {
     platform::LocalTime moment;
     double value;
@@ -222,7 +227,7 @@ TEST(ConvertingDateTime, KnownMomentsBothWays) {
   }
 }
 
-TEST(ConvertingDateTime, EveryDayFromYear1To9999FollowsTheCalendar) {
+TEST_F(Converting, DateTimeEveryDayFromYear1To9999FollowsTheCalendar) {
   platform::LocalTime previous = FromDateTimeValue(-693593);
   ASSERT_TRUE(SameMoment(previous, {1, 1, 1, 1, 0, 0, 0, 0})) << Show(previous);
   for (int day = -693592; day <= 2958465; ++day) {
@@ -240,7 +245,7 @@ TEST(ConvertingDateTime, EveryDayFromYear1To9999FollowsTheCalendar) {
   EXPECT_TRUE(SameMoment(previous, {9999, 12, 31, 5, 0, 0, 0, 0})) << Show(previous);
 }
 
-TEST(ConvertingDateTime, MillisecondsSurviveTheRoundTrip) {
+TEST_F(Converting, DateTimeMillisecondsSurviveTheRoundTrip) {
   // Days spread over the whole range, each with a different time of day, and the two
   // ends of the day.
   for (int day = -693593; day <= 2958465; day += 997) {
@@ -258,14 +263,14 @@ TEST(ConvertingDateTime, MillisecondsSurviveTheRoundTrip) {
   }
 }
 
-TEST(ConvertingDateTime, FieldsBeyondTheirRangeCarryOver) {
+TEST_F(Converting, DateTimeFieldsBeyondTheirRangeCarryOver) {
   EXPECT_EQ(ToDateTimeValue({1899, 12, 30, 0, 24, 0, 0, 0}), 1);
   EXPECT_EQ(ToDateTimeValue({1899, 13, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 1, 30, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ToDateTimeValue({1900, 2, 30, 0, 0, 0, 0, 0}), ToDateTimeValue({1900, 3, 2, 0, 0, 0, 0, 0}));
   EXPECT_EQ(ToDateTimeValue({1899, 12, 30, 0, 0, 0, 0, -1}), -1 - 86399999.0 / 86400000);
 }
 
-TEST(ConvertingDateTime, FieldsFarOutsideTheCalendarDoNotOverflow) {
+TEST_F(Converting, DateTimeFieldsFarOutsideTheCalendarDoNotOverflow) {
   // 300 million years is about 1.1e11 days: as milliseconds beyond 64 bits.
   const double value = ToDateTimeValue({300'000'000, 1, 1, 0, 0, 0, 0, 0});
   EXPECT_GT(value, 1e11);
@@ -275,7 +280,7 @@ TEST(ConvertingDateTime, FieldsFarOutsideTheCalendarDoNotOverflow) {
       2'000'000'000 / 24.0);
 }
 
-TEST(ConvertingDateTime, TheLastMomentsOfTheCalendarStayInIt) {
+TEST_F(Converting, DateTimeTheLastMomentsOfTheCalendarStayInIt) {
   for (const double value : {2958465.9999999991, 2958465.99999999}) {
     const platform::LocalTime t = FromDateTimeValue(value);
     EXPECT_EQ(t.year, 9999) << value;
@@ -285,7 +290,7 @@ TEST(ConvertingDateTime, TheLastMomentsOfTheCalendarStayInIt) {
   }
 }
 
-TEST(ConvertingDateTime, ValuesOutsideTheCalendarGiveTheZeroMoment) {
+TEST_F(Converting, DateTimeValuesOutsideTheCalendarGiveTheZeroMoment) {
   const platform::LocalTime zero{1899, 12, 30, 6, 0, 0, 0, 0};
   for (const double value :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -298,20 +303,12 @@ TEST(ConvertingDateTime, ValuesOutsideTheCalendarGiveTheZeroMoment) {
 
 // --- GetPrettyAge --------------------------------------------------------------------------
 
-class PrettyAgeTest : public ConvertingTest {
- protected:
-  // The moment `ms` milliseconds before the fake's now.
-  double Ago(std::int64_t ms) const {
-    return ToDateTimeValue(fake.now) - static_cast<double>(ms) / 86400000.0;
-  }
-};
-
 constexpr std::int64_t kSecond = 1000;
 constexpr std::int64_t kMinute = 60 * kSecond;
 constexpr std::int64_t kHour = 60 * kMinute;
 constexpr std::int64_t kDay = 24 * kHour;
 
-TEST_F(PrettyAgeTest, ItalianWordsByDetail) {
+TEST_F(Converting, PrettyAgeItalianWordsByDetail) {
   const struct {
     std::int64_t age_ms;
     std::uint8_t detail;
@@ -354,7 +351,7 @@ TEST_F(PrettyAgeTest, ItalianWordsByDetail) {
   }
 }
 
-TEST_F(PrettyAgeTest, NoAgeForFutureMissingOrEarlyMoments) {
+TEST_F(Converting, PrettyAgeNoAgeForFutureMissingOrEarlyMoments) {
   const double now = ToDateTimeValue(fake.now);
   for (const double moment :
        {Ago(-kMinute), Ago(-1), 0.0, 6.0 /* 5 January 1900 */, 10.0, -5.0,
@@ -366,13 +363,13 @@ TEST_F(PrettyAgeTest, NoAgeForFutureMissingOrEarlyMoments) {
   EXPECT_EQ(GetPrettyAge(10 + 1.0 / 86400000, 1), u"124 anni");
 }
 
-TEST_F(PrettyAgeTest, AgeCountsFromThePlatformClock) {
+TEST_F(Converting, PrettyAgeCountsFromThePlatformClock) {
   const double moment = Ago(2 * kHour);
   fake.now.hour += 1;  // 20:07, still the same day
   EXPECT_EQ(GetPrettyAge(moment, 2), u"3 ore");
 }
 
-TEST_F(PrettyAgeTest, WordsComeFromTheTranslationCutAtTheBar) {
+TEST_F(Converting, PrettyAgeWordsComeFromTheTranslationCutAtTheBar) {
   fake.translations[u"Adesso| Now for GetPrettyAge"] = u"Now|";
   fake.translations[u"minuti| minutes for GetPrettyAge"] = u"minutes| plural";
   fake.translations[u"un secondo| second for GetPrettyAge"] = u"one second";  // no bar: an empty word

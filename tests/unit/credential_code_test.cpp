@@ -76,15 +76,27 @@ std::string CodeOfLine(std::string_view line) {
   return "z" + Narrow(XorHexEncode(keys::kHexLayerKey, Widen(base64)));
 }
 
+// A protected code made straight from a blob the fake seals, for lines and entropy
+// that "-p" itself would never use.
+std::string SealedCode(testing::FakePlatform& fake, std::string_view line, std::string_view entropy) {
+  std::string code = "p";
+  for (const char byte : fake.ProtectForCurrentUser(line, entropy)) {
+    const auto value = static_cast<unsigned char>(byte);
+    code.push_back("0123456789abcdef"[value >> 4]);
+    code.push_back("0123456789abcdef"[value & 0x0F]);
+  }
+  return code;
+}
+
 // Most tests install their own fake, so that conversions and draws are the same on
 // every platform the tests run on.
-class CredentialCodeTest : public ::testing::Test {
+class CredentialCode : public ::testing::Test {
  protected:
   testing::FakePlatform fake_;
   platform::ScopedPlatform installed_{fake_};
 };
 
-TEST(IsHexText, AcceptsOnlyNonEmptyRunsOfHexDigits) {
+TEST_F(CredentialCode, IsHexTextAcceptsOnlyNonEmptyRunsOfHexDigits) {
   const struct {
     std::u16string text;
     bool expected;
@@ -101,7 +113,7 @@ TEST(IsHexText, AcceptsOnlyNonEmptyRunsOfHexDigits) {
   }
 }
 
-TEST_F(CredentialCodeTest, PrefixIsThreeDrawnBytesOfFixedRanges) {
+TEST_F(CredentialCode, PrefixIsThreeDrawnBytesOfFixedRanges) {
   const struct {
     std::vector<std::uint32_t> draws;
     std::string prefix;
@@ -119,7 +131,7 @@ TEST_F(CredentialCodeTest, PrefixIsThreeDrawnBytesOfFixedRanges) {
   }
 }
 
-TEST_F(CredentialCodeTest, CodeLengthFollowsTheLineAndHasNoUpperCase) {
+TEST_F(CredentialCode, CodeLengthFollowsTheLineAndHasNoUpperCase) {
   EXPECT_EQ(EncodeCredentialCode(u"db.example.org", u"", u"").size(), 65u);  // a 20-byte line
   std::u16string server;
   for (std::size_t length = 0; length < 12; ++length, server.push_back(u's')) {
@@ -132,19 +144,7 @@ TEST_F(CredentialCodeTest, CodeLengthFollowsTheLineAndHasNoUpperCase) {
   }
 }
 
-// Runs on whatever platform the test program installed, the real one in Windows builds.
-TEST(CredentialCode, TwoEncodingsOfOneLoginDifferAndBothDecode) {
-  const std::string first = EncodeCredentialCode(u"db.example.org", u"alice", u"S3cret!");
-  const std::string second = EncodeCredentialCode(u"db.example.org", u"alice", u"S3cret!");
-  EXPECT_NE(first, second);
-  for (const std::string& code : {first, second}) {
-    const DecodeResult result = Decode(code);
-    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded);
-    EXPECT_EQ(result.line, "db.example.org:*:*:alice:S3cret!");
-  }
-}
-
-TEST_F(CredentialCodeTest, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
+TEST_F(CredentialCode, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
   const struct {
     platform::CodePage ansi;
     std::string line;
@@ -165,25 +165,34 @@ TEST_F(CredentialCodeTest, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
   }
 }
 
-TEST_F(CredentialCodeTest, ArgumentsFailingTheDigitTestAreNotCodes) {
+TEST_F(CredentialCode, ArgumentsFailingTheDigitTestAreNotCodes) {
   for (const std::u16string argument : {u"", u"z", u"Z", u"-x", u"zg12", u"z12 3", u"12 3", u"zz12", u"y12",
                                         u"\uFF10\uFF10", u"p", u"P", u"pg12", u"p12 3", u"pp12", u"-p"}) {
     EXPECT_EQ(DecodeCredentialCode(argument).outcome, DecodeOutcome::NotACode) << Narrow(argument);
   }
 }
 
-TEST_F(CredentialCodeTest, SpellingsOfOneCodeDecodeAlike) {
-  const std::u16string code = Widen(EncodeCredentialCode(u"srv", u"user", u"pw"));
-  const std::u16string digits = code.substr(1);
-  for (const std::u16string& variant :
-       {u"z" + digits, u"Z" + digits, std::u16string(u"z").append(Upper(digits)), u"z" + digits + u"7"}) {
-    const DecodeResult result = DecodeCredentialCode(variant);
-    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << Narrow(variant);
-    EXPECT_EQ(result.line, "srv:*:*:user:pw") << Narrow(variant);
+// Either case of the marker and of the digits. A "-c" code also reads past half a
+// byte more, which a protected one does not (see below).
+TEST_F(CredentialCode, SpellingsOfOneCodeDecodeAlike) {
+  const struct {
+    std::u16string lower, upper;
+    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view);
+    bool half_byte_more;
+  } kinds[] = {{u"z", u"Z", EncodeCredentialCode, true}, {u"p", u"P", EncodeProtectedCode, false}};
+  for (const auto& k : kinds) {
+    const std::u16string digits = Widen(k.encode(u"srv", u"user", u"pw")).substr(1);
+    std::vector<std::u16string> variants = {k.lower + digits, k.upper + digits, k.lower + Upper(digits)};
+    if (k.half_byte_more) variants.push_back(k.lower + digits + u"7");
+    for (const std::u16string& variant : variants) {
+      const DecodeResult result = DecodeCredentialCode(variant);
+      EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << Narrow(variant);
+      EXPECT_EQ(result.line, "srv:*:*:user:pw") << Narrow(variant);
+    }
   }
 }
 
-TEST_F(CredentialCodeTest, DamagedCodesAreNotValid) {
+TEST_F(CredentialCode, DamagedCodesAreNotValid) {
   const std::string code = EncodeCredentialCode(u"srv", u"user", u"pw");
   const auto current = [](std::u16string_view base64) {
     return std::string("z").append(Narrow(XorHexEncode(keys::kHexLayerKey, base64)));
@@ -211,7 +220,7 @@ TEST_F(CredentialCodeTest, DamagedCodesAreNotValid) {
 // set a password cut at the first ':'.
 bool EarlierVersionsAccept(std::string_view line) { return std::count(line.begin(), line.end(), ':') == 4; }
 
-TEST_F(CredentialCodeTest, LoginsWithAColonTravelEscapedAndEarlierVersionsRefuseThem) {
+TEST_F(CredentialCode, LoginsWithAColonTravelEscapedAndEarlierVersionsRefuseThem) {
   const struct {
     std::u16string server, user, password;
     std::string line;
@@ -247,7 +256,7 @@ TEST_F(CredentialCodeTest, LoginsWithAColonTravelEscapedAndEarlierVersionsRefuse
 }
 
 // A line that is not cut into exactly five fields is no login, whichever form it has.
-TEST_F(CredentialCodeTest, LinesOfTheWrongShapeAreNotValid) {
+TEST_F(CredentialCode, LinesOfTheWrongShapeAreNotValid) {
   const struct {
     std::string line;
     std::optional<CredentialFields> fields;
@@ -275,7 +284,7 @@ TEST_F(CredentialCodeTest, LinesOfTheWrongShapeAreNotValid) {
   }
 }
 
-TEST(PasswordFileFields, EscapesAreReadAsTheClientReadsThem) {
+TEST_F(CredentialCode, PasswordFileFieldsAreReadAsTheClientReadsThem) {
   EXPECT_EQ(PasswordFileFields(""), std::vector<std::string>{""});
   EXPECT_EQ(PasswordFileFields("a\\:b:c\\\\:\\d\\"), (std::vector<std::string>{"a:b", "c\\", "d\\"}));
   for (const std::string field : {"", "plain", ":", "\\", "a:\\b\\:", "\\\\::"}) {
@@ -285,7 +294,8 @@ TEST(PasswordFileFields, EscapesAreReadAsTheClientReadsThem) {
   EXPECT_EQ(EscapedPasswordFileField("a:\\"), "a\\:\\\\");
 }
 
-TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
+// Both kinds of code: the line a "-c" code carries, and the one a protected code seals.
+TEST_F(CredentialCode, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
   const std::u16string head = u"srv:*:*:user:";  // 13 bytes
   const struct {
     std::u16string line;
@@ -303,9 +313,12 @@ TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
   };
   for (const auto& c : cases) {
     const std::string line = Narrow(c.line);
-    const DecodeResult result = Decode(CodeOfLine(line));
-    EXPECT_EQ(result.outcome, c.outcome) << "line of " << line.size() << " bytes";
-    EXPECT_EQ(result.line, line.substr(0, c.kept)) << "line of " << line.size() << " bytes";
+    for (const std::string& code : {CodeOfLine(line), SealedCode(fake_, line, keys::kProtectEntropy)}) {
+      const DecodeResult result = Decode(code);
+      EXPECT_EQ(result.outcome, c.outcome) << code[0] << " code of a line of " << line.size() << " bytes";
+      EXPECT_EQ(result.line, line.substr(0, c.kept))
+          << code[0] << " code of a line of " << line.size() << " bytes";
+    }
   }
   // The encoder itself cuts nothing.
   const std::string code = EncodeCredentialCode(u"srv", u"user", std::u16string(3000, u'p'));
@@ -313,7 +326,7 @@ TEST_F(CredentialCodeTest, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
   EXPECT_EQ(Plaintext(code).substr(3), "srv:*:*:user:" + std::string(3000, 'p'));
 }
 
-TEST_F(CredentialCodeTest, LegacyCodesDecodeToTheirEnd) {
+TEST_F(CredentialCode, LegacyCodesDecodeToTheirEnd) {
   const std::u16string long_line =
       std::u16string(380, u'a') + u":*:*:user:" + std::u16string(20, u'p') + u"!";
   const std::u16string longer_line = u"srv:*:*:user:" + std::u16string(1100, u'p');
@@ -334,7 +347,7 @@ TEST_F(CredentialCodeTest, LegacyCodesDecodeToTheirEnd) {
   }
 }
 
-TEST_F(CredentialCodeTest, LegacyLinesPassThroughTheAnsiConversion) {
+TEST_F(CredentialCode, LegacyLinesPassThroughTheAnsiConversion) {
   const struct {
     platform::CodePage ansi;
     std::string line;
@@ -353,7 +366,7 @@ TEST_F(CredentialCodeTest, LegacyLinesPassThroughTheAnsiConversion) {
 
 // Under UTF-8 an accented letter takes two bytes: the 1024-byte limit is counted in
 // the bytes of the line, and the cut falls between two characters, never inside one.
-TEST_F(CredentialCodeTest, LegacyLinesKeepTheByteLimitWithWholeCharacters) {
+TEST_F(CredentialCode, LegacyLinesKeepTheByteLimitWithWholeCharacters) {
   const std::u16string a_grave = u"\u00E0";
   const auto repeated = [](std::string_view unit, std::size_t times) {
     std::string out;
@@ -389,7 +402,7 @@ TEST_F(CredentialCodeTest, LegacyLinesKeepTheByteLimitWithWholeCharacters) {
   }
 }
 
-TEST_F(CredentialCodeTest, LegacyArgumentsWithoutALineAreNotValid) {
+TEST_F(CredentialCode, LegacyArgumentsWithoutALineAreNotValid) {
   for (const std::u16string& argument :
        {std::u16string(u"0"), std::u16string(u"00"), LegacyCode(u""), LegacyCode(u"srv:*:*:user"),
         LegacyCode(u"srv:*:*:user:p:w"), std::u16string(u"0123456789abcdef0123456789abcdef")}) {
@@ -397,19 +410,7 @@ TEST_F(CredentialCodeTest, LegacyArgumentsWithoutALineAreNotValid) {
   }
 }
 
-// A protected code made straight from a blob the fake seals, for lines and entropy
-// that "-p" itself would never use.
-std::string SealedCode(testing::FakePlatform& fake, std::string_view line, std::string_view entropy) {
-  std::string code = "p";
-  for (const char byte : fake.ProtectForCurrentUser(line, entropy)) {
-    const auto value = static_cast<unsigned char>(byte);
-    code.push_back("0123456789abcdef"[value >> 4]);
-    code.push_back("0123456789abcdef"[value & 0x0F]);
-  }
-  return code;
-}
-
-TEST_F(CredentialCodeTest, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
+TEST_F(CredentialCode, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
   const std::string code = EncodeProtectedCode(u"h\u00E9st", u"\u20AC", u"pw");
   ASSERT_EQ(code[0], 'p');
   ASSERT_EQ(code.size() % 2, 1u);
@@ -424,17 +425,7 @@ TEST_F(CredentialCodeTest, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
   EXPECT_EQ(fake_.random_calls, 0) << "the system salts its blobs itself";
 }
 
-TEST_F(CredentialCodeTest, SpellingsOfOneProtectedCodeDecodeAlike) {
-  const std::u16string digits = Widen(EncodeProtectedCode(u"srv", u"user", u"pw")).substr(1);
-  for (const std::u16string& variant :
-       {u"p" + digits, u"P" + digits, std::u16string(u"p").append(Upper(digits))}) {
-    const DecodeResult result = DecodeCredentialCode(variant);
-    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << Narrow(variant);
-    EXPECT_EQ(result.line, "srv:*:*:user:pw") << Narrow(variant);
-  }
-}
-
-TEST_F(CredentialCodeTest, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
+TEST_F(CredentialCode, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
   const std::string code = EncodeProtectedCode(u"srv", u"user", u"pw");
   std::string changed = code;
   changed[code.size() / 2] = changed[code.size() / 2] == '0' ? '1' : '0';
@@ -460,35 +451,24 @@ TEST_F(CredentialCodeTest, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
   }
 }
 
-TEST_F(CredentialCodeTest, ProtectedLinesAreCutAt1024BytesLikeTheOthers) {
-  const std::string head = "srv:*:*:user:";
+// Runs on whatever platform the test program installed: the real one, with the system's
+// own data protection, in Windows builds.
+TEST(CredentialCodeOnSystem, TwoCodesOfOneLoginDifferAndBothDecode) {
   const struct {
-    std::string line;
-    DecodeOutcome outcome;
-  } cases[] = {
-      {head + std::string(1011, 'p'), DecodeOutcome::Decoded},
-      {head + std::string(3000, 'p'), DecodeOutcome::Decoded},
-      {head + std::string(1011, 'p') + ":", DecodeOutcome::Decoded},
-      {head + std::string(1010, 'p') + ":", DecodeOutcome::NotValid},
-  };
-  for (const auto& c : cases) {
-    const DecodeResult result = Decode(SealedCode(fake_, c.line, keys::kProtectEntropy));
-    EXPECT_EQ(result.outcome, c.outcome) << c.line.size() << " bytes";
-    EXPECT_EQ(result.line, c.outcome == DecodeOutcome::Decoded ? c.line.substr(0, 1024) : "");
-  }
-}
-
-// Runs on whatever platform the test program installed, the system's own data
-// protection in Windows builds.
-TEST(CredentialCode, TwoProtectionsOfOneLoginDifferAndBothDecode) {
-  const std::string first = EncodeProtectedCode(u"db.example.org", u"alice", u"S3cret!");
-  const std::string second = EncodeProtectedCode(u"db.example.org", u"alice", u"S3cret!");
-  EXPECT_NE(first, second);
-  for (const std::string& code : {first, second}) {
-    EXPECT_EQ(code.find(Narrow(XorHexEncode(u"", u"S3cret!"))), std::string::npos) << "the password shows";
-    const DecodeResult result = Decode(code);
-    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded);
-    EXPECT_EQ(result.line, "db.example.org:*:*:alice:S3cret!");
+    const char* kind;
+    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view);
+  } kinds[] = {{"-c", EncodeCredentialCode}, {"-p", EncodeProtectedCode}};
+  for (const auto& k : kinds) {
+    const std::string first = k.encode(u"db.example.org", u"alice", u"S3cret!");
+    const std::string second = k.encode(u"db.example.org", u"alice", u"S3cret!");
+    EXPECT_NE(first, second) << k.kind;
+    for (const std::string& code : {first, second}) {
+      EXPECT_EQ(code.find(Narrow(XorHexEncode(u"", u"S3cret!"))), std::string::npos)
+          << k.kind << ": the password shows";
+      const DecodeResult result = Decode(code);
+      EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << k.kind;
+      EXPECT_EQ(result.line, "db.example.org:*:*:alice:S3cret!") << k.kind;
+    }
   }
 }
 
@@ -498,17 +478,11 @@ class FailingConversionPlatform : public testing::FakePlatform {
   std::string FromUnicode(std::u16string_view, platform::CodePage) override { throw EOutOfMemory(); }
 };
 
-TEST(CredentialCode, DecodingSwallowsEveryFailure) {
-  std::u16string current;
-  std::u16string legacy;
-  {
-    testing::FakePlatform fake;
-    platform::ScopedPlatform installed(fake);
-    current = Widen(EncodeCredentialCode(u"srv", u"user", u"pw"));
-    legacy = LegacyCode(u"srv:*:*:user:pw");
-    ASSERT_EQ(DecodeCredentialCode(current).outcome, DecodeOutcome::Decoded);
-    ASSERT_EQ(DecodeCredentialCode(legacy).outcome, DecodeOutcome::Decoded);
-  }
+TEST_F(CredentialCode, DecodingSwallowsEveryFailure) {
+  const std::u16string current = Widen(EncodeCredentialCode(u"srv", u"user", u"pw"));
+  const std::u16string legacy = LegacyCode(u"srv:*:*:user:pw");
+  ASSERT_EQ(DecodeCredentialCode(current).outcome, DecodeOutcome::Decoded);
+  ASSERT_EQ(DecodeCredentialCode(legacy).outcome, DecodeOutcome::Decoded);
   FailingConversionPlatform failing;
   platform::ScopedPlatform installed(failing);
   EXPECT_EQ(DecodeCredentialCode(current).outcome, DecodeOutcome::NotValid);
@@ -523,7 +497,7 @@ bool KeysAreTheDefaults() {
          keys::kLegacyAddend == 7231;
 }
 
-TEST_F(CredentialCodeTest, DefaultKeysReadAndWriteTheSameCodesAsEver) {
+TEST_F(CredentialCode, DefaultKeysReadAndWriteTheSameCodesAsEver) {
   if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
   const std::string current_code =
       "z1c237f2a1f0d3c043f081f393d1b02031d601d1a3b220e001811237b2e2c3d3e7e037a2972050308333f1303013c7676";
@@ -545,7 +519,7 @@ TEST_F(CredentialCodeTest, DefaultKeysReadAndWriteTheSameCodesAsEver) {
 // Logins without ':' keep the codes of the versions before escaping: these were made
 // by such a version under the default keys and the same draws, and a change of the
 // line's form for them would make every code in the field another one.
-TEST_F(CredentialCodeTest, LoginsWithoutAColonKeepTheirCodesByteForByte) {
+TEST_F(CredentialCode, LoginsWithoutAColonKeepTheirCodesByteForByte) {
   if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
   const struct {
     platform::CodePage ansi;

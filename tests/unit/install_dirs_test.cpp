@@ -1,6 +1,7 @@
-// Installation directories on a small in-memory disk: the reading rules of each file,
-// the cache, read errors and configurations that name their own macros. The same
-// rules on real files are tested in install_dirs_win32_test.cpp.
+// Installation directories on the disk in memory: the reading rules of each file, the
+// cache, read errors and configurations that name their own macros. What the real
+// system answers (its environment, folders and locale) is tested on real files in
+// install_dirs_win32_test.cpp.
 
 #include "base/install_dirs.h"
 
@@ -12,8 +13,7 @@
 #include <vector>
 
 #include "base/path_macros.h"
-#include "base/text_file.h"
-#include "disk_platform.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::Codes;
-using testing::DiskPlatform;
+using testing::MemoryDisk;
 using Lines = std::vector<std::u16string>;
 
 std::string Narrow(std::u16string_view text) {
@@ -56,29 +56,14 @@ std::string Utf16(std::u16string_view text, bool big_endian, bool mark) {
   return out;
 }
 
-Lines LinesOf(std::string_view bytes) {
-  Lines lines;
-  ForEachTextLine(bytes, [&](std::u16string_view line) {
-    lines.emplace_back(line);
-    return true;
-  });
-  return lines;
-}
-
-Lines EntriesOf(std::string_view bytes, std::u16string_view section) {
-  Lines entries;
-  ForEachIniEntry(bytes, section, [&](std::u16string_view entry) { entries.emplace_back(entry); });
-  return entries;
-}
-
 // The disk, with a locale comparison that gives no weight to NUL and to invisible
 // characters such as the soft hyphen, as the user's locale on the real system does.
 // Names compared by it instead of by their characters would match here where the
 // system's profile reader sees other names.
-class LocaleDisk : public DiskPlatform {
+class LocaleDisk : public MemoryDisk {
  public:
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override {
-    return DiskPlatform::EqualIgnoringCase(Weighed(a), Weighed(b));
+    return MemoryDisk::EqualIgnoringCase(Weighed(a), Weighed(b));
   }
 
  private:
@@ -91,14 +76,14 @@ class LocaleDisk : public DiskPlatform {
   }
 };
 
-class InstallDirsTest : public ::testing::Test {
+class InstallDirs : public ::testing::Test {
  protected:
-  InstallDirsTest() {
+  InstallDirs() {
     disk.module_file_name = u"C:\\Tools\\quorvel.exe";
     disk.environment = {{u"COMPUTERNAME", u"PC01"}};
     ResetLauncherDirCache();
   }
-  ~InstallDirsTest() override { ResetLauncherDirCache(); }
+  ~InstallDirs() override { ResetLauncherDirCache(); }
 
   void Configure(const std::u16string& folder, const Lines& entries) {
     disk.folders.insert(folder);
@@ -109,90 +94,9 @@ class InstallDirsTest : public ::testing::Test {
   platform::ScopedPlatform installed{disk};
 };
 
-TEST_F(InstallDirsTest, EncodingComesFromTheMarkOrElseFromTheBytes) {
-  const struct {
-    std::string bytes;
-    std::u16string expected;
-  } cases[] = {
-      {"\xEF\xBB\xBF"
-       "Societ\xC3\xA0",
-       u"Societ\u00E0"},
-      {Utf16(u"S\u00E0", false, true), u"S\u00E0"},
-      {Utf16(u"S\u00E0", true, true), u"S\u00E0"},
-      {"Societ\xE0", u"Societ\u00E0"},                        // ANSI: code page 1252 in the fake
-      {"Societ\xC3\xA0", u"Societ\u00E0"},                    // valid UTF-8 beyond ASCII, as Notepad saves it
-      {"Societ\xC3\xA0 \xE0", u"Societ\u00C3\u00A0 \u00E0"},  // not valid UTF-8 as a whole
-      {"Societ\xC3", u"Societ\u00C3"},                        // a sequence cut short
-      {"\xC0\xA0", u"\u00C0\u00A0"},                          // an overlong form of a blank
-      {"\xED\xA0\xB0", u"\u00ED\u00A0\u00B0"},                // a surrogate
-      {"\xE0\x9F\xBF", u"\u00E0\u0178\u00BF"},                // overlong: the first trail below A0
-      {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},      // above U+10FFFF
-      {"\xE2\x82\x41", u"\u00E2\u201AA"},                     // the last trail byte is none
-      {"\xF0\x9F\x98\x41", u"\u00F0\u0178\u02DCA"},           // the same in four bytes
-      {"\xEF\x80\x80 \xEF\xBF\xBD", u"\uF000 \uFFFD"},        // U+F000 to U+FFFF are UTF-8
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},                    // the last character there is
-      {"Plain", u"Plain"},
-      // UTF-16 without a mark, known by its first character.
-      {Utf16(u"[S\u00E0]", false, false), u"[S\u00E0]"},
-      {Utf16(u"[S\u00E0]", true, false), u"[S\u00E0]"},
-      {Utf16(u"A", false, false), u"A"},  // one character alone
-      {Utf16(u"A", true, false), u"A"},
-      {std::string("\xFF\xFE"
-                   "A\0B",
-                   5),
-       u"A"},
-      {"\xEF\xBB", u"\u00EF\u00BB"},  // half a mark is ANSI text
-      {"", u""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.expected) << Codes(c.expected);
-}
-
-TEST_F(InstallDirsTest, LinesEndWithCrLfLfOrCrAndTheirTextAtANul) {
-  const struct {
-    std::string bytes;
-    Lines expected;
-  } cases[] = {
-      {"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
-      {"a\r\n", {u"a"}},
-      {"a\r\n\r\n\nb\r\r", {u"a", u"", u"", u"b", u""}},
-      {"\n", {u""}},
-      {"\n\ra", {u"", u"", u"a"}},  // LF CR is two line ends
-      {"", {}},
-      {std::string("ab\0c\r\n\0\nd\0"sv), {u"ab", u"", u"d"}},
-      {Utf16(u"a\r\nb\0c\rd\n"sv, false, true), {u"a", u"b", u"d"}},
-      {Utf16(u"a\0x\nb\r\r\n"sv, true, false), {u"a", u"b", u""}},
-      {Utf16(u"a\r"sv, false, true), {u"a"}},  // a CR as the last unit: nothing read past it
-      {Utf16(u"a\rb\r"sv, true, true), {u"a", u"b"}},
-      {"\xEF\xBB\xBFSociet\xC3\xA0\r\n\xC3\xA0", {u"Societ\u00E0", u"\u00E0"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.expected) << c.bytes;
-}
-
-TEST_F(InstallDirsTest, IniSectionGivesItsEntriesInFileOrder) {
-  const std::string ini =
-      "FYXLauncher_ServerDir=X:\\before-any-section\r\n"
-      "[other]\r\n"
-      "FYXLauncher_ServerDir=X:\\other\r\n"
-      "  [ Belmoro_Connect ]  \r\n"
-      "; FYXLauncher_ServerDir=X:\\comment\r\n"
-      "\r\n"
-      "  FYXLauncher_ServerDir  =  D:\\App  \t\r\n"
-      "no value here\r\n"
-      "FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"\r\n"
-      "[not a header=1\r\n"
-      "[other]\r\n"
-      "Ignored=1\r\n"
-      "[BELMORO_CONNECT]\r\n"
-      "Later=2\r\n";
-  EXPECT_EQ(EntriesOf(ini, u"belmoro_connect"),
-            (Lines{u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF a = b THEN ServerDir=\"E:\\A\"",
-                   u"[not a header=1", u"Later=2"}));
-  EXPECT_EQ(EntriesOf(ini, u"missing"), Lines{});
-}
-
 // Configuration files as Notepad saves them, and names as the system's profile reader
 // tells them apart: every file states its server directory in its own way.
-TEST_F(InstallDirsTest, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
+TEST_F(InstallDirs, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
   const std::u16string societa = u"[belmoro_connect]\r\nFYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0\r\n";
   const struct {
     const char* what;
@@ -233,7 +137,7 @@ TEST_F(InstallDirsTest, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
   }
 }
 
-TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
+TEST_F(InstallDirs, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\App\\Server"});
   EXPECT_EQ(LauncherDirKey(u"ServerDir", u"C:\\Prog\\", false), u"ServerDir C:\\Prog\\ N");
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", false), u"D:\\App\\Server\\");
@@ -242,22 +146,22 @@ TEST_F(InstallDirsTest, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   EXPECT_EQ(LauncherDirCacheEntry(u"serverdir C:\\Prog\\ N"), std::nullopt);
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Prog N"), std::nullopt);
 
-  const int queries = disk.disk_queries;
+  const int queries = disk.queries;
   const std::size_t traced = disk.debug_lines.size();
   disk.files.clear();  // a change on disk is not seen any more
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", false), u"D:\\App\\Server\\");
-  EXPECT_EQ(disk.disk_queries, queries);
+  EXPECT_EQ(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.size(), traced);
 
   // The other flag and another spelling of the folder are lookups of their own.
   Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\New\\Server"});
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", true), u"D:\\New\\");
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\New\\Server\\");
-  EXPECT_GT(disk.disk_queries, queries);
+  EXPECT_GT(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.back(), u"GetServerDir, Result \"D:\\New\\Server\\\"");
 }
 
-TEST_F(InstallDirsTest, ConditionalLinesAreReadByTheirLayout) {
+TEST_F(InstallDirs, ConditionalLinesAreReadByTheirLayout) {
   const struct {
     std::u16string value;  // of the entry FYXLauncher_If_1; the computer is PC01
     std::u16string expected;
@@ -299,7 +203,7 @@ TEST_F(InstallDirsTest, ConditionalLinesAreReadByTheirLayout) {
   }
 }
 
-TEST_F(InstallDirsTest, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
+TEST_F(InstallDirs, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
   Configure(u"C:\\Prog", {
                              u"FYXLauncher_If_1=IF PC01=PC01 THEN ServerDir=E:\\First",
                              u"fyxlauncher_if_2=IF PC01=PC01 THEN ServerDir=E:\\Second",
@@ -317,9 +221,15 @@ TEST_F(InstallDirsTest, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
   ResetLauncherDirCache();
   Configure(u"C:\\Prog", {u"fyxlauncher_serverdir=D:\\App", u"FYXLauncher_ServerDir=D:\\Second"});
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
+  // A line for the other key answers that key's lookup, and not this one's.
+  ResetLauncherDirCache();
+  Configure(u"C:\\Prog",
+            {u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"});
+  EXPECT_EQ(GetLocalDir(u"C:\\Prog", false), u"E:\\Local\\");
+  EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
 }
 
-TEST_F(InstallDirsTest, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
+TEST_F(InstallDirs, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
   const std::string batch =
       "@echo off\r\nset LocalDir=L:\\x\r\nset ServerDir =X:\\blank\r\n"
       "SET ServerDir=D:\\Old \t\r\nset ServerDir=D:\\New\r\n";
@@ -334,9 +244,17 @@ TEST_F(InstallDirsTest, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
   EXPECT_EQ(GetLocalDir(u"", false), u"R:\\Root\\");
   disk.files[u"C:\\Tools\\Fyx_Launcher.bat"] = "set ServerDir=T:\\Tools\r\n";
   EXPECT_EQ(GetServerDir(u"", false), u"");
+  // The batch file's value takes the up flag as a configured one does; a batch file
+  // without the key, beside a configuration without it, answers nothing.
+  Configure(u"C:\\Old", {});
+  disk.files[u"C:\\Old\\Fyx_Launcher.bat"] = "set ServerDir=D:\\Old\\Server\r\n";
+  EXPECT_EQ(GetServerDir(u"C:\\Old", true), u"D:\\Old\\");
+  Configure(u"C:\\Rem", {u"FYXLauncher_LocalDir=L:\\Local"});
+  disk.files[u"C:\\Rem\\Fyx_Launcher.bat"] = "rem nothing\r\n";
+  EXPECT_EQ(GetServerDir(u"C:\\Rem", false), u"");
 }
 
-TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
+TEST_F(InstallDirs, ProgramFolderFallsBackToTheNativeOne) {
   disk.environment[u"PROGRAMFILES"] = u"C:\\Program Files (x86)";
   disk.environment[u"PROGRAMW6432"] = u"C:\\Program Files";
   disk.environment[u"APPNAME"] = u"%COMPUTERNAME%";
@@ -359,13 +277,14 @@ TEST_F(InstallDirsTest, ProgramFolderFallsBackToTheNativeOne) {
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();
-    disk.folders = c.folders;
+    disk.folders.clear();
+    disk.folders.insert(c.folders.begin(), c.folders.end());
     Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=" + c.value});
     EXPECT_EQ(GetServerDir(u"C:\\Prog", false), c.expected) << Narrow(c.value);
   }
 }
 
-TEST_F(InstallDirsTest, UpFlagCutsTheLastFolder) {
+TEST_F(InstallDirs, UpFlagCutsTheLastFolder) {
   const struct {
     std::u16string value;
     std::u16string expected;
@@ -384,7 +303,7 @@ TEST_F(InstallDirsTest, UpFlagCutsTheLastFolder) {
   }
 }
 
-TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
+TEST_F(InstallDirs, RedirectFileNamesTheConfigurationFolder) {
   disk.environment[u"CONFDIR"] = u"D:\\Conf";
   disk.environment[u"PCT"] = u"%";
   const struct {
@@ -425,7 +344,7 @@ TEST_F(InstallDirsTest, RedirectFileNamesTheConfigurationFolder) {
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\App\\");
 }
 
-TEST_F(InstallDirsTest, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced) {
+TEST_F(InstallDirs, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced) {
   disk.folders = {u"C:\\Prog"};
   disk.failing_reads[u"C:\\Prog\\RedirectFyxConfigurazione.ini"] = u"The process cannot access the file.";
   disk.failing_reads[u"C:\\Prog\\FyxConfigurazione.ini"] = u"Access is denied.";
@@ -439,17 +358,17 @@ TEST_F(InstallDirsTest, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTr
   EXPECT_EQ(GetServerDir(u"C:\\Prog", true), u"");
 }
 
-TEST_F(InstallDirsTest, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
+TEST_F(InstallDirs, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
   EXPECT_EQ(GetServerDir(false), u"");
   EXPECT_EQ(disk.debug_lines, Lines{u"GetServerDir, Result \"\""});
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Tools\\ N"), u"");
-  const int queries = disk.disk_queries;
+  const int queries = disk.queries;
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%backup.sql"), u"backup.sql");
-  EXPECT_EQ(disk.disk_queries, queries);
+  EXPECT_EQ(disk.queries, queries);
   EXPECT_EQ(disk.debug_lines.size(), 1u);
 }
 
-TEST_F(InstallDirsTest, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
+TEST_F(InstallDirs, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
   Configure(u"C:\\Tools", {u"FYXLauncher_ServerDir=D:\\App\\Server", u"FYXLauncher_LocalDir=L:\\Local"});
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%a|%serverdir-up%b|%LocalDir%c"),
             u"D:\\App\\Server\\a|D:\\App\\b|L:\\Local\\c");
@@ -461,7 +380,7 @@ TEST_F(InstallDirsTest, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {
 // A lookup met again while it runs answers empty there, as if not configured; the
 // rest of the outer value stays. Without that rule each of these recurses until the
 // stack overflows.
-TEST_F(InstallDirsTest, ConfigurationsThatNameTheirOwnMacrosEndAtOnce) {
+TEST_F(InstallDirs, ConfigurationsThatNameTheirOwnMacrosEndAtOnce) {
   const struct {
     Lines entries;
     std::optional<std::string> redirect;

@@ -1,7 +1,9 @@
 // Installation directories on real files (under wine when cross-built), each test in
-// a temporary folder of its own: the edge cases of the lookup, the three encodings of
-// each file, the cache counted at the platform, and a copy of this program that finds
-// its server directory through the configuration beside it.
+// a temporary folder of its own: the answers that come from the system (its
+// environment, its folders, its locale's comparisons), every encoding of each file, the
+// cache counted at the platform, and a copy of this program that finds its server
+// directory through the configuration beside it. The reading rules themselves are
+// tested on the disk in memory, in install_dirs_test.cpp.
 
 #include <windows.h>
 
@@ -195,122 +197,43 @@ class InstallDirsOnDisk : public ::testing::Test {
   platform::ScopedPlatform installed{system};
 };
 
-TEST_F(InstallDirsOnDisk, LookupFollowsItsSourcesAndRules) {
+TEST_F(InstallDirsOnDisk, LookupTakesTheSystemsEnvironmentAndFolders) {
   ScopedVariable program_files(L"PROGRAMFILES", folder.At(L"pf32"));
   ScopedVariable native_program_files(L"ProgramW6432", folder.At(L"pf64"));
   MakeFolder(L"pf64\\App");
   MakeFolder(L"pf32\\Both");
   MakeFolder(L"pf64\\Both");
   const std::u16string plain = u"FYXLauncher_ServerDir=D:\\App";
+  // The rows whose answer comes from the system: the environment as it expands, the
+  // folders as they are on disk. The reading rules themselves are the in-memory test's.
   const struct {
-    Lines ini;          // empty: no configuration file
-    std::string batch;  // empty: no launcher batch file
+    Lines ini;
     std::u16string computer;
-    std::u16string key;
-    bool up;
     std::u16string expected;
   } cases[] = {
-      {{plain}, "", u"PC01", u"ServerDir", false, u"D:\\App\\"},
-      {{plain}, "", u"PC01", u"ServerDir", true, u"D:\\"},
-      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"E:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"},
-       "",
-       u"PC02",
-       u"ServerDir",
-       false,
-       u"D:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC*=PC01 THEN ServerDir=E:\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"E:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC01=PC* THEN ServerDir=E:\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"E:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF *=anything THEN ServerDir=E:\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"E:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC01 = PC01 THEN ServerDir=E:\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"D:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN ServerDir=E:\\First",
-        u"FYXLauncher_If_2=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\Second"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"E:\\Second\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"D:\\App\\"},
-      {{plain, u"FYXLauncher_If_1=IF PC01=PC01 THEN LocalDir=E:\\Local"},
-       "",
-       u"PC01",
-       u"LocalDir",
-       false,
-       u"E:\\Local\\"},
-      {{u"FYXLauncher_LocalDir=L:\\Local"},
-       "@echo off\r\nSET ServerDir=D:\\Old \r\nset ServerDir=D:\\New\r\n",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"D:\\Old\\"},
-      {{}, "set ServerDir=D:\\Old\\Server\r\n", u"PC01", u"ServerDir", true, u"D:\\Old\\"},
-      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\App"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"<root>\\pf64\\App\\"},
-      {{u"FYXLauncher_ServerDir=%ProgramFiles%\\Both"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"<root>\\pf32\\Both\\"},
-      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\Missing"},
-       "",
-       u"PC01",
-       u"ServerDir",
-       false,
-       u"<root>\\pf32\\Missing\\"},
-      {{}, "", u"PC01", u"ServerDir", false, u""},
-      {{u"FYXLauncher_LocalDir=L:\\Local"}, "rem nothing\r\n", u"PC01", u"ServerDir", false, u""},
+      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"}, u"PC01", u"E:\\App\\"},
+      {{plain, u"FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App"}, u"PC02", u"D:\\App\\"},
+      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\App"}, u"PC01", u"<root>\\pf64\\App\\"},
+      {{u"FYXLauncher_ServerDir=%ProgramFiles%\\Both"}, u"PC01", u"<root>\\pf32\\Both\\"},
+      {{u"FYXLauncher_ServerDir=%PROGRAMFILES%\\Missing"}, u"PC01", u"<root>\\pf32\\Missing\\"},
   };
   int row = 0;
   for (const auto& c : cases) {
     const std::wstring installation = L"case" + std::to_wstring(++row);
     MakeFolder(installation);
-    if (!c.ini.empty()) Write(installation + L"\\FyxConfigurazione.ini", Ascii(IniText(c.ini)));
-    if (!c.batch.empty()) Write(installation + L"\\Fyx_Launcher.bat", c.batch);
+    Write(installation + L"\\FyxConfigurazione.ini", Ascii(IniText(c.ini)));
     const ScopedVariable computer(L"COMPUTERNAME", Wide(c.computer));
     system.debug_lines.clear();
 
     const std::u16string expected = Rooted(c.expected);
-    EXPECT_EQ(GetLauncherDir(c.key, At(installation), c.up), expected) << "row " << row;
+    EXPECT_EQ(GetServerDir(At(installation), false), expected) << "row " << row;
     ASSERT_FALSE(system.debug_lines.empty()) << "row " << row;
-    EXPECT_EQ(system.debug_lines.back(), u"Get" + c.key + u", Result \"" + expected + u"\"") << "row " << row;
+    EXPECT_EQ(system.debug_lines.back(), u"GetServerDir, Result \"" + expected + u"\"") << "row " << row;
   }
 }
 
+// The folder the redirect names, looked for on the disk: one there and one missing. The
+// rules for reading the redirect file itself are the in-memory test's.
 TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
   MakeFolder(L"conf");
   Write(L"conf\\FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=R:\\Redirected"})));
@@ -328,7 +251,6 @@ TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
        u"<root>\\base\\",
        u"B:\\Base\\",
        {u"*** non esiste cartella \"<root>\\missing\""}},
-      {"; commento\r\n\r\n", u"<root>\\base\\", u"B:\\Base\\", {u"*** non esiste cartella \"\""}},
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();
@@ -370,26 +292,20 @@ TEST_F(InstallDirsOnDisk, EveryFileKindIsReadInEachEncodingNotepadSaves) {
   }
 }
 
-// Names as the system's profile reader tells them apart, and the texts it would not
-// read as they stand, on real files with the system's own comparisons.
+// Names as the system's profile reader tells them apart, on real files with the
+// system's own comparisons: the rows of the in-memory test whose answer hangs on the
+// user's locale.
 TEST_F(InstallDirsOnDisk, ConfigurationIsReadAsTheSystemsProfileReaderReadsIt) {
-  std::string without_mark =
-      Encode(IniText({u"FYXLauncher_ServerDir=C:\\Dati\\Societ\u00E0"}), Encoding::kUtf16Le);
-  without_mark.erase(0, 2);
   const struct {
     const char* what;
     std::string bytes;
     std::u16string expected;
   } cases[] = {
-      {"UTF-16 LE without a mark", without_mark, u"C:\\Dati\\Societ\u00E0\\"},
-      {"a NUL ends the value",
-       std::string("[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\0\\Old\r\n", 54), u"D:\\App\\"},
       {"case is ignored", "[BELMORO_CONNECT]\r\nfyxlauncher_serverdir=D:\\App\r\n", u"D:\\App\\"},
       {"a soft hyphen in the section name",
        Encode(u"[belmoro\u00AD_connect]\r\nFYXLauncher_ServerDir=D:\\App\r\n", Encoding::kUtf8), u""},
       {"a soft hyphen in the entry name",
        Encode(u"[belmoro_connect]\r\nFYXLauncher_Server\u00ADDir=D:\\App\r\n", Encoding::kUtf8), u""},
-      {"a header without its \"]\"", "[belmoro_connect\r\nFYXLauncher_ServerDir=D:\\App\r\n", u""},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -439,8 +355,7 @@ TEST_F(InstallDirsOnDisk, SecondLookupTouchesNoFileAndTracesNothing) {
 // its own; the variable names the server directory that configuration states.
 constexpr wchar_t kChildVariable[] = L"QUORVEL_INSTALL_DIRS_CHILD";
 
-TEST(InstallDirsBesideProgram, ServerDirMacroInAFilePathComesFromTheConfigurationBesideTheProgram) {
-  ResetLauncherDirCache();
+TEST_F(InstallDirsOnDisk, ServerDirMacroInAFilePathComesFromTheConfigurationBesideTheProgram) {
   wchar_t server[MAX_PATH] = {};
   if (GetEnvironmentVariableW(kChildVariable, server, MAX_PATH) > 0) {
     EXPECT_EQ(GetServerDir(false), Text(server));
@@ -450,7 +365,6 @@ TEST(InstallDirsBesideProgram, ServerDirMacroInAFilePathComesFromTheConfiguratio
     return;
   }
 
-  const TemporaryFolder folder;
   const std::wstring server_dir = folder.At(L"App\\Server\\");
   WriteBytes(folder.At(L"App\\Server\\marker.txt"), "marker");
   WriteBytes(folder.At(L"FyxConfigurazione.ini"),
@@ -475,7 +389,10 @@ TEST(InstallDirsBesideProgram, ServerDirMacroInAFilePathComesFromTheConfiguratio
   startup.hStdInput = nullptr;
   startup.hStdOutput = output_file;
   startup.hStdError = output_file;
-  std::wstring command = L"\"" + copy + L"\" --gtest_filter=InstallDirsBesideProgram.*";
+  std::wstring command =
+      L"\"" + copy +
+      L"\" "
+      L"--gtest_filter=InstallDirsOnDisk.ServerDirMacroInAFilePathComesFromTheConfigurationBesideTheProgram";
   PROCESS_INFORMATION child{};
   BOOL started = FALSE;
   {
@@ -499,7 +416,6 @@ TEST(InstallDirsBesideProgram, ServerDirMacroInAFilePathComesFromTheConfiguratio
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the child did not end within two minutes";
   EXPECT_EQ(exit_code, 0u) << log;
   EXPECT_NE(log.find("[  PASSED  ] 1 test."), std::string::npos) << log;
-  ResetLauncherDirCache();
 }
 
 }  // namespace

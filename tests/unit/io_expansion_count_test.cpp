@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "io/io_utils.h"
-#include "io_simulated_disk.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -17,73 +17,44 @@ namespace {
 
 using testing::Codes;
 
-// A pretend disk on which every operation succeeds as far as it can go, so that each
-// member runs its whole way, and which counts the expansions of each of two
-// variables: one names the folder of the first path argument, the other of the second.
-// Their values end with "%", so that a text already expanded still goes to the
-// environment when it is expanded again, and that second pass is counted too.
-class CountingDisk : public testing::SimulatedDisk {
+// The disk in memory, on which every operation can go its whole way, with a clock that
+// can move on a second at each reading. The values of the two variables end with "%", so
+// that a text already expanded still goes to the environment when it is expanded again,
+// and that second pass is counted too.
+class MovingClock : public testing::MemoryDisk {
  public:
-  int first_expansions = 0;
-  int second_expansions = 0;
-  bool moves = true;
   int clock_readings = 0;
   bool clock_moves = false;  // each reading a second later than the one before
 
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override {
-    const auto holds = [text](std::u16string_view part) {
-      return text.find(part) != std::u16string_view::npos;
-    };
-    if (holds(u"%FIRST%") || holds(u"one%")) ++first_expansions;
-    if (holds(u"%SECOND%") || holds(u"two%")) ++second_expansions;
-    return SimulatedDisk::ExpandEnvironment(text);
-  }
   platform::LocalTime Now() override {
     platform::LocalTime moment = now;
     if (clock_moves) moment.second += clock_readings;
     ++clock_readings;
     return moment;
   }
-
-  bool CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override { return IsFileHere(path); }
-  std::optional<std::int64_t> FileSize(std::u16string_view path) override {
-    if (!IsFileHere(path)) return std::nullopt;
-    return static_cast<std::int64_t>(path.size());  // tells one file from another
-  }
-  std::optional<platform::LocalTime> LastWriteTime(std::u16string_view path) override {
-    if (!IsFileHere(path)) return std::nullopt;
-    platform::LocalTime written = now;
-    written.minute = static_cast<int>(path.size() % 60);
-    return written;
-  }
-  bool RemoveFile(std::u16string_view path) override { return files.erase(std::u16string(path)) != 0; }
-  bool RemoveEmptyFolder(std::u16string_view) override { return false; }
-  bool MakeFolder(std::u16string_view path) override { return folders.emplace(path).second; }
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                    std::u16string_view) override {
-    std::u16string probe = std::u16string(folder) + u"\\Bel1.tmp";
-    files.insert(probe);
-    return probe;
-  }
-  int CountDirectoryEntries(std::u16string_view, int) override { return 2; }
-  bool CopyWholeFile(std::u16string_view, std::u16string_view, bool) override { return true; }
-  bool MoveFileEntry(std::u16string_view, std::u16string_view, bool) override { return moves; }
-  bool RenameEntry(std::u16string_view, std::u16string_view) override { return true; }
-  bool SetLastWriteTime(std::u16string_view, const platform::LocalTime&) override { return true; }
-  std::optional<std::string> VersionResource(std::u16string_view) override { return std::nullopt; }
-
- private:
-  bool IsFileHere(std::u16string_view path) const { return files.count(std::u16string(path)) != 0; }
 };
 
 class ExpansionCount : public ::testing::Test {
  protected:
   ExpansionCount() {
     disk_.environment = {{u"FIRST", u"C:\\one%"}, {u"SECOND", u"C:\\two%"}};
-    disk_.folders = {u"C:", u"C:\\one%", u"C:\\two%"};
-    disk_.files = {u"C:\\one%\\a.txt", u"C:\\two%\\a.txt"};
+    Reset();
   }
-  CountingDisk disk_;
+  void Reset() {
+    disk_.folders = {u"C:", u"C:\\one%", u"C:\\two%"};
+    disk_.files = {{u"C:\\one%\\a.txt", "same"}, {u"C:\\two%\\a.txt", "same"}};
+    disk_.expanded.clear();
+  }
+  // The expansions of the first path argument, or of the second: those of a text that
+  // holds the variable, or the value it was expanded to.
+  int Expansions(std::u16string_view variable, std::u16string_view value) const {
+    int count = 0;
+    for (const std::u16string& text : disk_.expanded) {
+      if (text.find(variable) != std::u16string::npos || text.find(value) != std::u16string::npos) ++count;
+    }
+    return count;
+  }
+  MovingClock disk_;
   platform::ScopedPlatform installed_{disk_};
 };
 
@@ -152,14 +123,11 @@ TEST_F(ExpansionCount, EachPathArgumentIsExpandedOncePerCall) {
        0},
   };
   for (const auto& c : cases) {
-    disk_.files = {u"C:\\one%\\a.txt", u"C:\\two%\\a.txt"};
-    disk_.folders = {u"C:", u"C:\\one%", u"C:\\two%"};
-    disk_.moves = c.moves;
-    disk_.first_expansions = 0;
-    disk_.second_expansions = 0;
+    Reset();
+    disk_.move_fails = !c.moves;
     c.run();
-    EXPECT_EQ(disk_.first_expansions, c.first) << c.call;
-    EXPECT_EQ(disk_.second_expansions, c.second) << c.call;
+    EXPECT_EQ(Expansions(u"%FIRST%", u"one%"), c.first) << c.call;
+    EXPECT_EQ(Expansions(u"%SECOND%", u"two%"), c.second) << c.call;
   }
 }
 
@@ -167,10 +135,13 @@ TEST_F(ExpansionCount, EachPathArgumentIsExpandedOncePerCall) {
 // file at each expansion: the report must be about the one file it found.
 TEST_F(ExpansionCount, AReportOnANameWithATimeMacroDescribesOneFile) {
   disk_.clock_moves = true;
-  disk_.files = {u"C:\\one\\03.txt"};  // the second of the first clock reading
+  // The second of the first clock reading names the file.
+  disk_.files = {{u"C:\\one\\03.txt", "thirteen byte"}};
+  platform::LocalTime written = disk_.now;
+  written.minute = 13;
+  disk_.write_times[u"C:\\one\\03.txt"] = written;
   const std::u16string report = TFyxFile::GetInfo(u"C:\\one\\%SECONDS%.txt", {});
-  // The time and the size are those of C:\one\03.txt, 13 characters: written at
-  // minute 13, 13 bytes.
+  // The time and the size are those of C:\one\03.txt: written at minute 13, 13 bytes.
   const std::u16string head = u"Il file \"%SECONDS%.txt\" esiste. 05/03/2024 19:13:03 ";
   const std::u16string tail = u" " + TFyxFile::GetPrettyFileSize(std::int64_t{13});
   EXPECT_EQ(Codes(report.substr(0, head.size())), Codes(head));

@@ -12,7 +12,7 @@
 
 #include "fake_platform.h"
 #include "io/io_utils.h"
-#include "io_simulated_disk.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -57,7 +57,7 @@ TEST_F(Naming, PulisciNomeFileRemovesTheForbiddenSetAndWhatTheCallerAdds) {
   }
 }
 
-TEST(NamingSeries, AnOldCounterMayFillTheWholeBaseButNoMore) {
+TEST_F(Naming, SeriesAnOldCounterMayFillTheWholeBaseButNoMore) {
   const struct {
     std::u16string name;
     std::uint8_t digits;
@@ -71,7 +71,7 @@ TEST(NamingSeries, AnOldCounterMayFillTheWholeBaseButNoMore) {
       {u"_003.txt", 4, u"_003_0001.txt"},
   };
   for (const auto& c : cases) {
-    testing::SimulatedDisk disk;
+    testing::MemoryDisk disk;
     const platform::ScopedPlatform installed(disk);
     EXPECT_EQ(TFyxFile::NomeFileProgressivo(c.name, c.digits), c.expected) << Codes(c.name);
     // No file of the series: the first candidate is free, the walk down ends at 0.

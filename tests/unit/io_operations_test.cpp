@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "converting/converting.h"
-#include "fake_platform.h"
 #include "io/io_utils.h"
 #include "io/version_resource.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -20,19 +20,12 @@ namespace {
 
 using testing::Codes;
 
-// Records what SetFileDateTime hands to the file system, and answers the zone asked.
-class RecordedTimes : public testing::FakePlatform {
+// The disk in memory, which keeps the time SetFileDateTime hands it, answering the zone
+// asked.
+class RecordedTimes : public testing::MemoryDisk {
  public:
   TimeZoneState zone;
-  std::u16string path;
-  std::optional<platform::LocalTime> utc;
-
   TimeZoneState TimeZone() override { return zone; }
-  bool SetLastWriteTime(std::u16string_view file, const platform::LocalTime& moment) override {
-    path = file;
-    utc = moment;
-    return true;
-  }
 };
 
 std::string Show(const platform::LocalTime& t) {
@@ -42,7 +35,7 @@ std::string Show(const platform::LocalTime& t) {
   return text;
 }
 
-TEST(SetFileDateTime, ConvertsByTheBiasOfTheZoneStateNow) {
+TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
   constexpr std::u16string_view kTrace = u"*** SetFileDateTime() errore su GetTimeZoneInformation.";
   using Zone = platform::Platform::TimeZoneState;
   const struct {
@@ -64,26 +57,28 @@ TEST(SetFileDateTime, ConvertsByTheBiasOfTheZoneStateNow) {
     RecordedTimes system;
     system.zone = c.zone;
     system.environment[u"LOGS"] = u"C:\\logs";
+    system.files[u"C:\\logs\\a.txt"] = "";
     platform::ScopedPlatform installed(system);
     EXPECT_TRUE(TFyxFile::SetFileDateTime(u"%LOGS%\\a.txt", local));
-    ASSERT_TRUE(system.utc.has_value());
-    EXPECT_EQ(Show(*system.utc), c.utc) << c.zone.answer << " " << c.zone.bias;
-    EXPECT_EQ(system.path, u"C:\\logs\\a.txt");
+    ASSERT_EQ(system.write_times.size(), 1u);
+    EXPECT_EQ(system.write_times.begin()->first, u"C:\\logs\\a.txt");
+    EXPECT_EQ(Show(system.write_times.begin()->second), c.utc) << c.zone.answer << " " << c.zone.bias;
     EXPECT_EQ(system.debug_lines,
               c.traced ? std::vector<std::u16string>{std::u16string(kTrace)} : std::vector<std::u16string>{});
   }
 }
 
-TEST(SetFileDateTime, ValueWithoutACalendarDayIsNotSet) {
+TEST(Operations, SetFileDateTimeValueWithoutACalendarDayIsNotSet) {
   RecordedTimes system;
+  system.files[u"C:\\a.txt"] = "";
   platform::ScopedPlatform installed(system);
   for (const double value : {std::nan(""), 1e300, -1e300, 2'958'466.0, -693'594.5}) {
     EXPECT_FALSE(TFyxFile::SetFileDateTime(u"C:\\a.txt", value)) << value;
   }
-  EXPECT_FALSE(system.utc.has_value()) << "nothing reached the file";
+  EXPECT_TRUE(system.write_times.empty()) << "nothing reached the file";
   EXPECT_TRUE(TFyxFile::SetFileDateTime(u"C:\\a.txt", 2'958'465.5));
-  ASSERT_TRUE(system.utc.has_value());
-  EXPECT_EQ(Show(*system.utc), "9999-12-31 12:00:00.000");
+  ASSERT_EQ(system.write_times.count(u"C:\\a.txt"), 1u);
+  EXPECT_EQ(Show(system.write_times.at(u"C:\\a.txt")), "9999-12-31 12:00:00.000");
 }
 
 // --- Version resources --------------------------------------------------------------

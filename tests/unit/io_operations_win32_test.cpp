@@ -23,7 +23,7 @@ namespace {
 
 using testing::Text;
 
-class Operations : public testing::TempFolderTest {
+class OperationsOnDisk : public testing::TempFolderTest {
  protected:
   std::string Content(const std::wstring& name) const {
     std::ifstream in(std::filesystem::path(Path(name)), std::ios::binary);
@@ -62,7 +62,7 @@ double Local(int year, int month, int day, int hour, int minute, int second, int
   return ToDateTimeValue({year, month, day, 0, hour, minute, second, ms});
 }
 
-TEST_F(Operations, CopyKeepsAnExistingTargetUnlessReplacing) {
+TEST_F(OperationsOnDisk, CopyKeepsAnExistingTargetUnlessReplacing) {
   MakeFile(L"new.txt", "new content");
   MakeFile(L"old.txt", "old");
   EXPECT_FALSE(TFyxFile::FileCopy(At(L"new.txt"), At(L"old.txt"), false));
@@ -75,7 +75,7 @@ TEST_F(Operations, CopyKeepsAnExistingTargetUnlessReplacing) {
       << "no copy left aside";
 }
 
-TEST_F(Operations, CopyOntoAFolderGoesIntoIt) {
+TEST_F(OperationsOnDisk, CopyOntoAFolderGoesIntoIt) {
   MakeFile(L"a.txt", "a");
   MakeFolder(L"into");
   EXPECT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"into"), false));
@@ -85,7 +85,7 @@ TEST_F(Operations, CopyOntoAFolderGoesIntoIt) {
   EXPECT_EQ(Entries(L"into"), std::set<std::wstring>{L"a.txt"});
 }
 
-TEST_F(Operations, FailedCopiesLeaveNothingBehind) {
+TEST_F(OperationsOnDisk, FailedCopiesLeaveNothingBehind) {
   MakeFile(L"a.txt", "a");
   MakeFile(L"old.txt", "old");
   const auto before = Entries();
@@ -107,7 +107,7 @@ TEST_F(Operations, FailedCopiesLeaveNothingBehind) {
   EXPECT_EQ(Entries(), before);
 }
 
-TEST_F(Operations, TargetNameNeverShowsAPartOfTheCopy) {
+TEST_F(OperationsOnDisk, TargetNameNeverShowsAPartOfTheCopy) {
   constexpr std::size_t kSize = 48u << 20;
   MakeFile(L"big.bin", std::string(kSize, 'b'));
   MakeFile(L"target.bin", "old");
@@ -144,7 +144,7 @@ TEST_F(Operations, TargetNameNeverShowsAPartOfTheCopy) {
   }
 }
 
-TEST_F(Operations, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
+TEST_F(OperationsOnDisk, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
   MakeFile(L"a.txt", "new content");
   MakeFile(L"ro.txt", "old");
   SetFileAttributesW(Path(L"ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -156,7 +156,7 @@ TEST_F(Operations, CopyOntoAReadOnlyTargetEitherReplacesItWholeOrLeavesIt) {
 
 // Another process holding the target open, sharing reading, writing and deletion, does
 // not stop the system's copy from replacing it; nor does it stop this one.
-TEST_F(Operations, CopyReplacesATargetHeldOpenWithFullSharing) {
+TEST_F(OperationsOnDisk, CopyReplacesATargetHeldOpenWithFullSharing) {
   MakeFile(L"a.txt", "new content");
   MakeFile(L"held.txt", "old");
   const HANDLE held =
@@ -185,7 +185,7 @@ TEST_F(Operations, CopyReplacesATargetHeldOpenWithFullSharing) {
 
 // A source that another process appends to while it is copied: the copy holds at least
 // what the source held when the copy began, and is a beginning of it.
-TEST_F(Operations, CopyOfAGrowingSourceSucceeds) {
+TEST_F(OperationsOnDisk, CopyOfAGrowingSourceSucceeds) {
   const std::string start(8u << 20, 'g');
   for (int round = 0; round < 6; ++round) {
     MakeFile(L"log.txt", start);
@@ -255,7 +255,7 @@ bool MakeFileLink(const std::wstring& folder, const std::wstring& link, const st
                    [&path] { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
-TEST_F(Operations, CopyOntoASymbolicLinkWritesThroughToItsTarget) {
+TEST_F(OperationsOnDisk, CopyOntoASymbolicLinkWritesThroughToItsTarget) {
   MakeFile(L"a.txt", "new content");
   MakeFile(L"real.txt", "old");
   // The common clean-up does not expect links, and wine does not delete a Unix one.
@@ -286,7 +286,7 @@ TEST_F(Operations, CopyOntoASymbolicLinkWritesThroughToItsTarget) {
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"link.txt", L"real.txt"}));
 }
 
-TEST_F(Operations, CopyCarriesReadOnlyAndHiddenOver) {
+TEST_F(OperationsOnDisk, CopyCarriesReadOnlyAndHiddenOver) {
   MakeFile(L"a.txt", "a");
   MakeFile(L"old.txt", "old");
   constexpr DWORD kCarried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
@@ -303,7 +303,7 @@ TEST_F(Operations, CopyCarriesReadOnlyAndHiddenOver) {
 
 // A copy that was killed leaves its part beside the target, named after it; the next
 // copy to that target removes it, and only the parts of that target.
-TEST_F(Operations, LaterCopyRemovesThePartsAKilledCopyLeft) {
+TEST_F(OperationsOnDisk, LaterCopyRemovesThePartsAKilledCopyLeft) {
   MakeFile(L"a.txt", "a");
   const std::set<std::wstring> others{L"other.txt.qvcopy-1A2B.tmp", L"target.txt.qvcopy-1.tmp.qvcopy-2.tmp",
                                       L"target.txt.qvcopy-zz.tmp", L"target.txt.qvcopy-1.tmp.keep"};
@@ -317,7 +317,7 @@ TEST_F(Operations, LaterCopyRemovesThePartsAKilledCopyLeft) {
   EXPECT_EQ(Entries(), expected);
 }
 
-TEST_F(Operations, MoveAcrossFoldersOntoTargetsAndIntoFolders) {
+TEST_F(OperationsOnDisk, MoveAcrossFoldersOntoTargetsAndIntoFolders) {
   MakeFolder(L"from");
   MakeFolder(L"to");
   MakeFile(L"from\\a.txt", "a");
@@ -341,7 +341,7 @@ TEST_F(Operations, MoveAcrossFoldersOntoTargetsAndIntoFolders) {
   EXPECT_EQ(Entries(L"to"), (std::set<std::wstring>{L"b.txt", L"d.txt"}));
 }
 
-TEST_F(Operations, RenameRefusesAnExistingNameForFilesAndFolders) {
+TEST_F(OperationsOnDisk, RenameRefusesAnExistingNameForFilesAndFolders) {
   MakeFile(L"a.txt", "a");
   MakeFile(L"b.txt", "b");
   MakeFolder(L"f");
@@ -358,7 +358,7 @@ TEST_F(Operations, RenameRefusesAnExistingNameForFilesAndFolders) {
   EXPECT_EQ(Entries(L"h"), std::set<std::wstring>{L"inside.txt"});
 }
 
-TEST_F(Operations, DateSetIsTheDateRead) {
+TEST_F(OperationsOnDisk, DateSetIsTheDateRead) {
   MakeFile(L"a.txt");
   for (const double moment : {Local(2021, 6, 15, 10, 20, 30, 500), Local(1999, 12, 31, 23, 59, 59, 999),
                               Local(2024, 2, 29, 0, 0, 0, 1)}) {
@@ -373,7 +373,7 @@ TEST_F(Operations, DateSetIsTheDateRead) {
   EXPECT_EQ(TFyxFile::GetFileDateTime(u""), 0);
 }
 
-TEST_F(Operations, DateThatCannotBeSetAnswersFalse) {
+TEST_F(OperationsOnDisk, DateThatCannotBeSetAnswersFalse) {
   MakeFile(L"a.txt");
   const double before = TFyxFile::FileDateTime(At(L"a.txt"));
   const double moment = Local(2021, 6, 15, 10, 20, 30, 0);
@@ -403,7 +403,7 @@ class ZoneOfTheTest : public platform::Win32Platform {
   void DebugOutput(std::u16string_view text) override { traced.emplace_back(text); }
 };
 
-TEST_F(Operations, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
+TEST_F(OperationsOnDisk, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
   MakeFile(L"a.txt");
   ZoneOfTheTest system;
   platform::ScopedPlatform installed(system);
@@ -426,7 +426,7 @@ TEST_F(Operations, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
   EXPECT_TRUE(Closed(L"a.txt"));
 }
 
-TEST_F(Operations, IdenticalMeansSameSizeAndTimeWithinASecond) {
+TEST_F(OperationsOnDisk, IdenticalMeansSameSizeAndTimeWithinASecond) {
   MakeFile(L"a.txt", "twelve bytes");
   ASSERT_TRUE(TFyxFile::SetFileDateTime(At(L"a.txt"), Local(2022, 1, 10, 8, 0, 0, 0)));
   ASSERT_TRUE(TFyxFile::FileCopy(At(L"a.txt"), At(L"copy.txt"), false));
@@ -458,7 +458,7 @@ std::wstring OwnFolder() {
   return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-TEST_F(Operations, VersionTextComesFromTheResourceOrIsEmpty) {
+TEST_F(OperationsOnDisk, VersionTextComesFromTheResourceOrIsEmpty) {
   EXPECT_EQ(TFyxFile::GetFileVersionInfo(Text(OwnFolder() + L"quorvel.exe")), u"" QUORVEL_VERSION);
   wchar_t own[MAX_PATH];
   GetModuleFileNameW(nullptr, own, MAX_PATH);
@@ -478,7 +478,7 @@ std::u16string MissingDrive() {
   return {};
 }
 
-TEST_F(Operations, ExistsExExplainsOnTheRealSystem) {
+TEST_F(OperationsOnDisk, ExistsExExplainsOnTheRealSystem) {
   MakeFolder(L"there");
   const std::u16string root = Text(root_);
   std::u16string slashed = At(L"there\\one\\two");
@@ -509,7 +509,7 @@ TEST_F(Operations, ExistsExExplainsOnTheRealSystem) {
   }
 }
 
-class ReportsOnDisk : public Operations {
+class ReportsOnDisk : public OperationsOnDisk {
  protected:
   // An existing file written three hours ago, so that its age reads the same
   // however long the test takes.
@@ -610,7 +610,7 @@ class ShellOfTheTest : public platform::Win32Platform {
   }
 };
 
-TEST_F(Operations, ShellVerbsReachTheShellOnlyForWhatExists) {
+TEST_F(OperationsOnDisk, ShellVerbsReachTheShellOnlyForWhatExists) {
   MakeFile(L"a.txt");
   MakeFolder(L"there");
   ShellOfTheTest system;

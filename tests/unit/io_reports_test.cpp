@@ -7,7 +7,7 @@
 #include <string>
 
 #include "io/io_utils.h"
-#include "io_simulated_disk.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -19,10 +19,10 @@ class Reports : public ::testing::Test {
  protected:
   Reports() {
     disk_.folders = {u"C:", u"C:\\data", u"C:\\data\\sub", u"\\\\srv\\share"};
-    disk_.files = {u"C:\\data\\a.txt"};
+    disk_.files = {{u"C:\\data\\a.txt", "a"}};
     disk_.environment[u"QROOT"] = u"C:\\data";
   }
-  testing::SimulatedDisk disk_;
+  testing::MemoryDisk disk_;
   platform::ScopedPlatform installed_{disk_};
 };
 

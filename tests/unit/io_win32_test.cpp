@@ -147,7 +147,7 @@ TEST_F(FileChecks, DeleteRemovesFilesAndLinksToFolders) {
   EXPECT_NE(GetFileAttributesW(Path(L"folder").c_str()), INVALID_FILE_ATTRIBUTES) << "the target stays";
 }
 
-TEST(FyxFile, WildCharactersAreAsteriskAndQuestionMark) {
+TEST_F(FileChecks, WildCharactersAreAsteriskAndQuestionMark) {
   const struct {
     const char16_t* name;
     bool wild;

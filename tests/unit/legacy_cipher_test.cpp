@@ -8,7 +8,7 @@
 namespace quorvel {
 namespace {
 
-TEST(CharCodesToHex, UpperCaseWithAtLeastTwoDigits) {
+TEST(LegacyCipher, CharCodesToHexUpperCaseWithAtLeastTwoDigits) {
   const struct {
     std::u16string text;
     std::u16string expected;
@@ -22,7 +22,7 @@ TEST(CharCodesToHex, UpperCaseWithAtLeastTwoDigits) {
   }
 }
 
-TEST(PositionWeightedSum, WeighsEachCodeByItsPositionModulo65536) {
+TEST(LegacyCipher, PositionWeightedSumWeighsEachCodeByItsPositionModulo65536) {
   EXPECT_EQ(PositionWeightedSum(u""), 0);
   EXPECT_EQ(PositionWeightedSum(u"AB"), 65 + 2 * 66);
   EXPECT_EQ(PositionWeightedSum(u"51"), 53 + 2 * 49);
@@ -36,14 +36,14 @@ TEST(PositionWeightedSum, WeighsEachCodeByItsPositionModulo65536) {
   EXPECT_EQ(PositionWeightedSum(far), 65);
 }
 
-TEST(LegacyDecrypt, TheKeyTextSetsTheMaskOfTheFirstCharacter) {
+TEST(LegacyCipher, DecryptTheKeyTextSetsTheMaskOfTheFirstCharacter) {
   // "Q" -> "51" sums to 151, whose high byte is 0; "\u20AC" -> "20AC" sums to 609 = 0x261.
   EXPECT_EQ(LegacyDecrypt(u"A", u"Q"), u"A");
   EXPECT_EQ(LegacyDecrypt(u"A", u"\u20AC"), u"C");
   EXPECT_EQ(LegacyDecrypt(u"", u"Q"), u"");
 }
 
-TEST(LegacyDecrypt, ReadsLowBytesOnlyAndKeepsEveryCharacter) {
+TEST(LegacyCipher, DecryptReadsLowBytesOnlyAndKeepsEveryCharacter) {
   std::u16string source;
   for (std::size_t i = 0; i < 1000; ++i) source.push_back(static_cast<char16_t>((i * 167 + 91) & 0xFF));
   std::u16string widened = source;

@@ -6,32 +6,53 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
+#include "memory_disk.h"
 
 namespace quorvel {
 namespace {
 
-using testing::FakePlatform;
+using testing::MemoryDisk;
 
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
 
-class PasswordFilePath : public ::testing::Test {
+// The operations on a disk in memory, on which each kind of refusal can be set per file;
+// the file's folder is there.
+class PasswordFileOperations : public ::testing::Test {
  protected:
-  PasswordFilePath() {
-    fake.shell_folders[platform::csidl::kAppData] = u"C:\\Users\\tester\\AppData\\Roaming";
+  PasswordFileOperations() {
+    disk.shell_folders[platform::csidl::kAppData] = u"C:\\Users\\tester\\AppData\\Roaming";
+    disk.folders = {u"C:\\", u"C:\\Roaming", u"C:\\Roaming\\postgresql"};
   }
-  FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  // The operations, each checked to write no line of its own.
+  RemovalOutcome Remove(std::u16string_view at) {
+    disk.stdout_bytes.clear();
+    const RemovalOutcome outcome = RemoveProgramLine(at);
+    EXPECT_EQ(disk.stdout_bytes, "");
+    return outcome;
+  }
+  WriteOutcome Write(std::u16string_view at, std::string_view line) {
+    disk.stdout_bytes.clear();
+    WriteOutcome outcome = WriteProgramLine(at, line);
+    EXPECT_EQ(disk.stdout_bytes, "");
+    EXPECT_TRUE(disk.debug_lines.empty());
+    return outcome;
+  }
+  static constexpr RemovalOutcome kRemoved = RemovalOutcome::Removed;
+  static constexpr RemovalOutcome kNotRemoved = RemovalOutcome::NotRemoved;
+  using Kind = WriteOutcome::Kind;
+
+  const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
+  const std::u16string busy_message = u"Cannot create file \"" + path + u"\". Busy.";
+  MemoryDisk disk;
+  platform::ScopedPlatform installed{disk};
 };
 
-TEST_F(PasswordFilePath, IsTheFileThePostgreSqlClientReads) {
+TEST_F(PasswordFileOperations, PathIsTheFileThePostgreSqlClientReads) {
   const std::u16string shell = u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf";
   const struct {
     std::optional<std::u16string> pgpassfile;
@@ -57,104 +78,21 @@ TEST_F(PasswordFilePath, IsTheFileThePostgreSqlClientReads) {
       {std::nullopt, u"%USERPROFILE%\\AppData\\Roaming", shell},
       {std::nullopt, u"C:\\Users\\%USERNAME%\\AppData\\Roaming", shell},
   };
-  fake.environment[u"USERPROFILE"] = u"C:\\Users\\tester";
-  fake.environment[u"USERNAME"] = u"tester";
+  disk.environment[u"USERPROFILE"] = u"C:\\Users\\tester";
+  disk.environment[u"USERNAME"] = u"tester";
   for (const auto& c : cases) {
-    fake.environment.erase(u"PGPASSFILE");
-    fake.environment.erase(u"APPDATA");
-    if (c.pgpassfile) fake.environment[u"PGPASSFILE"] = *c.pgpassfile;
-    if (c.appdata) fake.environment[u"APPDATA"] = *c.appdata;
+    disk.environment.erase(u"PGPASSFILE");
+    disk.environment.erase(u"APPDATA");
+    if (c.pgpassfile) disk.environment[u"PGPASSFILE"] = *c.pgpassfile;
+    if (c.appdata) disk.environment[u"APPDATA"] = *c.appdata;
     EXPECT_EQ(GetPasswordFilePath(), c.path);
   }
   // Without the shell's folder either, there is no file to name.
-  fake.shell_folders.clear();
+  disk.shell_folders.clear();
   EXPECT_EQ(GetPasswordFilePath(), u"");
 }
 
-// A small disk of files by path; the folder of every file exists. Each kind of refusal
-// can be set per file.
-class PasswordFileDisk : public FakePlatform {
- public:
-  std::map<std::u16string, std::string> files;
-  std::set<std::u16string> unreadable;    // there, but reading it fails
-  std::set<std::u16string> undeletable;   // deleting it fails
-  std::set<std::u16string> size_unknown;  // its size cannot be read
-  bool replace_fails = false;
-  bool shorten_fails = false;
-  int replaces = 0;
-  int shortenings = 0;
-
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
-    if (files.count(std::u16string(path)) != 0) return platform::attribute::kNormal;
-    if (!path.empty() && path.back() == u'\\') return platform::attribute::kDirectory;
-    return std::nullopt;
-  }
-  std::string ReadFileContent(std::u16string_view path) override {
-    if (unreadable.count(std::u16string(path)) != 0)
-      throw platform::EInOutError(u"Cannot open file. Locked.");
-    return files.at(std::u16string(path));
-  }
-  bool RemoveFile(std::u16string_view path) override {
-    if (undeletable.count(std::u16string(path)) != 0) return false;
-    return files.erase(std::u16string(path)) != 0;
-  }
-  std::optional<std::int64_t> FileSize(std::u16string_view path) override {
-    if (size_unknown.count(std::u16string(path)) != 0) return std::nullopt;
-    const auto found = files.find(std::u16string(path));
-    if (found == files.end()) return std::nullopt;
-    return static_cast<std::int64_t>(found->second.size());
-  }
-  bool CanCreateFileBeside(std::u16string_view) override { return true; }
-  // The files named "<path>.<anything>.tmp".
-  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override {
-    std::vector<std::u16string> found;
-    for (const auto& [name, content] : files) {
-      if (name.size() > path.size() + 5 && name.starts_with(std::u16string(path) + u".") &&
-          name.ends_with(u".tmp")) {
-        found.push_back(name);
-      }
-    }
-    return found;
-  }
-  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override {
-    if (replace_fails)
-      throw platform::EInOutError(u"Cannot create file \"" + std::u16string(path) + u"\". Busy.");
-    ++replaces;
-    files[std::u16string(path)] = bytes;
-  }
-  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override {
-    if (shorten_fails) throw platform::EInOutError(u"Cannot open file. Busy.");
-    ++shortenings;
-    files.at(std::u16string(path)) = bytes;
-  }
-};
-
-class PasswordFileOutcome : public ::testing::Test {
- protected:
-  // The operations, each checked to write no line of its own.
-  RemovalOutcome Remove(std::u16string_view at) {
-    disk.stdout_bytes.clear();
-    const RemovalOutcome outcome = RemoveProgramLine(at);
-    EXPECT_EQ(disk.stdout_bytes, "");
-    return outcome;
-  }
-  WriteOutcome Write(std::u16string_view at, std::string_view line) {
-    disk.stdout_bytes.clear();
-    WriteOutcome outcome = WriteProgramLine(at, line);
-    EXPECT_EQ(disk.stdout_bytes, "");
-    EXPECT_TRUE(disk.debug_lines.empty());
-    return outcome;
-  }
-  static constexpr RemovalOutcome kRemoved = RemovalOutcome::Removed;
-  static constexpr RemovalOutcome kNotRemoved = RemovalOutcome::NotRemoved;
-  using Kind = WriteOutcome::Kind;
-
-  const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
-  PasswordFileDisk disk;
-  platform::ScopedPlatform installed{disk};
-};
-
-TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
+TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
   const RemovalOutcome removed = kRemoved;
   const RemovalOutcome not_removed = kNotRemoved;
   const std::string own = kLine + "\r\n\r\n";
@@ -183,14 +121,18 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
   };
   for (const auto& c : cases) {
     disk.files = {{path, c.content}};
-    disk.unreadable.clear();
+    disk.failing_reads.clear();
     disk.undeletable.clear();
     disk.size_unknown.clear();
-    if (c.unreadable) disk.unreadable.insert(path);
+    if (c.unreadable) disk.failing_reads[path] = u"Cannot open file. Locked.";
     if (c.undeletable) disk.undeletable.insert(path);
     if (c.size_unknown) disk.size_unknown.insert(path);
-    disk.replace_fails = c.replace_fails;
-    disk.shorten_fails = c.replace_fails;
+    disk.replace_failure.reset();
+    disk.shorten_failure.reset();
+    if (c.replace_fails) {
+      disk.replace_failure = busy_message;
+      disk.shorten_failure = u"Cannot open file. Busy.";
+    }
     disk.replaces = 0;
     EXPECT_EQ(Remove(path), c.outcome) << c.why;
     const auto left = disk.files.find(path);
@@ -204,9 +146,9 @@ TEST_F(PasswordFileOutcome, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInI
 
 // When the file cannot be replaced (no room on the disk for the new copy), the program's
 // line is taken out where the file is.
-TEST_F(PasswordFileOutcome, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
+TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
   disk.files = {{path, kMarker + kLine + "\r\nh:*:*:u:p\r\n"}};
-  disk.replace_fails = true;
+  disk.replace_failure = busy_message;
   EXPECT_EQ(Remove(path), kRemoved);
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
   EXPECT_EQ(disk.shortenings, 1);
@@ -221,7 +163,7 @@ TEST_F(PasswordFileOutcome, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) 
 
 // What ended runs left beside the file goes with the next run; "-r" counts the
 // password as removed only when none of what stays holds the program's line.
-TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseThatStay) {
+TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseThatStay) {
   const std::u16string leftover = path + u".1A4.tmp";
   const std::string own = kLine + "\r\n\r\n";
   const struct {
@@ -241,16 +183,16 @@ TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseTha
   for (const auto& c : cases) {
     disk.files = {{path, own}, {leftover, c.content}};
     disk.undeletable.clear();
-    disk.unreadable.clear();
+    disk.failing_reads.clear();
     if (c.undeletable) disk.undeletable.insert(leftover);
-    if (c.unreadable) disk.unreadable.insert(leftover);
+    if (c.unreadable) disk.failing_reads[leftover] = u"Cannot open file. Locked.";
     EXPECT_EQ(Remove(path), c.removed ? kRemoved : kNotRemoved) << c.why;
     EXPECT_EQ(disk.files.count(path), 0u) << c.why;
     EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
 
     // A set clears them up too, and its outcome does not hang on them.
     disk.undeletable.clear();
-    disk.unreadable.clear();
+    disk.failing_reads.clear();
     disk.files[leftover] = c.content;
     EXPECT_EQ(Write(path, kLine).kind, Kind::Written) << c.why;
     EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
@@ -260,7 +202,7 @@ TEST_F(PasswordFileOutcome, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseTha
 // Each field goes in as the client reads it back: ':' and '\\' behind a '\\'. A line of
 // the escaped form (from a login with ':') is already that; a plain one has only its
 // backslashes doubled, as ever.
-TEST_F(PasswordFileOutcome, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
+TEST_F(PasswordFileOperations, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   const struct {
     std::string line;
     std::string written;
@@ -282,16 +224,16 @@ TEST_F(PasswordFileOutcome, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   }
 }
 
-TEST_F(PasswordFileOutcome, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
+TEST_F(PasswordFileOperations, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
   disk.files = {{path, "h:*:*:u:p\r\n"}};
-  disk.unreadable.insert(path);
+  disk.failing_reads[path] = u"Cannot open file. Locked.";
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
   EXPECT_EQ(set.reason, u"Cannot open file. Locked.");
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
 }
 
-TEST_F(PasswordFileOutcome, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo) {
+TEST_F(PasswordFileOperations, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo) {
   EXPECT_EQ(Write(u"", kLine).kind, Kind::NoFolder);
   EXPECT_EQ(Remove(u""), kNotRemoved);
   // The members of earlier versions write the tool's line for the same outcomes.

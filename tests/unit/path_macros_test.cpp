@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/install_dirs.h"
-#include "fake_platform.h"
+#include "memory_disk.h"
 
 namespace quorvel {
 namespace {
 
 namespace csidl = platform::csidl;
-using testing::FakePlatform;
+using testing::MemoryDisk;
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -22,27 +22,21 @@ std::string Narrow(std::u16string_view text) {
   return out;
 }
 
-// The fake with a count of its environment expansions and clock readings, a clock
-// that can move on after its first reading, and an environment that can refuse to
-// expand "%USERPROFILE%" alone. Its disks are empty, so no installation directory is
-// configured.
-class CountingPlatform : public FakePlatform {
+// An empty disk in memory, so that no installation directory is configured, with a
+// count of its clock readings, a clock that can move on after its first reading, and an
+// environment that can refuse to expand "%USERPROFILE%" alone.
+class CountingPlatform : public MemoryDisk {
  public:
-  int expansions = 0;
   int clock_readings = 0;
   std::optional<platform::LocalTime> later;  // answered from the second reading on
   bool user_profile_fails = false;
 
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override { return std::nullopt; }
-  bool CanOpen(std::u16string_view, std::uint32_t, std::uint32_t) override { return false; }
-  std::string ReadFileContent(std::u16string_view) override {
-    throw platform::EInOutError(u"The system cannot find the file specified.");
-  }
-
   std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override {
-    ++expansions;
-    if (user_profile_fails && text == u"%USERPROFILE%") return std::nullopt;
-    return FakePlatform::ExpandEnvironment(text);
+    if (user_profile_fails && text == u"%USERPROFILE%") {
+      expanded.emplace_back(text);
+      return std::nullopt;
+    }
+    return MemoryDisk::ExpandEnvironment(text);
   }
   platform::LocalTime Now() override {
     ++clock_readings;
@@ -173,10 +167,10 @@ TEST_F(PathMacrosTest, EveryDateAndTimeOfOneExpansionShowsOneInstant) {
 
 TEST_F(PathMacrosTest, AskOnlyForTheValuesOfTheMacrosPresent) {
   EXPECT_EQ(ExpandPathMacros(u"C:\\plain"), u"C:\\plain");
-  EXPECT_EQ(fake.expansions, 0);
+  EXPECT_EQ(fake.expanded.size(), 0u);
 
   EXPECT_EQ(ExpandPathMacros(u"%Foo%"), u"%Foo%");
-  EXPECT_EQ(fake.expansions, 1);
+  EXPECT_EQ(fake.expanded.size(), 1u);
   EXPECT_EQ(fake.module_file_name_queries, 0);
   EXPECT_TRUE(fake.drive_type_queries.empty());
   EXPECT_EQ(fake.clock_readings, 0);

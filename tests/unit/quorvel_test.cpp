@@ -21,12 +21,12 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
-#include "fake_platform.h"
+#include "memory_disk.h"
 
 namespace quorvel {
 namespace {
 
-using testing::FakePlatform;
+using testing::MemoryDisk;
 
 std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 
@@ -37,8 +37,22 @@ const std::string kOtherAccount =
     "danneggiata).\r\n";
 const std::string kCodePrefix = "Quorvel - Password codificata:  ";
 
+// The tool on a disk in memory, with the user's application data folder ready for the
+// password file.
 class QuorvelTest : public ::testing::Test {
  protected:
+  QuorvelTest() {
+    fake.environment[u"APPDATA"] = u"C:\\Users\\tester\\AppData\\Roaming";
+    fake.folders = {u"C:\\",
+                    u"C:\\Users",
+                    u"C:\\Users\\tester",
+                    u"C:\\Users\\tester\\AppData",
+                    u"C:\\Users\\tester\\AppData\\Roaming",
+                    u"C:\\Users\\tester\\AppData\\Roaming\\postgresql"};
+  }
+  static constexpr std::u16string_view kPasswordFile =
+      u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf";
+
   int Run(const std::vector<std::u16string>& arguments) { return RunQuorvel(arguments); }
 
   // The code from the first output line, checked to be one.
@@ -75,7 +89,22 @@ class QuorvelTest : public ::testing::Test {
     }
   }
 
-  FakePlatform fake;
+  // The password that the code made by "-c db backup" carries.
+  std::string EncodedPassword() {
+    EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << fake.stdout_bytes;
+    const std::string code = CodeFromOutput();
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n")
+        << "the prompts never reach standard output";
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    return decoded.line.substr(decoded.line.rfind(':') + 1);
+  }
+
+  std::u16string CodeFor(const char16_t* password) {
+    const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
+    return std::u16string(code.begin(), code.end());
+  }
+
+  MemoryDisk fake;
   platform::ScopedPlatform installed{fake};
 };
 
@@ -120,19 +149,28 @@ TEST_F(QuorvelTest, UsageKeepsItsNineteenLinesThenAddsTheRestAndStatusZero) {
   }
 }
 
-TEST_F(QuorvelTest, EncodeWritesTheCodeThenCopiesItThenConfirms) {
-  for (const char16_t* command : {u"-c", u"-C"}) {
+// Both commands, in either case: the code on its line, then on the clipboard, then the
+// confirmation; the code is of its command's kind, in lower-case hex of whole bytes
+// after its marker, and decodes to the login.
+TEST_F(QuorvelTest, EncodeAndProtectWriteTheCodeThenCopyItThenConfirm) {
+  const struct {
+    const char16_t* command;
+    char marker;
+  } cases[] = {{u"-c", 'z'}, {u"-C", 'z'}, {u"-p", 'p'}, {u"-P", 'p'}};
+  for (const auto& c : cases) {
     fake.stdout_bytes.clear();
     fake.clipboard.reset();
-    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret"}), 0);
+    EXPECT_EQ(Run({c.command, u"db.local", u"backup", u"s3cret"}), 0) << Narrow(c.command);
     const std::string code = CodeFromOutput();
     ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
     EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
-    ASSERT_TRUE(fake.clipboard.has_value());
-    EXPECT_EQ(*fake.clipboard, std::u16string(code.begin(), code.end()));
-    const DecodeResult decoded = DecodeCredentialCode(*fake.clipboard);
-    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
-    EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
+    EXPECT_EQ(fake.clipboard, std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(code[0], c.marker) << code;
+    EXPECT_EQ(code.size() % 2, 1u) << "whole bytes after the marker";
+    EXPECT_EQ(code.find_first_not_of("0123456789abcdef", 1), std::string::npos) << code;
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded) << code;
+    EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret") << code;
   }
 }
 
@@ -144,24 +182,6 @@ TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
     const std::string code = CodeFromOutput();
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     EXPECT_EQ(decoded.line, "db.local:*:*:backup:" + Narrow(password));
-  }
-}
-
-TEST_F(QuorvelTest, ProtectWritesASealedCodeThenCopiesItThenConfirms) {
-  for (const char16_t* command : {u"-p", u"-P"}) {
-    fake.stdout_bytes.clear();
-    fake.clipboard.reset();
-    EXPECT_EQ(Run({command, u"db.local", u"backup", u"s3cret"}), 0);
-    const std::string code = CodeFromOutput();
-    ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
-    EXPECT_EQ(fake.clipboard, std::u16string(code.begin(), code.end()));
-    EXPECT_EQ(code[0], 'p');
-    EXPECT_EQ(code.size() % 2, 1u) << "whole bytes after the marker";
-    EXPECT_EQ(code.find_first_not_of("0123456789abcdef", 1), std::string::npos) << code;
-    const DecodeResult decoded = DecodeCredentialCode(*fake.clipboard);
-    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
-    EXPECT_EQ(decoded.line, "db.local:*:*:backup:s3cret");
   }
 }
 
@@ -236,20 +256,7 @@ TEST_F(QuorvelTest, ACredentialLineOfExactly1024BytesIsEncodedWhole) {
   }
 }
 
-class PasswordPromptTest : public QuorvelTest {
- protected:
-  // The password that the code made by "-c db backup" carries.
-  std::string EncodedPassword() {
-    EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << fake.stdout_bytes;
-    const std::string code = CodeFromOutput();
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n")
-        << "the prompts never reach standard output";
-    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
-    return decoded.line.substr(decoded.line.rfind(':') + 1);
-  }
-};
-
-TEST_F(PasswordPromptTest, AConsoleIsAskedTwiceAndTheAnswersMustAgree) {
+TEST_F(QuorvelTest, APasswordLeftOutIsAskedTwiceAtAConsoleAndTheAnswersMustAgree) {
   fake.input_is_console = true;
   fake.console_answers = {u"s3 cr\u00E8t", u"s3 cr\u00E8t"};
   EXPECT_EQ(EncodedPassword(), "s3 cr\xE8t");
@@ -278,7 +285,7 @@ TEST_F(PasswordPromptTest, AConsoleIsAskedTwiceAndTheAnswersMustAgree) {
   }
 }
 
-TEST_F(PasswordPromptTest, RedirectedInputGivesOneLineInUtf8OrTheAnsiCodePage) {
+TEST_F(QuorvelTest, APasswordLeftOutIsOneLineOfRedirectedInputInUtf8OrTheAnsiCodePage) {
   const struct {
     std::string line;
     std::string password;  // in code page 1252
@@ -421,7 +428,7 @@ std::u16string LegacyCode(std::u16string_view line) {
 }
 
 // "-i" names server, user and kind of every readable code, and nothing of the password:
-// no run of three of its characters shows. The fake's file system aborts when touched.
+// no run of three of its characters shows, and no file is touched.
 TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
   // No ':' in it: the older format's line has to be cut at its four ':'.
   const std::u16string password = u"Zq7!Wx\\9#vK";
@@ -453,6 +460,7 @@ TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
           << Narrow(password.substr(at, 3));
     }
     EXPECT_FALSE(fake.clipboard.has_value());
+    EXPECT_EQ(fake.queries, 0);
   }
   // Line ends in a field that no version wrote cannot forge lines of their own.
   fake.stdout_bytes.clear();
@@ -509,61 +517,30 @@ TEST_F(QuorvelTest, VersionPrintsNameAndVersionAndNothingElse) {
   EXPECT_EQ(fake.stdout_bytes, kNotACode);
 }
 
-// A folder that exists and takes files, and a file write whose outcome the test sets.
-class WritableFolderFake : public FakePlatform {
- public:
-  std::function<void(std::u16string_view, std::string_view)> write = [this](std::u16string_view path,
-                                                                            std::string_view bytes) {
-    written_path = path;
-    written_bytes = bytes;
-  };
-  std::u16string written_path;
-  std::string written_bytes;
-
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
-    if (!path.empty() && path.back() == u'\\') return platform::attribute::kDirectory;
-    return std::nullopt;
-  }
-  bool CanCreateFileBeside(std::u16string_view) override { return true; }
-  bool RemoveFile(std::u16string_view) override { return true; }
-  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override { write(path, bytes); }
-};
-
-class PasswordFileTest : public ::testing::Test {
- protected:
-  PasswordFileTest() { fake.environment[u"APPDATA"] = u"C:\\Users\\tester\\AppData\\Roaming"; }
-
-  std::u16string CodeFor(const char16_t* password) {
-    const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
-    return std::u16string(code.begin(), code.end());
-  }
-
-  WritableFolderFake fake;
-  platform::ScopedPlatform installed{fake};
-};
-
-TEST_F(PasswordFileTest, DecodedLineIsWrittenToTheUsersPasswordFile) {
+TEST_F(QuorvelTest, DecodedLineIsWrittenToTheUsersPasswordFile) {
   EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 0);
   EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
-  EXPECT_EQ(fake.written_path, u"C:\\Users\\tester\\AppData\\Roaming\\postgresql\\pgpass.conf");
-  EXPECT_EQ(fake.written_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+  ASSERT_EQ(fake.files.size(), 1u);
+  EXPECT_EQ(fake.files.begin()->first, kPasswordFile);
+  EXPECT_EQ(fake.files.begin()->second, "db.local:*:*:backup:s3cret\r\n\r\n");
 }
 
-TEST_F(PasswordFileTest, AProtectedCodeSetsTheSameFileAsACurrentOne) {
+TEST_F(QuorvelTest, AProtectedCodeSetsTheSameFileAsACurrentOne) {
   const std::string sealed = EncodeProtectedCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
   EXPECT_EQ(RunQuorvel({std::u16string(sealed.begin(), sealed.end())}), 0);
   EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
-  const std::string from_protected = fake.written_bytes;
+  const std::string from_protected = fake.files.at(std::u16string(kPasswordFile));
+  fake.files.clear();
 
   const std::string current = EncodeCredentialCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
   EXPECT_EQ(RunQuorvel({std::u16string(current.begin(), current.end())}), 0);
-  EXPECT_EQ(from_protected, fake.written_bytes);
+  EXPECT_EQ(from_protected, fake.files.at(std::u16string(kPasswordFile)));
   EXPECT_EQ(from_protected, "db.local:*:*:dom\\\\backup:s3cr\xE8t\r\n\r\n");
 }
 
 // The fake seals for its machine and user name, as the system binds a blob to the
 // account's logon secret on one machine.
-TEST_F(PasswordFileTest, AProtectedCodeOfAnotherAccountOrMachineIsRefusedAndNothingWritten) {
+TEST_F(QuorvelTest, AProtectedCodeOfAnotherAccountOrMachineIsRefusedAndNothingWritten) {
   const std::string code = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
   const std::u16string argument(code.begin(), code.end());
   const struct {
@@ -576,14 +553,12 @@ TEST_F(PasswordFileTest, AProtectedCodeOfAnotherAccountOrMachineIsRefusedAndNoth
     fake.stdout_bytes.clear();
     EXPECT_EQ(RunQuorvel({argument}), 1) << Narrow(e.user) << "@" << Narrow(e.machine);
     EXPECT_EQ(fake.stdout_bytes, kOtherAccount);
-    EXPECT_TRUE(fake.written_bytes.empty());
+    EXPECT_TRUE(fake.files.empty());
   }
 }
 
-TEST_F(PasswordFileTest, AFailedWriteIsReportedAndTraced) {
-  fake.write = [](std::u16string_view, std::string_view) {
-    throw platform::EInOutError(u"Cannot create file \"C:\\x\\pgpass.conf\". Accesso negato.");
-  };
+TEST_F(QuorvelTest, AFailedWriteIsReportedAndTraced) {
+  fake.replace_failure = u"Cannot create file \"C:\\x\\pgpass.conf\". Accesso negato.";
   EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
   EXPECT_EQ(
       fake.stdout_bytes,
@@ -594,14 +569,14 @@ TEST_F(PasswordFileTest, AFailedWriteIsReportedAndTraced) {
                                   u"\"C:\\x\\pgpass.conf\". Accesso negato."});
 }
 
-TEST_F(PasswordFileTest, SystemAccountIsRefusedBeforeAnyFileIsTouched) {
+TEST_F(QuorvelTest, SystemAccountIsRefusedBeforeAnyFileIsTouched) {
   for (const char16_t* name : {u"SYSTEM", u"System", u"system"}) {
     fake.stdout_bytes.clear();
     fake.user_name = name;
     EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
     EXPECT_EQ(fake.stdout_bytes,
               "Quorvel - Esecuzione tramite utente SYSTEM: non \xE8 possibile. Usare un altro utente.\r\n");
-    EXPECT_TRUE(fake.written_bytes.empty());
+    EXPECT_TRUE(fake.files.empty());
   }
   for (const char16_t* name : {u"systemadmin", u""}) {
     fake.user_name = name;

@@ -19,18 +19,18 @@ using testing::FakePlatform;
 
 // Helpers that ask the locale get answers from a fake, so the Windows build checks
 // the same rules as the native one.
-class TextTest : public ::testing::Test {
+class Text : public ::testing::Test {
  protected:
   FakePlatform fake;
   platform::ScopedPlatform installed{fake};
 };
 
-TEST(Text, BoolToSN) {
+TEST_F(Text, BoolToSN) {
   EXPECT_EQ(BoolToSN(true), u"S");
   EXPECT_EQ(BoolToSN(false), u"N");
 }
 
-TEST(Text, TextAfterAndBeforeTheFirstSeparator) {
+TEST_F(Text, TextAfterAndBeforeTheFirstSeparator) {
   const struct {
     std::u16string text;
     char16_t ch;
@@ -52,7 +52,7 @@ TEST(Text, TextAfterAndBeforeTheFirstSeparator) {
   }
 }
 
-TEST(Text, IsHexString) {
+TEST_F(Text, IsHexString) {
   const struct {
     std::u16string text;
     bool expected;
@@ -70,7 +70,7 @@ TEST(Text, IsHexString) {
   for (const auto& c : cases) EXPECT_EQ(IsHexString(c.text), c.expected) << Codes(c.text);
 }
 
-TEST(Text, ContainsAnyCharOfMatchesOnlyCodesUpTo255) {
+TEST_F(Text, ContainsAnyCharOfMatchesOnlyCodesUpTo255) {
   // CharSetOf drops U+0100: the set cannot hold it.
   const CharSet chars = CharSetOf(u"*?\u00FF\u0100");
   EXPECT_EQ(chars.count(), 3u);
@@ -92,7 +92,7 @@ TEST(Text, ContainsAnyCharOfMatchesOnlyCodesUpTo255) {
   EXPECT_FALSE(ContainsAnyCharOf(u"anything", CharSet{}));
 }
 
-TEST(Text, RemoveAndReplaceChars) {
+TEST_F(Text, RemoveAndReplaceChars) {
   const struct {
     std::u16string text;
     std::u16string chars;
@@ -114,14 +114,14 @@ TEST(Text, RemoveAndReplaceChars) {
   }
 }
 
-TEST(Text, RemoveControlCharsDropsCodesBelow32) {
+TEST_F(Text, RemoveControlCharsDropsCodesBelow32) {
   using namespace std::string_literals;
   EXPECT_EQ(RemoveControlChars(u"\0a\tb\r\n\x1F c\x7F\u0085"s), u"ab c\x7F\u0085");
   EXPECT_EQ(RemoveControlChars(u"\r\n"), u"");
   EXPECT_EQ(RemoveControlChars(u""), u"");
 }
 
-TEST(Text, TrimBlanksAndControlsAtBothEndsOnly) {
+TEST_F(Text, TrimBlanksAndControlsAtBothEndsOnly) {
   using namespace std::string_literals;
   const struct {
     std::u16string text;
@@ -139,7 +139,7 @@ TEST(Text, TrimBlanksAndControlsAtBothEndsOnly) {
   for (const auto& c : cases) EXPECT_EQ(TrimBlanksAndControls(c.text), c.expected) << Codes(c.text);
 }
 
-TEST(Text, NumbersAsText) {
+TEST_F(Text, NumbersAsText) {
   EXPECT_EQ(DecimalText(0), u"0");
   EXPECT_EQ(DecimalText(9999), u"9999");
   EXPECT_EQ(DecimalText(-42), u"-42");
@@ -162,7 +162,7 @@ TEST(Text, NumbersAsText) {
   for (const auto& c : cases) EXPECT_EQ(UpperHexText(c.value, c.least_digits), c.expected) << c.value;
 }
 
-TEST(Text, FolderAndFileNamePartsSplitAfterTheLastBackslashOrColon) {
+TEST_F(Text, FolderAndFileNamePartsSplitAfterTheLastBackslashOrColon) {
   const struct {
     std::u16string path;
     std::u16string folder;
@@ -185,7 +185,7 @@ TEST(Text, FolderAndFileNamePartsSplitAfterTheLastBackslashOrColon) {
   EXPECT_EQ(FileNamePart(u"C:\\a\\b.txt"), u"b.txt");
 }
 
-TEST_F(TextTest, IsAllLettersAsksThePlatformForEachCharacter) {
+TEST_F(Text, IsAllLettersAsksThePlatformForEachCharacter) {
   const struct {
     std::u16string text;
     bool expected;
@@ -198,7 +198,7 @@ TEST_F(TextTest, IsAllLettersAsksThePlatformForEachCharacter) {
   for (const auto& c : cases) EXPECT_EQ(IsAllLetters(c.text), c.expected) << Codes(c.text);
 }
 
-TEST_F(TextTest, TextStartsAndEndsWithIgnoringCase) {
+TEST_F(Text, TextStartsAndEndsWithIgnoringCase) {
   const struct {
     std::u16string text;
     std::u16string affix;
@@ -224,7 +224,7 @@ TEST_F(TextTest, TextStartsAndEndsWithIgnoringCase) {
 
 #ifdef _WIN32
 // The real locale knows letters and cases far beyond what the fake covers.
-TEST(TextWin32, LettersAndCaseOfTheRealLocale) {
+TEST(TextOnSystem, LettersAndCaseOfTheRealLocale) {
   EXPECT_TRUE(IsAllLetters(u"\u6F22\u5B57\u0416"));
   EXPECT_FALSE(IsAllLetters(u"\u6F22\u3002"));  // ideographic full stop
   EXPECT_TRUE(TextStartsWith(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
@@ -238,7 +238,7 @@ struct FormatCase {
   std::u16string expected;
 };
 
-TEST(SafeFormat, SucceedsWithTheFormattersOutput) {
+TEST_F(Text, SafeFormatSucceedsWithTheFormattersOutput) {
   const FormatCase cases[] = {
       {u"", {}, u""},
       {u"no specifiers", {}, u"no specifiers"},
@@ -262,7 +262,7 @@ TEST(SafeFormat, SucceedsWithTheFormattersOutput) {
   EXPECT_EQ(SafeFormat(u"%s=%d", {u"n", 3}), u"n=3");  // the list form
 }
 
-TEST(SafeFormat, FailureGivesThePatternWithEachLowerCaseTextSpecifierBlanked) {
+TEST_F(Text, SafeFormatFailureGivesThePatternWithEachLowerCaseTextSpecifierBlanked) {
   const FormatCase cases[] = {
       {u"%s/%d", {u"a"}, u" /%d"},                          // an argument missing
       {u"%s", {}, u" "},                                    //
@@ -283,7 +283,7 @@ TEST(SafeFormat, FailureGivesThePatternWithEachLowerCaseTextSpecifierBlanked) {
   }
 }
 
-TEST_F(TextTest, ReplaceTextIgnoreCaseReplacesEveryOccurrenceLeftToRight) {
+TEST_F(Text, ReplaceTextIgnoreCaseReplacesEveryOccurrenceLeftToRight) {
   const struct {
     std::u16string text, old_pattern, new_pattern, expected;
   } cases[] = {
@@ -316,7 +316,7 @@ void ExpectWalk(std::u16string_view text, std::int32_t start, char16_t delimiter
   }
 }
 
-TEST(ExtractToken, WalksFieldByField) {
+TEST_F(Text, ExtractTokenWalksFieldByField) {
   ExpectWalk(u"a,,b", 1, u',', {{u"a", 3}, {u"", 4}, {u"b", 5}, {u"", 5}, {u"", 5}});
   ExpectWalk(u"\\\\srv\\share\\dir", 3, u'\\', {{u"srv", 7}, {u"share", 13}, {u"dir", 16}, {u"", 16}});
   ExpectWalk(u",", 1, u',', {{u"", 2}, {u"", 2}});
@@ -324,7 +324,7 @@ TEST(ExtractToken, WalksFieldByField) {
   ExpectWalk(u"ab", 2, u',', {{u"b", 3}});  // from the last character
 }
 
-TEST(ExtractToken, PositionsOutsideTheTextAreBroughtBack) {
+TEST_F(Text, ExtractTokenPositionsOutsideTheTextAreBroughtBack) {
   const struct {
     std::int32_t start;
     std::u16string token;
@@ -347,7 +347,7 @@ TEST(ExtractToken, PositionsOutsideTheTextAreBroughtBack) {
   }
 }
 
-TEST(ExtractTokenBySet, AnyMemberEndsATokenButNoCharacterAbove255Does) {
+TEST_F(Text, ExtractTokenBySetAnyMemberEndsATokenButNoCharacterAbove255Does) {
   CharSet delimiters;
   delimiters.set(u';');
   delimiters.set(u',');

@@ -11,7 +11,7 @@ namespace {
 
 using testing::Codes;
 
-TEST(XorHexEncode, KnownVectors) {
+TEST(XorHex, EncodeKnownVectors) {
   const struct {
     std::u16string key;
     std::u16string text;
@@ -30,7 +30,7 @@ TEST(XorHexEncode, KnownVectors) {
   }
 }
 
-TEST(XorHexDecode, KnownVectors) {
+TEST(XorHex, DecodeKnownVectors) {
   const struct {
     std::u16string key;
     std::u16string hex_text;

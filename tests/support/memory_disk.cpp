@@ -1,0 +1,263 @@
+#include "memory_disk.h"
+
+#include <algorithm>
+#include <string>
+
+namespace quorvel::testing {
+
+namespace {
+
+char16_t Folded(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c; }
+
+// The folder part of `path`, up to its last "\"; "." for a bare name.
+std::u16string_view FolderPart(std::u16string_view path) {
+  const std::size_t delimiter = WithoutTrailingDelimiter(path).find_last_of(u'\\');
+  if (delimiter == std::u16string_view::npos) return u".";
+  // The folder of "C:\a" is the root "C:\", of "\a" the root "\".
+  const bool root = delimiter == 0 || (delimiter == 2 && path[1] == u':');
+  return path.substr(0, root ? delimiter + 1 : delimiter);
+}
+
+platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view reason) {
+  return platform::EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
+                               std::u16string(reason));
+}
+
+}  // namespace
+
+std::u16string_view WithoutTrailingDelimiter(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') {
+    const bool root = path.size() == 1 || (path.size() == 3 && path[1] == u':');
+    if (root) break;
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
+bool PathOrder::operator()(std::u16string_view a, std::u16string_view b) const {
+  a = WithoutTrailingDelimiter(a);
+  b = WithoutTrailingDelimiter(b);
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char16_t x, char16_t y) { return Folded(x) < Folded(y); });
+}
+
+bool MemoryDisk::IsFile(std::u16string_view path) const {
+  return files.contains(path) || failing_reads.contains(path);
+}
+
+bool MemoryDisk::IsFolder(std::u16string_view path) const {
+  return folders.contains(path) || IsDeepFolder(path);
+}
+
+bool MemoryDisk::IsDeepFolder(std::u16string_view path) const {
+  const std::u16string_view level = WithoutTrailingDelimiter(path);
+  if (level.empty() || level.size() > deep_reach) return false;
+  const std::u16string_view deep(deep_path);
+  return deep.starts_with(level) && (level.size() == deep.size() || deep[level.size()] == u'\\');
+}
+
+std::optional<std::u16string> MemoryDisk::ExpandEnvironment(std::u16string_view text) {
+  expanded.emplace_back(text);
+  return FakePlatform::ExpandEnvironment(text);
+}
+
+std::optional<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view path) {
+  ++queries;
+  // Not kept along a deep path: thousands of its levels are asked for.
+  if (deep_path.empty()) attribute_queries.emplace_back(path);
+  if (IsFolder(path)) return platform::attribute::kDirectory;
+  if (IsFile(path))
+    return read_only.contains(path) ? platform::attribute::kReadOnly : platform::attribute::kNormal;
+  return std::nullopt;
+}
+
+bool MemoryDisk::RemoveFile(std::u16string_view path) {
+  ++queries;
+  if (undeletable.contains(path) || busy.contains(path) || read_only.contains(path)) return false;
+  const bool had_content = files.erase(std::u16string(path)) != 0;
+  const bool had_failing = failing_reads.erase(std::u16string(path)) != 0;
+  return had_content || had_failing;
+}
+
+bool MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
+  ++queries;
+  if (!folders.contains(path)) return false;
+  const std::u16string inside = std::u16string(WithoutTrailingDelimiter(path)) + u"\\";
+  const auto holds = [&](std::u16string_view name) {
+    return name.size() > inside.size() && !PathOrder{}(name.substr(0, inside.size()), inside) &&
+           !PathOrder{}(inside, name.substr(0, inside.size()));
+  };
+  for (const auto& [name, bytes] : files) {
+    if (holds(name)) return false;
+  }
+  for (const std::u16string& name : folders) {
+    if (holds(name)) return false;
+  }
+  folders.erase(std::u16string(path));
+  return true;
+}
+
+bool MemoryDisk::MakeFolder(std::u16string_view path) {
+  ++queries;
+  const std::u16string_view level = WithoutTrailingDelimiter(path);
+  if (unmakeable.contains(level)) return false;
+  if (!deep_path.empty() && level.size() > deep_reach && level.size() <= deep_path.size()) {
+    // In order, a level's parent is the last level made: only its own name is compared.
+    const std::u16string_view deep(deep_path);
+    const bool boundary = level.size() == deep.size() || deep[level.size()] == u'\\';
+    const bool next = level[deep_reach] == u'\\' &&
+                      level.find(u'\\', deep_reach + 1) == std::u16string_view::npos &&
+                      level.substr(deep_reach) == deep.substr(deep_reach, level.size() - deep_reach);
+    if (boundary && (next || deep.starts_with(level))) {
+      deep_made_out_of_order = deep_made_out_of_order || !next;
+      deep_reach = level.size();
+      return true;
+    }
+  }
+  if (IsFolder(level) || IsFile(level)) {
+    // A level that is there already is never made again.
+    if (!deep_path.empty()) deep_made_out_of_order = true;
+    return false;
+  }
+  made_folders.emplace_back(level);
+  folders.emplace(level);
+  return true;
+}
+
+std::optional<std::int64_t> MemoryDisk::FileSize(std::u16string_view path) {
+  ++queries;
+  if (size_unknown.contains(path)) return std::nullopt;
+  const auto found = files.find(path);
+  if (found == files.end()) return std::nullopt;
+  return static_cast<std::int64_t>(found->second.size());
+}
+
+bool MemoryDisk::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t) {
+  ++queries;
+  if (!IsFile(path) || busy.contains(path)) return false;
+  return (access_rights & platform::access::kWrite) == 0 || !read_only.contains(path);
+}
+
+std::optional<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_view folder,
+                                                              std::u16string_view prefix) {
+  ++queries;
+  if (!IsFolder(folder) || not_writable.contains(folder)) return std::nullopt;
+  const std::string number = std::to_string(++temporary_files_);
+  std::u16string name = std::u16string(WithoutTrailingDelimiter(folder));
+  if (name.back() != u'\\') name += u'\\';
+  name += std::u16string(prefix) + std::u16string(number.begin(), number.end()) + u".tmp";
+  files[name] = "";
+  return name;
+}
+
+int MemoryDisk::CountDirectoryEntries(std::u16string_view pattern, int limit) {
+  ++queries;
+  const std::u16string_view folder = FolderPart(pattern);
+  if (!IsFolder(folder)) return 0;
+  // A search of a folder also finds "." and "..".
+  int entries = 2;
+  const std::u16string inside =
+      folder.back() == u'\\' ? std::u16string(folder) : std::u16string(folder) + u"\\";
+  const auto directly_inside = [&](std::u16string_view name) {
+    return name.size() > inside.size() && !PathOrder{}(name.substr(0, inside.size()), inside) &&
+           !PathOrder{}(inside, name.substr(0, inside.size())) &&
+           WithoutTrailingDelimiter(name).find(u'\\', inside.size()) == std::u16string_view::npos;
+  };
+  for (const auto& [name, bytes] : files) entries += directly_inside(name) ? 1 : 0;
+  for (const std::u16string& name : folders) entries += directly_inside(name) ? 1 : 0;
+  return std::min(entries, limit);
+}
+
+void MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
+  ++queries;
+  if (replace_failure) throw platform::EInOutError(*replace_failure);
+  ++replaces;
+  files[std::u16string(path)] = bytes;
+}
+
+bool MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
+  ++queries;
+  const std::u16string_view folder = FolderPart(path);
+  return IsFolder(folder) && !not_writable.contains(folder);
+}
+
+void MemoryDisk::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
+  ++queries;
+  if (shorten_failure) throw platform::EInOutError(*shorten_failure);
+  const auto found = files.find(path);
+  if (found == files.end()) throw CannotOpen(path, u"The system cannot find the file specified.");
+  ++shortenings;
+  found->second = bytes;
+}
+
+std::vector<std::u16string> MemoryDisk::ReplacementLeftovers(std::u16string_view path) {
+  ++queries;
+  const std::u16string stem = std::u16string(path) + u".";
+  std::vector<std::u16string> found;
+  for (const auto& [name, bytes] : files) {
+    if (name.size() > stem.size() + 4 && name.starts_with(stem) && name.ends_with(u".tmp"))
+      found.push_back(name);
+  }
+  return found;
+}
+
+std::string MemoryDisk::ReadFileContent(std::u16string_view path) {
+  ++queries;
+  ++reads;
+  if (const auto failing = failing_reads.find(path); failing != failing_reads.end()) {
+    throw platform::EInOutError(failing->second);
+  }
+  if (busy.contains(path)) {
+    throw CannotOpen(path,
+                     u"The process cannot access the file because it is being used by another process.");
+  }
+  const auto found = files.find(path);
+  if (found == files.end()) throw CannotOpen(path, u"The system cannot find the file specified.");
+  return found->second;
+}
+
+bool MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+  ++queries;
+  const auto found = files.find(source);
+  if (found == files.end() || IsFolder(target) || !IsFolder(FolderPart(target))) return false;
+  if (IsFile(target) && (!replace || read_only.contains(target))) return false;
+  const std::string bytes = found->second;
+  files[std::u16string(target)] = bytes;
+  return true;
+}
+
+bool MemoryDisk::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+  ++queries;
+  if (move_fails || busy.contains(source)) return false;
+  const auto found = files.find(source);
+  if (found == files.end() || IsFolder(target) || !IsFolder(FolderPart(target))) return false;
+  if (IsFile(target) && !replace) return false;
+  std::string bytes = std::move(found->second);
+  files.erase(found);
+  files[std::u16string(target)] = std::move(bytes);
+  return true;
+}
+
+bool MemoryDisk::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+  return MoveFileEntry(old_name, new_name, false);
+}
+
+std::optional<platform::LocalTime> MemoryDisk::LastWriteTime(std::u16string_view path) {
+  ++queries;
+  if (!IsFile(path)) return std::nullopt;
+  const auto found = write_times.find(path);
+  return found == write_times.end() ? now : found->second;
+}
+
+bool MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) {
+  ++queries;
+  if (!IsFile(path) || read_only.contains(path)) return false;
+  write_times[std::u16string(path)] = utc;
+  return true;
+}
+
+void MemoryDisk::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+  shell_calls.emplace_back(verb, path);
+}
+
+}  // namespace quorvel::testing

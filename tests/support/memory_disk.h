@@ -1,0 +1,118 @@
+#pragma once
+
+// The test platform with a disk held in memory, for the answers the real system cannot
+// be made to give on demand: files that pass the probe but fail when read, a disk with
+// no room, a folder that takes no file, a level that cannot be made, thousands of
+// missing levels. File behaviour itself (share modes, temporary files, times) is tested
+// on the real system.
+//
+// Names. A path names what it names as written, apart from two rules of the system:
+// letters are compared without regard to case (ASCII), and trailing "\" are dropped, so
+// that "C:\Prog\" and "C:\Prog" are one folder. A root keeps its "\": "C:\" is the root
+// of the drive, while "C:" alone is another name (the drive's current folder) and "\"
+// the root of the current drive. No level is made implicitly: a test puts every folder
+// it needs in `folders`.
+//
+// Every question asked of the disk is counted in `queries`, and the paths of the
+// attribute queries are kept in order; reads, expansions, folders made, replacements,
+// in-place writes and shell verbs are recorded too.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace quorvel::testing {
+
+// Orders paths by the rules above, so that every spelling of a name finds its entry.
+struct PathOrder {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+
+// `path` as the disk keys it: without the trailing "\" of anything but a root.
+std::u16string_view WithoutTrailingDelimiter(std::u16string_view path);
+
+class MemoryDisk : public FakePlatform {
+ public:
+  // --- What is on the disk ---------------------------------------------------
+  std::map<std::u16string, std::string, PathOrder> files;  // path -> bytes
+  std::set<std::u16string, PathOrder> folders;
+  std::map<std::u16string, platform::LocalTime, PathOrder> write_times;  // else `now`
+  std::set<std::u16string, PathOrder> read_only;  // attribute set; opened for reading only
+
+  // Folders along one long path, known by how far along it they reach: a record per
+  // level of a path near the system's 32,767 characters would take hundreds of
+  // megabytes. Every level of `deep_path` no longer than `deep_reach` is a folder.
+  std::u16string deep_path;
+  std::size_t deep_reach = 0;
+  bool deep_made_out_of_order = false;  // a level made before its parent
+
+  // --- Failures, each set per file or for the whole disk ----------------------
+  // There (also when not in `files`), but reading fails with the system's message,
+  // as for a file that another process locks after the probe.
+  std::map<std::u16string, std::u16string, PathOrder> failing_reads;
+  std::set<std::u16string, PathOrder> busy;          // another process holds it: no open succeeds
+  std::set<std::u16string, PathOrder> undeletable;   // deleting it fails
+  std::set<std::u16string, PathOrder> size_unknown;  // its size cannot be read
+  std::set<std::u16string, PathOrder> unmakeable;    // folders that cannot be created
+  std::set<std::u16string, PathOrder> not_writable;  // folders that take no new file
+  // When set, every replacement (or in-place write) fails with this message: a full
+  // disk, a file that stays busy.
+  std::optional<std::u16string> replace_failure;
+  std::optional<std::u16string> shorten_failure;
+  bool move_fails = false;  // a move must be done as a copy
+
+  // --- Records -----------------------------------------------------------------
+  int queries = 0;  // every question asked of the disk
+  int reads = 0;
+  std::vector<std::u16string> attribute_queries;
+  std::vector<std::u16string> expanded;      // every text handed to the expansion
+  std::vector<std::u16string> made_folders;  // in the order made
+  int replaces = 0;
+  int shortenings = 0;
+  std::vector<std::pair<std::u16string, std::u16string>> shell_calls;  // verb, path
+
+  bool IsFile(std::u16string_view path) const;
+  bool IsFolder(std::u16string_view path) const;
+
+  // --- The platform's members ------------------------------------------------------
+  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
+  bool RemoveFile(std::u16string_view path) override;
+  bool RemoveEmptyFolder(std::u16string_view path) override;
+  bool MakeFolder(std::u16string_view path) override;
+  std::optional<std::int64_t> FileSize(std::u16string_view path) override;
+  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override;
+  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                    std::u16string_view prefix) override;
+  int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
+  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
+  bool CanCreateFileBeside(std::u16string_view path) override;
+  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
+  // The files named "<path>.<anything>.tmp".
+  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
+  std::string ReadFileContent(std::u16string_view path) override;
+  bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
+  bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
+  bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
+  std::optional<platform::LocalTime> LastWriteTime(std::u16string_view path) override;
+  bool SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) override;
+  // No file of this disk carries a version resource.
+  std::optional<std::string> VersionResource(std::u16string_view) override { return std::nullopt; }
+  // Starts nothing, records the verb.
+  void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
+
+ private:
+  bool IsDeepFolder(std::u16string_view path) const;
+  int temporary_files_ = 0;
+};
+
+}  // namespace quorvel::testing
