@@ -19,7 +19,7 @@ bool IsFixedDrive(std::u16string_view root) {
 }
 
 // Some system calls count the terminating NUL in the length they report back.
-std::u16string WithoutTrailingNul(std::optional<std::u16string> text) {
+std::u16string WithoutTrailingNul(platform::Result<std::u16string> text) {
   if (!text) return {};
   if (!text->empty() && text->back() == u'\0') text->pop_back();
   return std::move(*text);
@@ -70,7 +70,7 @@ std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
 }
 
 std::u16string GetExePath() {
-  std::u16string path = platform::Current().ModuleFileName();
+  std::u16string path = platform::Current().ModuleFileName().value_or(u"");
   path.resize(FolderPart(path).size());
   return path;
 }
@@ -78,7 +78,7 @@ std::u16string GetExePath() {
 std::u16string GetExeDir() { return GetExePath(); }
 
 std::u16string GetExeName(bool with_extension) {
-  const std::u16string path = platform::Current().ModuleFileName();
+  const std::u16string path = platform::Current().ModuleFileName().value_or(u"");
   std::u16string name(FileNamePart(path));
   if (!with_extension) {
     const std::size_t dot = name.rfind(u'.');
@@ -87,6 +87,6 @@ std::u16string GetExeName(bool with_extension) {
   return name;
 }
 
-std::u16string GetWindowsDir() { return platform::Current().WindowsDirectory(); }
+std::u16string GetWindowsDir() { return platform::Current().WindowsDirectory().value_or(u""); }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "credential/protected_code.h"
 
+#include <utility>
+
 #include "credential/credential_code.h"
 #include "credential/keys.h"
 #include "platform/platform.h"
@@ -38,7 +40,11 @@ std::optional<std::string> UnprotectCodeDigits(std::u16string_view digits) {
   for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
     blob.push_back(static_cast<char>(DigitValue(digits[at]) << 4 | DigitValue(digits[at + 1])));
   }
-  return platform::Current().UnprotectForCurrentUser(blob, keys::kProtectEntropy);
+  // A refusal is the code's own verdict (not valid here), whatever the system's reason.
+  platform::Result<std::string> bytes =
+      platform::Current().UnprotectForCurrentUser(blob, keys::kProtectEntropy);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 }  // namespace quorvel

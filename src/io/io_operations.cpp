@@ -4,6 +4,7 @@
 #include "io/io_utils.h"
 
 #include <exception>
+#include <optional>
 
 #include "base/debug_trace.h"
 #include "base/path_macros.h"
@@ -24,6 +25,22 @@ namespace {
 constexpr double kSameTimeTolerance = 0.000011574074074;
 
 constexpr double kMinutesPerDay = 1440;
+
+// The minutes to add to a local time for UTC, by the zone's state now; none when the
+// system could not tell, or told a state it has no bias for.
+std::optional<double> BiasNow(const platform::Result<platform::Platform::TimeZoneState>& zone) {
+  using Zone = platform::Platform::TimeZoneState;
+  if (!zone) return std::nullopt;
+  switch (zone->answer) {
+    case Zone::kNoDaylightSaving:
+    case Zone::kStandardTime:
+      return zone->bias + zone->standard_bias;
+    case Zone::kDaylightTime:
+      return zone->bias + zone->daylight_bias;
+    default:
+      return std::nullopt;
+  }
+}
 
 // 1 January 0001 and 31 December 9999 as date-time values.
 constexpr double kFirstDay = -693'593;
@@ -96,22 +113,14 @@ double TFyxFile::GetFileDateTime(std::u16string_view FileName) {
 }
 
 bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
-  using Zone = platform::Platform::TimeZoneState;
-  const Zone zone = System().TimeZone();
   // The bias in force now, not the one at the date being set: a winter date set in
   // summer is an hour off, as the system's own conversion of local times would be.
+  // Without one the time is set as given.
   double utc = DateTime;
-  switch (zone.answer) {
-    case Zone::kNoDaylightSaving:
-    case Zone::kStandardTime:
-      utc += (zone.bias + zone.standard_bias) / kMinutesPerDay;
-      break;
-    case Zone::kDaylightTime:
-      utc += (zone.bias + zone.daylight_bias) / kMinutesPerDay;
-      break;
-    default:
-      DebugTrace(io_messages::kTimeZoneFailedTrace);
-      break;
+  if (const std::optional<double> bias = BiasNow(System().TimeZone())) {
+    utc += *bias / kMinutesPerDay;
+  } else {
+    DebugTrace(io_messages::kTimeZoneFailedTrace);
   }
   // A value that names no day of the years 1 to 9999 (not a number, say) has no
   // calendar fields; it must not fall back to the zero date and be set as that.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace quorvel::platform {
 
 // A moment of the local clock, as the system reports it.
@@ -48,18 +50,18 @@ class Locale {
   // `day_of_week` 0 = Sunday; `month` 1 to 12.
   virtual std::u16string DayName(int day_of_week, bool abbreviated) = 0;
   virtual std::u16string MonthName(int month, bool abbreviated) = 0;
-  // The time zone as the system reports it now. Biases are minutes: UTC = local +
-  // bias + (standard or daylight) bias.
+  // The time zone as the system reports it now, or the system's reason when it cannot
+  // tell. Biases are minutes: UTC = local + bias + (standard or daylight) bias.
   struct TimeZoneState {
     static constexpr std::uint32_t kNoDaylightSaving = 0;
     static constexpr std::uint32_t kStandardTime = 1;
     static constexpr std::uint32_t kDaylightTime = 2;
-    std::uint32_t answer = kNoDaylightSaving;  // any other value: the query failed
+    std::uint32_t answer = kNoDaylightSaving;  // which of the three is in force
     std::int32_t bias = 0;
     std::int32_t standard_bias = 0;
     std::int32_t daylight_bias = 0;
   };
-  virtual TimeZoneState TimeZone() = 0;
+  virtual Result<TimeZoneState> TimeZone() = 0;
 
   // --- Numbers ----------------------------------------------------------------
   // The user's number separators; a locale may use more than one character.

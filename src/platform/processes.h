@@ -27,14 +27,16 @@ class Processes {
   // A new file in the account's temporary folder holding `bytes`: a name no other file
   // had, an access list that grants the running account alone (not inherited from the
   // folder), marked temporary, shared for reading only, and removed by the system once
-  // the returned object or the process ends. Raises EOSError when it cannot be made.
+  // the returned object or the process ends. Raises EOSError, with the code of the step
+  // that failed, when it cannot be made.
   virtual std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) = 0;
   // Starts `command_line` as the system's process creation reads it (the program a
   // path, or a name looked for on the PATH with ".exe" added), with `variable` set to
   // `value` in its environment alone, on this console and these standard handles, in a
   // job that ends it and whatever it starts once this process ends. Waits for it
   // (Ctrl+C and Ctrl+Break are left to it) and returns its exit status. Raises
-  // EOSError when it cannot be started, and another Error when the wait fails.
+  // EOSError with the system's code when it cannot be started, and an EOSError reported
+  // as an EWaitError when the wait fails.
   virtual std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
                                    std::u16string_view value) = 0;
 };

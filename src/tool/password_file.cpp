@@ -77,17 +77,17 @@ bool RemoveLeftovers(std::u16string_view path) {
 
 std::u16string GetPasswordFilePath() {
   // As the PostgreSQL client itself chooses; an empty variable counts as not set.
-  if (const std::optional<std::u16string> chosen = System().EnvironmentVariable(u"PGPASSFILE");
+  if (const platform::Result<std::u16string> chosen = System().EnvironmentVariable(u"PGPASSFILE");
       chosen && !chosen->empty()) {
     return *chosen;
   }
   // APPDATA only when it names a folder as it stands; an empty, relative or
   // unexpanded value would put the file where the client never looks.
   std::u16string folder;
-  if (const std::optional<std::u16string> appdata = System().EnvironmentVariable(u"APPDATA");
+  if (const platform::Result<std::u16string> appdata = System().EnvironmentVariable(u"APPDATA");
       appdata && IsAbsolute(*appdata) && System().ExpandEnvironment(*appdata) == *appdata) {
     folder = *appdata;
-  } else if (const std::optional<std::u16string> shell = System().ShellFolder(platform::csidl::kAppData);
+  } else if (const platform::Result<std::u16string> shell = System().ShellFolder(platform::csidl::kAppData);
              shell && IsAbsolute(*shell)) {
     folder = *shell;
   } else {

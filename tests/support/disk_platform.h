@@ -52,7 +52,7 @@ class DiskPlatform : public FakePlatform {
     return found->second;
   }
 
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override {
+  platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override {
     ++environment_expansions;
     return FakePlatform::ExpandEnvironment(text);
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace quorvel::testing {
 
@@ -173,8 +174,22 @@ std::uint32_t FakePlatform::RandomBelow(std::uint32_t n) {
   return (state_ >> 8) % n;
 }
 
-std::optional<std::u16string> FakePlatform::ExpandEnvironment(std::u16string_view text) {
-  if (environment_fails) return std::nullopt;
+platform::SystemError FakePlatform::Refusal(std::uint32_t code) {
+  static const std::map<std::uint32_t, std::u16string> kTexts = {
+      {2, u"The system cannot find the file specified."},
+      {5, u"Access is denied."},
+      {8, u"Not enough memory resources are available to process this command."},
+      {13, u"The data is invalid."},
+      {21, u"The device is not ready."},
+      {203, u"The system could not find the environment option that was entered."},
+      {11001, u"No such host is known."},
+  };
+  const auto found = kTexts.find(code);
+  return {code, found == kTexts.end() ? u"Unknown error." : found->second};
+}
+
+platform::Result<std::u16string> FakePlatform::ExpandEnvironment(std::u16string_view text) {
+  if (environment_fails) return Refusal(8);
   std::u16string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -196,9 +211,34 @@ std::optional<std::u16string> FakePlatform::ExpandEnvironment(std::u16string_vie
   return out;
 }
 
+namespace {
+
+class ESocketError : public platform::EOSError {
+ public:
+  ESocketError(std::uint32_t code, std::u16string message)
+      : EOSError(u"ESocketError", code, std::move(message)) {}
+};
+
+}  // namespace
+
+platform::Result<std::u16string> FakePlatform::UserName() {
+  if (!user_name) return Refusal(5);
+  return *user_name;
+}
+
+platform::Result<std::u16string> FakePlatform::DnsDomainName() {
+  if (!dns_domain) return Refusal(5);
+  return *dns_domain;
+}
+
 std::u16string FakePlatform::LocalIPv4Address() {
-  if (!ip_address) throw Error(u"ESocketError", ip_error);
+  if (!ip_address) throw ESocketError(11001, ip_error);
   return *ip_address;
+}
+
+platform::Result<std::uint32_t> FakePlatform::VolumeSerialNumber(std::u16string_view) {
+  if (!volume_serial) return Refusal(21);
+  return *volume_serial;
 }
 
 unsigned FakePlatform::DriveType(std::u16string_view root) {
@@ -208,9 +248,9 @@ unsigned FakePlatform::DriveType(std::u16string_view root) {
   return found == drive_types.end() ? 1u : found->second;
 }
 
-std::optional<std::u16string> FakePlatform::ShellFolder(int csidl) {
+platform::Result<std::u16string> FakePlatform::ShellFolder(int csidl) {
   const auto found = shell_folders.find(csidl);
-  if (found == shell_folders.end()) return std::nullopt;
+  if (found == shell_folders.end()) return Refusal(2);
   return found->second;
 }
 
@@ -275,9 +315,9 @@ std::u16string FakePlatform::Translate(std::u16string_view identifier) {
   return found == translations.end() ? std::u16string(identifier) : found->second;
 }
 
-std::optional<std::u16string> FakePlatform::EnvironmentVariable(std::u16string_view name) {
+platform::Result<std::u16string> FakePlatform::EnvironmentVariable(std::u16string_view name) {
   const auto found = environment.find(UpperCase(name));
-  if (found == environment.end()) return std::nullopt;
+  if (found == environment.end()) return Refusal(203);
   return found->second;
 }
 
@@ -311,12 +351,12 @@ std::string FakePlatform::ProtectForCurrentUser(std::string_view bytes, std::str
   return blob;
 }
 
-std::optional<std::string> FakePlatform::UnprotectForCurrentUser(std::string_view blob,
-                                                                 std::string_view entropy) {
+platform::Result<std::string> FakePlatform::UnprotectForCurrentUser(std::string_view blob,
+                                                                    std::string_view entropy) {
   const std::string header = SealHeader(machine_name, user_name.value_or(u""), entropy);
   if (blob.size() < header.size() + 2 || !blob.starts_with(header) ||
       Checksum(blob.substr(0, blob.size() - 1)) != blob.back()) {
-    return std::nullopt;
+    return Refusal(13);
   }
   std::string bytes;
   for (const char byte : blob.substr(header.size() + 1, blob.size() - header.size() - 2)) {

@@ -58,18 +58,23 @@ class FakePlatform : public platform::Platform {
   std::uint32_t RandomBelow(std::uint32_t n) override;
 
   void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
-  std::optional<std::u16string> UserName() override { return user_name; }
-  std::optional<std::u16string> DnsDomainName() override { return dns_domain; }
+  // A failure the fakes below report: the system's code and its usual text.
+  static platform::SystemError Refusal(std::uint32_t code);
+  // `environment_fails`: as a system whose expansion fails (ERROR_NOT_ENOUGH_MEMORY).
+  platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  // An unset answer fails as a refused query does (ERROR_ACCESS_DENIED).
+  platform::Result<std::u16string> UserName() override;
+  platform::Result<std::u16string> DnsDomainName() override;
   std::u16string LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
-  std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view) override { return volume_serial; }
-  std::optional<std::u16string> ShellFolder(int csidl) override;
-  std::u16string ModuleFileName() override {
+  // An unset serial fails as a drive with no disk does (ERROR_NOT_READY).
+  platform::Result<std::uint32_t> VolumeSerialNumber(std::u16string_view) override;
+  platform::Result<std::u16string> ShellFolder(int csidl) override;
+  platform::Result<std::u16string> ModuleFileName() override {
     ++module_file_name_queries;
     return module_file_name;
   }
-  std::u16string WindowsDirectory() override { return windows_directory; }
+  platform::Result<std::u16string> WindowsDirectory() override { return windows_directory; }
 
   // Locale: ASCII and Latin-1 case rules, Italian names, dd/mm/yyyy and hh:nn:ss.
   std::u16string UpperCase(std::u16string_view text) override;
@@ -119,24 +124,24 @@ class FakePlatform : public platform::Platform {
   std::optional<platform::LocalTime> LastWriteTime(std::u16string_view) override { NotSimulated(); }
   bool SetLastWriteTime(std::u16string_view, const platform::LocalTime&) override { NotSimulated(); }
   // A zone without daylight saving at UTC.
-  TimeZoneState TimeZone() override { return {}; }
+  platform::Result<TimeZoneState> TimeZone() override { return TimeZoneState{}; }
   std::optional<std::string> VersionResource(std::u16string_view) override { NotSimulated(); }
   // Starts nothing: a test that wants to see the verbs records them in a subclass.
-  void ShellExecuteVerb(std::u16string_view, std::u16string_view) override {}
+  platform::Status ShellExecuteVerb(std::u16string_view, std::u16string_view) override { return {}; }
   // Data protection: a blob names the machine, the user and the entropy it was sealed
   // for and ends with a checksum; unsealing refuses it anywhere else, or once damaged.
   std::u16string machine_name = u"PC-UFFICIO";
   std::function<void()> protect_failure;  // when set, called instead of sealing
   int seal_count = 0;                     // also salts each blob, so no two are alike
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
-  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
-                                                     std::string_view entropy) override;
+  platform::Result<std::string> UnprotectForCurrentUser(std::string_view blob,
+                                                        std::string_view entropy) override;
   // Names in configuration files: unit by unit with the case rules of UpperCase, which
   // map one unit to one unit as the system's simple mapping does.
   bool EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) override;
 
   // The password file: a variable of `environment`, as set.
-  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
+  platform::Result<std::u16string> EnvironmentVariable(std::u16string_view name) override;
 
   // Asking for a password: a console answers from `console_answers` in turn and
   // records each prompt; redirected input gives `input_line`. Running out of

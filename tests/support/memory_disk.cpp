@@ -56,7 +56,7 @@ bool MemoryDisk::IsDeepFolder(std::u16string_view path) const {
   return deep.starts_with(level) && (level.size() == deep.size() || deep[level.size()] == u'\\');
 }
 
-std::optional<std::u16string> MemoryDisk::ExpandEnvironment(std::u16string_view text) {
+platform::Result<std::u16string> MemoryDisk::ExpandEnvironment(std::u16string_view text) {
   expanded.emplace_back(text);
   return FakePlatform::ExpandEnvironment(text);
 }
@@ -256,8 +256,9 @@ bool MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::Loca
   return true;
 }
 
-void MemoryDisk::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+platform::Status MemoryDisk::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
   shell_calls.emplace_back(verb, path);
+  return {};
 }
 
 }  // namespace quorvel::testing

@@ -84,7 +84,7 @@ class MemoryDisk : public FakePlatform {
   bool IsFolder(std::u16string_view path) const;
 
   // --- The platform's members ------------------------------------------------------
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
   std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
   bool RemoveFile(std::u16string_view path) override;
   bool RemoveEmptyFolder(std::u16string_view path) override;
@@ -108,7 +108,7 @@ class MemoryDisk : public FakePlatform {
   // No file of this disk carries a version resource.
   std::optional<std::string> VersionResource(std::u16string_view) override { return std::nullopt; }
   // Starts nothing, records the verb.
-  void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
+  platform::Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 
  private:
   bool IsDeepFolder(std::u16string_view path) const;

@@ -421,7 +421,7 @@ TEST_F(CredentialCode, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
   }
   // Sealed with the build's entropy, and only that unseals it.
   EXPECT_EQ(fake_.UnprotectForCurrentUser(blob, keys::kProtectEntropy), "h\xE9st:*:*:\x80:pw");
-  EXPECT_EQ(fake_.UnprotectForCurrentUser(blob, ""), std::nullopt);
+  EXPECT_FALSE(fake_.UnprotectForCurrentUser(blob, "").has_value());
   EXPECT_EQ(fake_.random_calls, 0) << "the system salts its blobs itself";
 }
 

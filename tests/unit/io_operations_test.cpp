@@ -24,8 +24,8 @@ using testing::Codes;
 // asked.
 class RecordedTimes : public testing::MemoryDisk {
  public:
-  TimeZoneState zone;
-  TimeZoneState TimeZone() override { return zone; }
+  platform::Result<TimeZoneState> zone = TimeZoneState{};
+  platform::Result<TimeZoneState> TimeZone() override { return zone; }
 };
 
 std::string Show(const platform::LocalTime& t) {
@@ -39,18 +39,19 @@ TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
   constexpr std::u16string_view kTrace = u"*** SetFileDateTime() errore su GetTimeZoneInformation.";
   using Zone = platform::Platform::TimeZoneState;
   const struct {
-    Zone zone;
+    platform::Result<Zone> zone;
     const char* utc;
     bool traced;
   } cases[] = {
-      {{Zone::kNoDaylightSaving, -60, 0, -60}, "2024-03-05 18:07:03.045", false},
-      {{Zone::kStandardTime, -60, 10, -60}, "2024-03-05 18:17:03.045", false},
-      {{Zone::kDaylightTime, -60, 10, -60}, "2024-03-05 17:07:03.045", false},
-      {{Zone::kDaylightTime, 300, 0, -60}, "2024-03-05 23:07:03.045", false},
+      {Zone{Zone::kNoDaylightSaving, -60, 0, -60}, "2024-03-05 18:07:03.045", false},
+      {Zone{Zone::kStandardTime, -60, 10, -60}, "2024-03-05 18:17:03.045", false},
+      {Zone{Zone::kDaylightTime, -60, 10, -60}, "2024-03-05 17:07:03.045", false},
+      {Zone{Zone::kDaylightTime, 300, 0, -60}, "2024-03-05 23:07:03.045", false},
       // West of Greenwich across midnight.
-      {{Zone::kStandardTime, 300, 0, -60}, "2024-03-06 00:07:03.045", false},
-      {{0xFFFFFFFFu, -60, 0, -60}, "2024-03-05 19:07:03.045", true},
-      {{3, -60, 0, -60}, "2024-03-05 19:07:03.045", true},
+      {Zone{Zone::kStandardTime, 300, 0, -60}, "2024-03-06 00:07:03.045", false},
+      // No zone: the time is set as given.
+      {testing::FakePlatform::Refusal(5), "2024-03-05 19:07:03.045", true},
+      {Zone{3, -60, 0, -60}, "2024-03-05 19:07:03.045", true},
   };
   const double local = ToDateTimeValue({2024, 3, 5, 2, 19, 7, 3, 45});
   for (const auto& c : cases) {
@@ -62,7 +63,8 @@ TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
     EXPECT_TRUE(TFyxFile::SetFileDateTime(u"%LOGS%\\a.txt", local));
     ASSERT_EQ(system.write_times.size(), 1u);
     EXPECT_EQ(system.write_times.begin()->first, u"C:\\logs\\a.txt");
-    EXPECT_EQ(Show(system.write_times.begin()->second), c.utc) << c.zone.answer << " " << c.zone.bias;
+    EXPECT_EQ(Show(system.write_times.begin()->second), c.utc)
+        << (c.zone ? c.zone->answer : c.zone.Failure().code);
     EXPECT_EQ(system.debug_lines,
               c.traced ? std::vector<std::u16string>{std::u16string(kTrace)} : std::vector<std::u16string>{});
   }

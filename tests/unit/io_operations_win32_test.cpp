@@ -397,9 +397,9 @@ TEST_F(OperationsOnDisk, DateThatCannotBeSetAnswersFalse) {
 // The real platform with the zone query answered by the test and the trace recorded.
 class ZoneOfTheTest : public platform::Win32Platform {
  public:
-  TimeZoneState zone;
+  platform::Result<TimeZoneState> zone = TimeZoneState{};
   std::vector<std::u16string> traced;
-  TimeZoneState TimeZone() override { return zone; }
+  platform::Result<TimeZoneState> TimeZone() override { return zone; }
   void DebugOutput(std::u16string_view text) override { traced.emplace_back(text); }
 };
 
@@ -409,7 +409,7 @@ TEST_F(OperationsOnDisk, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
   platform::ScopedPlatform installed(system);
   const double moment = Local(2021, 6, 15, 10, 20, 30, 250);
 
-  system.zone = {0xFFFFFFFFu, -60, 0, -60};
+  system.zone = platform::SystemError{ERROR_INVALID_PARAMETER, u"The parameter is incorrect."};
   EXPECT_TRUE(TFyxFile::SetFileDateTime(At(L"a.txt"), moment));
   SYSTEMTIME utc = RawWriteTime(L"a.txt");
   EXPECT_EQ(utc.wHour * 60 + utc.wMinute, 10 * 60 + 20);
@@ -418,7 +418,8 @@ TEST_F(OperationsOnDisk, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
             std::vector<std::u16string>{u"*** SetFileDateTime() errore su GetTimeZoneInformation."});
 
   system.traced.clear();
-  system.zone = {platform::Platform::TimeZoneState::kDaylightTime, -60, 0, -60};
+  system.zone =
+      platform::Platform::TimeZoneState{platform::Platform::TimeZoneState::kDaylightTime, -60, 0, -60};
   EXPECT_TRUE(TFyxFile::SetFileDateTime(At(L"a.txt"), moment));
   utc = RawWriteTime(L"a.txt");
   EXPECT_EQ(utc.wHour * 60 + utc.wMinute, 8 * 60 + 20);
@@ -605,8 +606,9 @@ TEST_F(ReportsOnDisk, FolderReportTakesEveryOption) {
 class ShellOfTheTest : public platform::Win32Platform {
  public:
   std::vector<std::u16string> calls;
-  void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override {
+  platform::Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override {
     calls.push_back(std::u16string(verb) + u" " + std::u16string(path));
+    return {};
   }
 };
 

@@ -31,10 +31,10 @@ class CountingPlatform : public MemoryDisk {
   std::optional<platform::LocalTime> later;  // answered from the second reading on
   bool user_profile_fails = false;
 
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override {
+  platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override {
     if (user_profile_fails && text == u"%USERPROFILE%") {
       expanded.emplace_back(text);
-      return std::nullopt;
+      return Refusal(8);
     }
     return MemoryDisk::ExpandEnvironment(text);
   }

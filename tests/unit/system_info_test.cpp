@@ -26,7 +26,7 @@ class VolumeRecordingPlatform : public FakePlatform {
  public:
   std::vector<std::u16string> volume_queries;
 
-  std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override {
+  platform::Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override {
     volume_queries.emplace_back(root);
     return FakePlatform::VolumeSerialNumber(root);
   }

@@ -85,8 +85,9 @@ TEST(Win32Platform, EnvironmentExpansionCutShortBySystemIsRecognised) {
   for (const std::u16string text :
        {u"%QUORVEL_LONG_VALUE%\\postgresql\\pgpass.conf", u"%QUORVEL_LONG_VALUE%%QUORVEL_TAIL%",
         u"%QUORVEL_LONG_VALUE%%QUORVEL_LONG_VALUE%"}) {
-    const std::optional<std::u16string> expanded = system.ExpandEnvironment(text);
-    EXPECT_FALSE(expanded) << "a text of " << expanded.value_or(u"").size() << " characters was taken";
+    const Result<std::u16string> expanded = system.ExpandEnvironment(text);
+    ASSERT_FALSE(expanded) << "a text of " << expanded->size() << " characters was taken";
+    EXPECT_EQ(expanded.Failure().code, static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
     // Past 32767 characters the path is empty, as for every other expansion that grows so far.
     EXPECT_EQ(ExpandPathMacros(text), u"");
   }

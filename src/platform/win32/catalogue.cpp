@@ -29,7 +29,7 @@ std::u16string MessagesLocale() {
 const MessageCatalogue& Win32Platform::Catalogue() {
   if (catalogue_) return *catalogue_;
   catalogue_.emplace();
-  const std::u16string program = ModuleFileName();
+  const std::u16string program = ModuleFileName().value_or(u"");
   const std::u16string folder = program.substr(0, program.find_last_of(u'\\') + 1) + u"locale\\";
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
     std::string bytes;

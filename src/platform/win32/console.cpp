@@ -11,9 +11,9 @@ namespace quorvel::platform {
 
 namespace {
 
-class EEncodingError : public Error {
+class EEncodingError : public EOSError {
  public:
-  explicit EEncodingError(std::u16string message) : Error(u"EEncodingError", std::move(message)) {}
+  explicit EEncodingError(DWORD code) : EOSError(u"EEncodingError", code, SystemErrorText(code)) {}
 };
 
 }  // namespace
@@ -48,7 +48,7 @@ std::string Win32Platform::FromUnicode(std::u16string_view text, CodePage code_p
   const int length = CheckedLength(text.size());
   const DWORD flags = NoBestFitFlags(code_page);
   const int needed = WideCharToMultiByte(code_page, flags, Wide(text), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) throw EEncodingError(SystemErrorText(GetLastError()));
+  if (needed <= 0) throw EEncodingError(GetLastError());
   std::string bytes(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(code_page, flags, Wide(text), length, bytes.data(), needed, nullptr, nullptr);
   return bytes;
@@ -58,7 +58,7 @@ std::u16string Win32Platform::ToUnicode(std::string_view bytes, CodePage code_pa
   if (bytes.empty()) return {};
   const int length = CheckedLength(bytes.size());
   const int needed = MultiByteToWideChar(code_page, 0, bytes.data(), length, nullptr, 0);
-  if (needed <= 0) throw EEncodingError(SystemErrorText(GetLastError()));
+  if (needed <= 0) throw EEncodingError(GetLastError());
   std::u16string text(static_cast<std::size_t>(needed), u'\0');
   MultiByteToWideChar(code_page, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(text.data()), needed);
   return text;

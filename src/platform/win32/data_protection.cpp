@@ -13,10 +13,17 @@ namespace quorvel::platform {
 
 namespace {
 
-class EProtectionError : public Error {
+class EProtectionError : public EOSError {
  public:
-  explicit EProtectionError(std::u16string message) : Error(u"EProtectionError", std::move(message)) {}
+  EProtectionError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EProtectionError", code, std::move(message)) {}
 };
+
+// The service is bound on first use; its absence is told by a code of its own, since
+// the system's code of that moment is gone by any later call.
+[[noreturn]] void RaiseMissingService() {
+  throw EProtectionError(ERROR_PROC_NOT_FOUND, u"The data protection of the system is not available");
+}
 
 // A view of bytes as the blob the data protection calls take; they only read it.
 DATA_BLOB BlobOf(std::string_view bytes) {
@@ -42,7 +49,7 @@ std::string BytesOf(const DATA_BLOB& blob) {
 
 std::string Win32Platform::ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
   static const auto protect = BindOnce<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
-  if (protect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
+  if (protect == nullptr) RaiseMissingService();
   DATA_BLOB in = BlobOf(bytes);
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};
@@ -50,22 +57,22 @@ std::string Win32Platform::ProtectForCurrentUser(std::string_view bytes, std::st
   // Not CRYPTPROTECT_LOCAL_MACHINE: every account of the machine could unseal that.
   if (!protect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     const DWORD error = GetLastError();
-    throw EProtectionError(SystemErrorText(error));
+    throw EProtectionError(error, SystemErrorText(error));
   }
   return BytesOf(out);
 }
 
-std::optional<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob,
-                                                                  std::string_view entropy) {
+Result<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) {
   static const auto unprotect =
       BindOnce<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
-  if (unprotect == nullptr) throw EProtectionError(u"The data protection of the system is not available");
+  if (unprotect == nullptr) RaiseMissingService();
   DATA_BLOB in = BlobOf(blob);
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};
   const auto release = Released(out);
   if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
-    return std::nullopt;
+    const DWORD error = GetLastError();
+    return SystemError{error, SystemErrorText(error)};
   }
   return BytesOf(out);
 }

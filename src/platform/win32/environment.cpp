@@ -11,7 +11,19 @@
 
 namespace quorvel::platform {
 
-std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
+namespace {
+
+SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
+
+// The code of a failure the shell reports as an HRESULT: a system error wrapped in one
+// gives its own code back, any other HRESULT stands as it is.
+DWORD CodeOf(HRESULT result) {
+  return HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<DWORD>(result);
+}
+
+}  // namespace
+
+Result<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
   const std::wstring source = Terminated(text);
   std::vector<wchar_t> buffer(2048);
   // The environment may change between two calls; a few retries are plenty.
@@ -19,49 +31,52 @@ std::optional<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_vi
     // The answer counts the terminator; a larger one than the buffer asks for a retry.
     const DWORD needed =
         ExpandEnvironmentStringsW(source.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (needed == 0) return std::nullopt;
+    if (needed == 0) return Refused(GetLastError());
     if (needed <= buffer.size()) {
       // The system's expansion has a limit of its own near 32K characters: some systems
       // stop there and still answer with the full count, or with the buffer's size. A
       // text shorter than the count was cut short, and a cut text would name another
       // file ("...\postg" for "...\postgresql\pgpass.conf"): it counts as failed.
       const std::size_t length = wcsnlen(buffer.data(), buffer.size());
-      if (length + 1 != needed) return std::nullopt;
+      if (length + 1 != needed) return Refused(ERROR_INSUFFICIENT_BUFFER);
       return FromWide(buffer.data(), length);
     }
     buffer.resize(needed);
   }
-  return std::nullopt;
+  return Refused(ERROR_INSUFFICIENT_BUFFER);
 }
 
-std::optional<std::u16string> Win32Platform::ShellFolder(int csidl) {
+Result<std::u16string> Win32Platform::ShellFolder(int csidl) {
   using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
   static const auto folder_path = BindOnce<FolderPathFunction>(L"shell32.dll", "SHGetFolderPathW");
+  if (folder_path == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
   wchar_t buffer[261] = {};
-  if (folder_path == nullptr || folder_path(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer) < 0) {
-    return std::nullopt;
+  if (const HRESULT result = folder_path(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer);
+      FAILED(result)) {
+    return Refused(CodeOf(result));
   }
   return FromWide(buffer, wcsnlen(buffer, 261));
 }
 
-std::u16string Win32Platform::ModuleFileName() {
+Result<std::u16string> Win32Platform::ModuleFileName() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
+    if (length == 0) return Refused(GetLastError());
     if (length < buffer.size()) return FromWide(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
 }
 
-std::u16string Win32Platform::WindowsDirectory() {
+Result<std::u16string> Win32Platform::WindowsDirectory() {
   wchar_t buffer[1024];
   const UINT length = GetWindowsDirectoryW(buffer, 1024);
-  if (length == 0 || length >= 1024) return {};
+  if (length == 0) return Refused(GetLastError());
+  if (length >= 1024) return Refused(ERROR_INSUFFICIENT_BUFFER);
   return FromWide(buffer, length);
 }
 
-std::optional<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view name) {
+Result<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view name) {
   const std::wstring wide_name = Terminated(name);
   std::vector<wchar_t> buffer(512);
   for (;;) {
@@ -70,7 +85,7 @@ std::optional<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_
         GetEnvironmentVariableW(wide_name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     // An empty value also answers 0, without an error.
     if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) return Refused(error);
       return std::u16string();
     }
     if (length < buffer.size()) return FromWide(buffer.data(), length);

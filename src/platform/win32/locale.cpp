@@ -81,10 +81,14 @@ bool Win32Platform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16stri
          CSTR_EQUAL;
 }
 
-Platform::TimeZoneState Win32Platform::TimeZone() {
+Result<Platform::TimeZoneState> Win32Platform::TimeZone() {
   TIME_ZONE_INFORMATION zone{};
   const DWORD answer = GetTimeZoneInformation(&zone);
-  return {answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
+  if (answer == TIME_ZONE_ID_INVALID) {
+    const DWORD error = GetLastError();
+    return SystemError{error, SystemErrorText(error)};
+  }
+  return TimeZoneState{answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
 }
 
 }  // namespace quorvel::platform

@@ -12,10 +12,16 @@ namespace quorvel::platform {
 
 namespace {
 
-class ESocketError : public Error {
+class ESocketError : public EOSError {
  public:
-  explicit ESocketError(std::u16string message) : Error(u"ESocketError", std::move(message)) {}
+  ESocketError(std::uint32_t code, std::u16string message)
+      : EOSError(u"ESocketError", code, std::move(message)) {}
 };
+
+// The failure of a call whose reason is the system's code.
+ESocketError SocketError(DWORD error) { return ESocketError(error, SystemErrorText(error)); }
+
+SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
 
 }  // namespace
 
@@ -32,42 +38,45 @@ std::u16string Win32Platform::LocalIPv4Address() {
   static const auto ntoa = BindOnce<NtoaFunction>(L"ws2_32.dll", "inet_ntoa");
   if (startup == nullptr || cleanup == nullptr || last_error == nullptr || host_by_name == nullptr ||
       ntoa == nullptr) {
-    throw ESocketError(u"Windows Sockets are not available");
+    throw ESocketError(ERROR_PROC_NOT_FOUND, u"Windows Sockets are not available");
   }
   WSADATA data{};
-  if (const int error = startup(0x0101, &data); error != 0)
-    throw ESocketError(SystemErrorText(static_cast<DWORD>(error)));
+  if (const int error = startup(0x0101, &data); error != 0) throw SocketError(static_cast<DWORD>(error));
   // Every path from here shuts the socket library down again.
   const ScopeExit shut_down([] { cleanup(); });
   const hostent* host = host_by_name(nullptr);
-  if (host == nullptr) throw ESocketError(SystemErrorText(static_cast<DWORD>(last_error())));
+  if (host == nullptr) throw SocketError(static_cast<DWORD>(last_error()));
   if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
-    throw ESocketError(u"the local host has no address");
+    throw ESocketError(WSANO_DATA, u"the local host has no address");
   }
   in_addr address{};
   std::memcpy(&address, host->h_addr_list[0], sizeof(address));
   const char* dotted = ntoa(address);
-  if (dotted == nullptr) throw ESocketError(u"the address cannot be written");
+  if (dotted == nullptr)
+    throw ESocketError(static_cast<DWORD>(last_error()), u"the address cannot be written");
   const std::string_view text(dotted);
   return std::u16string(text.begin(), text.end());
 }
 
-std::optional<std::u16string> Win32Platform::UserName() {
+Result<std::u16string> Win32Platform::UserName() {
   using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
   static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
+  if (get_user_name == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
   wchar_t buffer[258];
   DWORD size = 258;
-  if (get_user_name == nullptr || !get_user_name(buffer, &size) || size > 258) return std::nullopt;
+  if (!get_user_name(buffer, &size)) return Refused(GetLastError());
+  if (size > 258) return Refused(ERROR_INSUFFICIENT_BUFFER);
   std::u16string name = FromWide(buffer, size);
   if (!name.empty() && name.back() == u'\0') name.pop_back();
   return name;
 }
 
-std::optional<std::u16string> Win32Platform::DnsDomainName() {
+Result<std::u16string> Win32Platform::DnsDomainName() {
   wchar_t buffer[254];
   DWORD size = 253;
-  // A failed call leaves the size as it was, which is how its failure is told apart.
-  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size) || size >= 253) return std::nullopt;
+  if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size)) return Refused(GetLastError());
+  // A name that fills the whole buffer may have been cut short.
+  if (size >= 253) return Refused(ERROR_MORE_DATA);
   std::u16string domain = FromWide(buffer, size);
   if (!domain.empty() && domain.back() == u'\0') domain.pop_back();
   return domain;
@@ -77,10 +86,10 @@ unsigned Win32Platform::DriveType(std::u16string_view root) {
   return GetDriveTypeW(Terminated(root).c_str());
 }
 
-std::optional<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
+Result<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
   DWORD serial = 0;
   if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
-    return std::nullopt;
+    return Refused(GetLastError());
   }
   return serial;
 }

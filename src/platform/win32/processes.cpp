@@ -13,9 +13,9 @@ namespace quorvel::platform {
 namespace {
 
 // The program was started, but waiting for it failed: not a refusal to start it.
-class EWaitError : public Error {
+class EWaitError : public EOSError {
  public:
-  explicit EWaitError(std::u16string message) : Error(u"EWaitError", std::move(message)) {}
+  explicit EWaitError(std::uint32_t code) : EOSError(u"EWaitError", code, SystemErrorText(code)) {}
 };
 
 [[noreturn]] void RaiseLastError() {
@@ -161,7 +161,8 @@ class BreaksLeftToProgram {
 std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view bytes) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH) RaiseLastError();
+  if (length == 0) RaiseLastError();
+  if (length > MAX_PATH) throw EOSError(ERROR_BUFFER_OVERFLOW, SystemErrorText(ERROR_BUFFER_OVERFLOW));
   const OwnerOnly security(AccountSid());
   // A name is only taken when the file is created new, so a name that anyone made
   // first, by chance or on purpose, costs one more draw and never hands us their file.
@@ -229,10 +230,12 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
     throw EOSError(error, SystemErrorText(error));
   }
   DWORD status = 0;
-  if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
-      !GetExitCodeProcess(process.get(), &status)) {
-    throw EWaitError(SystemErrorText(GetLastError()));
+  if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {
+    // Only a failed wait sets the system's code; any other answer is a wait that ended
+    // without the program.
+    throw EWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
   }
+  if (!GetExitCodeProcess(process.get(), &status)) throw EWaitError(GetLastError());
   return status;
 }
 

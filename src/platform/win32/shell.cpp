@@ -4,13 +4,24 @@
 
 #include "platform/win32/win32_internal.h"
 
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
+
 namespace quorvel::platform {
 
-void Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+Status Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
   using ExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
   static const auto execute = BindOnce<ExecuteFunction>(L"shell32.dll", "ShellExecuteW");
-  if (execute != nullptr)
-    execute(nullptr, Terminated(verb).c_str(), Terminated(path).c_str(), nullptr, nullptr, SW_SHOW);
+  if (execute == nullptr) return SystemError{ERROR_PROC_NOT_FOUND, SystemErrorText(ERROR_PROC_NOT_FOUND)};
+  const auto answer = reinterpret_cast<INT_PTR>(
+      execute(nullptr, Terminated(verb).c_str(), Terminated(path).c_str(), nullptr, nullptr, SW_SHOW));
+  if (answer > 32) return {};
+  // The shell sets the system's code for its failure; its own answer, a small number
+  // of its own, is the fallback for a shell that did not.
+  DWORD error = GetLastError();
+  if (error == ERROR_SUCCESS)
+    error = answer == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(answer);
+  return SystemError{error, SystemErrorText(error)};
 }
 
 }  // namespace quorvel::platform

@@ -33,19 +33,19 @@ class Win32Platform : public Platform {
   void SetClipboardText(std::u16string_view text) override;
 
   // --- Environment (environment.cpp) ---------------------------------------------
-  std::optional<std::u16string> ExpandEnvironment(std::u16string_view text) override;
-  std::optional<std::u16string> EnvironmentVariable(std::u16string_view name) override;
-  std::optional<std::u16string> ShellFolder(int csidl) override;
-  std::u16string ModuleFileName() override;
-  std::u16string WindowsDirectory() override;
+  Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  Result<std::u16string> EnvironmentVariable(std::u16string_view name) override;
+  Result<std::u16string> ShellFolder(int csidl) override;
+  Result<std::u16string> ModuleFileName() override;
+  Result<std::u16string> WindowsDirectory() override;
   std::u16string CommandLine() override;
 
   // --- Machine (machine.cpp) -----------------------------------------------------
-  std::optional<std::u16string> UserName() override;
-  std::optional<std::u16string> DnsDomainName() override;
+  Result<std::u16string> UserName() override;
+  Result<std::u16string> DnsDomainName() override;
   std::u16string LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
-  std::optional<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;
+  Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;
   std::uint32_t RandomBelow(std::uint32_t n) override;
 
   // --- Locale (locale.cpp, catalogue.cpp) ----------------------------------------
@@ -59,7 +59,7 @@ class Win32Platform : public Platform {
   std::u16string LongTime(const LocalTime& moment) override;
   std::u16string DayName(int day_of_week, bool abbreviated) override;
   std::u16string MonthName(int month, bool abbreviated) override;
-  TimeZoneState TimeZone() override;
+  Result<TimeZoneState> TimeZone() override;
   std::u16string ThousandSeparator() override;
   std::u16string DecimalSeparator() override;
   // From the GNU gettext catalogue beside the program for the user's language (see
@@ -93,12 +93,11 @@ class Win32Platform : public Platform {
   std::optional<std::string> VersionResource(std::u16string_view path) override;
 
   // --- Shell (shell.cpp; shell32 is bound on first use) --------------------------
-  void ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
+  Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 
   // --- Data protection (data_protection.cpp; crypt32 is bound on first use) ------
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
-  std::optional<std::string> UnprotectForCurrentUser(std::string_view blob,
-                                                     std::string_view entropy) override;
+  Result<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) override;
 
   // --- Processes (processes.cpp) -------------------------------------------------
   std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
