@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -92,6 +94,82 @@ TEST(Win32Platform, EnvironmentExpansionCutShortBySystemIsRecognised) {
     EXPECT_EQ(ExpandPathMacros(text), u"");
   }
   EXPECT_EQ(ExpandPathMacros(u"%QUORVEL_LONG_VALUE%\\ab"), expected + u"\\ab");
+}
+
+// The system's own text for `code`, as FormatMessage gives it, without the line end.
+std::u16string SystemText(DWORD code) {
+  wchar_t text[512] = {};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                text, 512, nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
+    --length;
+  }
+  return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+template <typename T>
+std::optional<SystemError> FailureOf(const Result<T>& result) {
+  if (result) return std::nullopt;
+  return result.Failure();
+}
+
+// A refused query hands over the code the system gave at that moment and the system's
+// own text for it; 0 marks a row whose exact code the system may choose.
+TEST(Win32Platform, RefusalsCarryTheSystemsCodeAndItsText) {
+  Win32Platform system;
+  const std::filesystem::path missing =
+      std::filesystem::temp_directory_path() / L"quorvel no such file of the refusal test.txt";
+  const std::u16string missing_path(reinterpret_cast<const char16_t*>(missing.wstring().c_str()));
+  const struct {
+    const char* member;
+    std::function<std::optional<SystemError>()> call;
+    DWORD code;
+  } cases[] = {
+      {"EnvironmentVariable", [&] { return FailureOf(system.EnvironmentVariable(u"QUORVEL_NEVER_SET")); },
+       ERROR_ENVVAR_NOT_FOUND},
+      {"ShellFolder", [&] { return FailureOf(system.ShellFolder(0x7FFF)); }, ERROR_INVALID_PARAMETER},
+      {"VolumeSerialNumber", [&] { return FailureOf(system.VolumeSerialNumber(u"C:\\no such folder\\")); },
+       ERROR_DIR_NOT_ROOT},
+      {"UnprotectForCurrentUser", [&] { return FailureOf(system.UnprotectForCurrentUser("not sealed", "")); },
+       0},
+      {"ShellExecuteVerb", [&] { return FailureOf(system.ShellExecuteVerb(u"open", missing_path)); },
+       ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    const std::optional<SystemError> failure = c.call();
+    ASSERT_TRUE(failure.has_value()) << c.member << " did not fail";
+    EXPECT_NE(failure->code, 0u) << c.member;
+    if (c.code != 0) {
+      EXPECT_EQ(failure->code, c.code) << c.member;
+    }
+    EXPECT_FALSE(failure->description.empty()) << c.member;
+    if (!SystemText(failure->code).empty()) {
+      EXPECT_EQ(failure->description, SystemText(failure->code)) << c.member;
+    }
+  }
+}
+
+// A refusal that ends the caller's work is raised, and still carries the system's code.
+TEST(Win32Platform, RaisedRefusalsCarryTheSystemsCode) {
+  Win32Platform system;
+  const struct {
+    const char* member;
+    std::function<void()> call;
+    DWORD code;
+  } cases[] = {
+      {"RunProgram", [&] { system.RunProgram(u"quorvel-no-such-program-anywhere", u"QUORVEL_X", u"1"); },
+       ERROR_FILE_NOT_FOUND},
+      {"FromUnicode", [&] { system.FromUnicode(u"abc", 12345); }, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.member << " did not raise";
+    } catch (const EOSError& error) {
+      EXPECT_EQ(error.Code(), c.code) << c.member;
+      EXPECT_EQ(error.Message(), SystemText(c.code)) << c.member;
+    }
+  }
 }
 
 // The catalogue beside the program for the language LANG names: the English one that
