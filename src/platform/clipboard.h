@@ -31,7 +31,7 @@ class Clipboard {
 
   // Empties the clipboard and leaves `text` as its only content, as Unicode text.
   // Raises EClipboardException when the clipboard cannot be opened and
-  // EOutOfResources when the text cannot be stored.
+  // EOutOfResources when the text cannot be stored, each with the system's code.
   virtual void SetClipboardText(std::u16string_view text) = 0;
 };
 
