@@ -25,6 +25,15 @@ std::u16string WithoutTrailingNul(platform::Result<std::u16string> text) {
   return std::move(*text);
 }
 
+// The running program's file, empty when the system cannot tell it.
+std::u16string ProgramFile() {
+  try {
+    return platform::Current().ModuleFileName();
+  } catch (const platform::EOSError&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 std::u16string GetSystemDrive() {
@@ -70,7 +79,7 @@ std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
 }
 
 std::u16string GetExePath() {
-  std::u16string path = platform::Current().ModuleFileName().value_or(u"");
+  std::u16string path = ProgramFile();
   path.resize(FolderPart(path).size());
   return path;
 }
@@ -78,7 +87,7 @@ std::u16string GetExePath() {
 std::u16string GetExeDir() { return GetExePath(); }
 
 std::u16string GetExeName(bool with_extension) {
-  const std::u16string path = platform::Current().ModuleFileName().value_or(u"");
+  const std::u16string path = ProgramFile();
   std::u16string name(FileNamePart(path));
   if (!with_extension) {
     const std::size_t dot = name.rfind(u'.');
@@ -87,6 +96,12 @@ std::u16string GetExeName(bool with_extension) {
   return name;
 }
 
-std::u16string GetWindowsDir() { return platform::Current().WindowsDirectory().value_or(u""); }
+std::u16string GetWindowsDir() {
+  try {
+    return platform::Current().WindowsDirectory();
+  } catch (const platform::EOSError&) {
+    return {};
+  }
+}
 
 }  // namespace quorvel

@@ -70,11 +70,11 @@ class FakePlatform : public platform::Platform {
   // An unset serial fails as a drive with no disk does (ERROR_NOT_READY).
   platform::Result<std::uint32_t> VolumeSerialNumber(std::u16string_view) override;
   platform::Result<std::u16string> ShellFolder(int csidl) override;
-  platform::Result<std::u16string> ModuleFileName() override {
+  std::u16string ModuleFileName() override {
     ++module_file_name_queries;
     return module_file_name;
   }
-  platform::Result<std::u16string> WindowsDirectory() override { return windows_directory; }
+  std::u16string WindowsDirectory() override { return windows_directory; }
 
   // Locale: ASCII and Latin-1 case rules, Italian names, dd/mm/yyyy and hh:nn:ss.
   std::u16string UpperCase(std::u16string_view text) override;

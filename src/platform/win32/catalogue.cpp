@@ -29,7 +29,13 @@ std::u16string MessagesLocale() {
 const MessageCatalogue& Win32Platform::Catalogue() {
   if (catalogue_) return *catalogue_;
   catalogue_.emplace();
-  const std::u16string program = ModuleFileName().value_or(u"");
+  // Without the program's file there is no folder to look in: nothing is translated.
+  std::u16string program;
+  try {
+    program = ModuleFileName();
+  } catch (const EOSError&) {
+    return *catalogue_;
+  }
   const std::u16string folder = program.substr(0, program.find_last_of(u'\\') + 1) + u"locale\\";
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
     std::string bytes;

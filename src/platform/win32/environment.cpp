@@ -15,6 +15,8 @@ namespace {
 
 SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
 
+[[noreturn]] void Raise(const SystemError& failure) { throw EOSError(failure.code, failure.description); }
+
 // The code of a failure the shell reports as an HRESULT: a system error wrapped in one
 // gives its own code back, any other HRESULT stands as it is.
 DWORD CodeOf(HRESULT result) {
@@ -58,21 +60,21 @@ Result<std::u16string> Win32Platform::ShellFolder(int csidl) {
   return FromWide(buffer, wcsnlen(buffer, 261));
 }
 
-Result<std::u16string> Win32Platform::ModuleFileName() {
+std::u16string Win32Platform::ModuleFileName() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return Refused(GetLastError());
+    if (length == 0) Raise(Refused(GetLastError()));
     if (length < buffer.size()) return FromWide(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
 }
 
-Result<std::u16string> Win32Platform::WindowsDirectory() {
+std::u16string Win32Platform::WindowsDirectory() {
   wchar_t buffer[1024];
   const UINT length = GetWindowsDirectoryW(buffer, 1024);
-  if (length == 0) return Refused(GetLastError());
-  if (length >= 1024) return Refused(ERROR_INSUFFICIENT_BUFFER);
+  if (length == 0) Raise(Refused(GetLastError()));
+  if (length >= 1024) Raise(Refused(ERROR_INSUFFICIENT_BUFFER));
   return FromWide(buffer, length);
 }
 

@@ -36,8 +36,8 @@ class Win32Platform : public Platform {
   Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
   Result<std::u16string> EnvironmentVariable(std::u16string_view name) override;
   Result<std::u16string> ShellFolder(int csidl) override;
-  Result<std::u16string> ModuleFileName() override;
-  Result<std::u16string> WindowsDirectory() override;
+  std::u16string ModuleFileName() override;
+  std::u16string WindowsDirectory() override;
   std::u16string CommandLine() override;
 
   // --- Machine (machine.cpp) -----------------------------------------------------
