@@ -66,20 +66,22 @@ namespace {
 namespace fs = std::filesystem;
 using quorvel::platform::attribute::kDirectory;
 using quorvel::platform::attribute::kNormal;
+const quorvel::platform::SystemError kNoSuchFile{2, u"The system cannot find the file specified."};
 
 // The in-memory fake with a real disk under it: the paths the lookup asks for are
 // Windows paths made of a temporary folder of this system and "\" names.
 class FileReadingPlatform : public quorvel::testing::FakePlatform {
  public:
   void DebugOutput(std::u16string_view) override {}
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+  quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     std::error_code error;
     const fs::file_status status = fs::status(Native(path), error);
-    if (error || !fs::exists(status)) return std::nullopt;
+    if (error || !fs::exists(status)) return kNoSuchFile;
     return fs::is_directory(status) ? kDirectory : kNormal;
   }
-  bool CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
-    return std::ifstream(Native(path)).is_open();
+  quorvel::platform::Status CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
+    if (!std::ifstream(Native(path)).is_open()) return kNoSuchFile;
+    return {};
   }
   std::string ReadFileContent(std::u16string_view path) override {
     // Sized once from the file, as the Win32 reader does.

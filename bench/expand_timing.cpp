@@ -49,10 +49,11 @@ class TimedDiskPlatform : public quorvel::platform::Win32Platform {
  public:
   double disk_nanoseconds = 0;
 
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+  quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     return Timed(disk_nanoseconds, [&] { return Win32Platform::FileAttributes(path); });
   }
-  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override {
+  quorvel::platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
+                                    std::uint32_t share_mode) override {
     return Timed(disk_nanoseconds, [&] { return Win32Platform::CanOpen(path, access_rights, share_mode); });
   }
   std::string ReadFileContent(std::u16string_view path) override {

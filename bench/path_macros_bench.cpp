@@ -156,12 +156,13 @@ class BenchPlatform : public quorvel::testing::FakePlatform {
     return found == drive_types.end() ? 1u : found->second;
   }
   void DebugOutput(std::u16string_view) override {}
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+  quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     if (path == kConfiguration) return quorvel::platform::attribute::kNormal;
-    return std::nullopt;
+    return quorvel::platform::SystemError{2, u"The system cannot find the file specified."};
   }
-  bool CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
-    return path == kConfiguration;
+  quorvel::platform::Status CanOpen(std::u16string_view path, std::uint32_t, std::uint32_t) override {
+    if (path == kConfiguration) return {};
+    return quorvel::platform::SystemError{2, u"The system cannot find the file specified."};
   }
   std::string ReadFileContent(std::u16string_view path) override {
     if (path != kConfiguration)

@@ -16,9 +16,9 @@
 
 #include "base/path_macros.h"
 #include "converting/converting.h"
-#include "disk_platform.h"
 #include "fuzz_support.h"
 #include "io/io_utils.h"
+#include "memory_disk.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  testing::DiskPlatform disk;
+  testing::MemoryDisk disk;
   const platform::ScopedPlatform installed(disk);
   std::string_view rest = bytes;
   for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
@@ -42,10 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string path = fuzz::TextFromBytes(rest);
 
   const std::u16string expanded = ExpandPathMacros(ReplaceChars(path, u"/", u'\\'));
-  const std::optional<std::uint32_t> attributes =
-      expanded.empty() ? std::nullopt : disk.FileAttributes(expanded);
-  const bool there = attributes && (*attributes & platform::attribute::kDirectory) != 0;
-  disk.disk_queries = 0;
+  bool there = false;
+  if (!expanded.empty()) {
+    const platform::Result<std::uint32_t> attributes = disk.FileAttributes(expanded);
+    there = attributes && (*attributes & platform::attribute::kDirectory) != 0;
+  }
+  disk.queries = 0;
   std::u16string message = u"left over";
   const bool exists = TFyxDirectory::ExistsEx(path, message);
 
@@ -67,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUORVEL_FUZZ_CHECK(names_a_folder, fuzz::Show(message));
   }
   // One question for the folder, one for a drive, one for a share, one a level walked.
-  QUORVEL_FUZZ_CHECK(disk.disk_queries <= 3 + 99 + 1, std::to_string(disk.disk_queries) + " questions");
+  QUORVEL_FUZZ_CHECK(disk.queries <= 3 + 99 + 1, std::to_string(disk.queries) + " questions");
   return 0;
 }

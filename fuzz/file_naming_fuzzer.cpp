@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "disk_platform.h"
 #include "fuzz_support.h"
 #include "io/io_utils.h"
+#include "memory_disk.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void CheckCleaning(std::u16string_view name, bool blanks, std::u16string_view ex
 }
 
 void CheckSeries(std::u16string_view name, std::uint8_t digits, int taken_count) {
-  testing::DiskPlatform disk;
+  testing::MemoryDisk disk;
   const platform::ScopedPlatform installed(disk);
   std::set<std::u16string> answers;
   std::u16string first;

@@ -19,8 +19,8 @@
 
 #include "base/install_dirs.h"
 #include "base/text_file.h"
-#include "disk_platform.h"
 #include "fuzz_support.h"
+#include "memory_disk.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::u16string OneLevelUp(std::u16string directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  testing::DiskPlatform system;
+  testing::MemoryDisk system;
   system.module_file_name = u"C:\\Prog\\quorvel.exe";
   system.folders = {u"C:\\Prog", u"C:\\Other", u"C:\\Program Files\\App", u"D:\\App", u"D:\\App\\Server"};
   system.environment = {{u"COMPUTERNAME", u"PC01"},
@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         QUORVEL_FUZZ_CHECK(LauncherDirCacheEntry(LauncherDirKey(key, folder, up)) == result, said());
 
-        const int queries = system.disk_queries;
+        const int queries = system.queries;
         const std::size_t traced = system.debug_lines.size();
         QUORVEL_FUZZ_CHECK(GetLauncherDir(key, folder, up) == result, said());
-        QUORVEL_FUZZ_CHECK(system.disk_queries == queries && system.debug_lines.size() == traced,
+        QUORVEL_FUZZ_CHECK(system.queries == queries && system.debug_lines.size() == traced,
                            said() + ": the cached lookup asked the disk or traced");
         results[up ? 1 : 0] = result;
       }

@@ -19,8 +19,8 @@
 
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
-#include "disk_platform.h"
 #include "fuzz_support.h"
+#include "memory_disk.h"
 #include "platform/platform.h"
 
 namespace {
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fields = fuzz::Fields(bytes, '\0', 64);
   const std::u16string text = fuzz::TextFromBytes(fields[0]);
 
-  testing::DiskPlatform system;
+  testing::MemoryDisk system;
   system.module_file_name = u"C:\\Prog\\quorvel.exe";
   system.folders = {u"C:\\Prog", u"C:\\Program Files\\App", u"D:\\App"};
   system.shell_folders = {{platform::csidl::kPersonal, u"C:\\Users\\tester\\Documents"},
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (text.find(u'%') == std::u16string::npos) {
     QUORVEL_FUZZ_CHECK(expanded == text, result());
-    QUORVEL_FUZZ_CHECK(system.environment_expansions == 0 && system.disk_queries == 0 &&
+    QUORVEL_FUZZ_CHECK(system.expanded.empty() && system.queries == 0 &&
                            system.module_file_name_queries == 0 && system.debug_lines.empty(),
                        result() + ": the system was asked");
     return 0;

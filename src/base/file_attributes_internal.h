@@ -7,7 +7,6 @@
 // library asks TFyxFile and TFyxDirectory.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -18,7 +17,7 @@ namespace quorvel::file_attributes {
 // empty path has none.
 inline bool Has(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
   if (path.empty()) return false;
-  const std::optional<std::uint32_t> attributes = platform::Current().FileAttributes(path);
+  const platform::Result<std::uint32_t> attributes = platform::Current().FileAttributes(path);
   return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
 }
 

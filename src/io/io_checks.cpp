@@ -57,7 +57,7 @@ std::int64_t SizeOf(std::u16string_view path) { return System().FileSize(path).v
 
 bool IsWritableFolder(std::u16string_view path) {
   if (!IsFolder(ReplaceChars(path, u"/", u'\\'))) return false;
-  const std::optional<std::u16string> probe = System().CreateTemporaryFile(path, u"Belmoro");
+  const platform::Result<std::u16string> probe = System().CreateTemporaryFile(path, u"Belmoro");
   return probe && System().RemoveFile(*probe);
 }
 
@@ -83,7 +83,7 @@ bool TFyxFile::DeleteFile(std::u16string_view FileName) {
   const std::u16string path = ExpandPathMacros(FileName);
   if (System().RemoveFile(path)) return true;
   constexpr std::uint32_t kFolderLink = platform::attribute::kDirectory | platform::attribute::kReparsePoint;
-  if (HasAttributes(path, kFolderLink, 0)) return System().RemoveEmptyFolder(path);
+  if (HasAttributes(path, kFolderLink, 0)) return System().RemoveEmptyFolder(path).has_value();
   return false;
 }
 
@@ -109,6 +109,7 @@ bool TFyxDirectory::IsEmpty(std::u16string_view Directory) {
   if (pattern.empty() || pattern.back() != u'\\') pattern += u'\\';
   pattern += u"*.*";
   // An empty folder shows exactly its own entry and its parent's.
+  // A folder whose search cannot start is not known to be empty.
   return System().CountDirectoryEntries(pattern, 3) == 2;
 }
 

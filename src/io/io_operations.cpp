@@ -54,7 +54,7 @@ bool CopyInto(std::u16string_view source, std::u16string_view target, bool repla
     if (destination.back() != u'\\') destination += u'\\';
     destination += FileNamePart(source);
   }
-  return System().CopyWholeFile(source, destination, replace);
+  return System().CopyWholeFile(source, destination, replace).has_value();
 }
 
 std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view verb) {
@@ -72,7 +72,7 @@ std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view ver
 
 double io_detail::LastWriteOf(std::u16string_view path) {
   if (!IsFile(path)) return 0;
-  const std::optional<platform::LocalTime> written = System().LastWriteTime(path);
+  const platform::Result<platform::LocalTime> written = System().LastWriteTime(path);
   return written ? ToDateTimeValue(*written) : 0;
 }
 
@@ -101,7 +101,7 @@ bool TFyxFile::FileMove(std::u16string_view ExistingFileName, std::u16string_vie
 }
 
 bool TFyxFile::RenameFile(std::u16string_view OldName, std::u16string_view NewName) {
-  return System().RenameEntry(ExpandPathMacros(OldName), ExpandPathMacros(NewName));
+  return System().RenameEntry(ExpandPathMacros(OldName), ExpandPathMacros(NewName)).has_value();
 }
 
 double TFyxFile::FileDateTime(std::u16string_view FileName) {
@@ -125,7 +125,7 @@ bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
   // A value that names no day of the years 1 to 9999 (not a number, say) has no
   // calendar fields; it must not fall back to the zero date and be set as that.
   if (!(utc > kFirstDay - 1 && utc < kLastDay + 1)) return false;
-  return System().SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc));
+  return System().SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc)).has_value();
 }
 
 bool TFyxFile::FileIdentici(std::u16string_view nomefile1, std::u16string_view nomefile2) {
@@ -145,7 +145,7 @@ std::u16string TFyxFile::GetFileVersionInfo(std::u16string_view FileName) {
   try {
     const std::u16string path = ExpandPathMacros(FileName);
     if (!io_detail::IsFile(path)) return {};
-    const std::optional<std::string> resource = System().VersionResource(path);
+    const platform::Result<std::string> resource = System().VersionResource(path);
     return resource ? FirstLanguageString(*resource, u"FileVersion") : std::u16string();
   } catch (const std::exception&) {
     return {};

@@ -4,12 +4,12 @@
 // written in one step and read while others write, copies, moves, names and times.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/locale.h"
+#include "platform/result.h"
 
 namespace quorvel::platform {
 
@@ -39,29 +39,37 @@ class Files {
   virtual ~Files() = default;
 
   // --- Entries, attributes and folders ----------------------------------------
-  // The attribute bits of a file or folder; nullopt when there are none to read.
-  virtual std::optional<std::uint32_t> FileAttributes(std::u16string_view path) = 0;
-  virtual bool RemoveFile(std::u16string_view path) = 0;
+  // The attribute bits of a file or folder. A failure is the system's reason there are
+  // none to read: no such entry (2, 3 on Windows), or one it may not look at.
+  virtual Result<std::uint32_t> FileAttributes(std::u16string_view path) = 0;
+  // Deletes a file; a failure says why it stays (or that there was none).
+  virtual Status RemoveFile(std::u16string_view path) = 0;
   // Whether the system opens a device for `path` ("NUL", "C:\dir\com1.txt"), not a file.
   virtual bool NamesDevice(std::u16string_view path) = 0;
-  virtual bool RemoveEmptyFolder(std::u16string_view path) = 0;
-  virtual bool MakeFolder(std::u16string_view path) = 0;
+  // Removes a folder with nothing in it; a failure says why it stays.
+  virtual Status RemoveEmptyFolder(std::u16string_view path) = 0;
+  // Creates one folder, whose parent must exist; a failure says why there is no new
+  // folder (one that exists already among the reasons).
+  virtual Status MakeFolder(std::u16string_view path) = 0;
   // The size from the standard attribute query, with critical-error dialogs off
-  // while it runs; nullopt when the query fails.
-  virtual std::optional<std::int64_t> FileSize(std::u16string_view path) = 0;
+  // while it runs; a failure is the query's.
+  virtual Result<std::int64_t> FileSize(std::u16string_view path) = 0;
   // Whether an existing file opens with these access rights and share mode; a
-  // handle obtained is closed at once.
-  virtual bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) = 0;
-  // Creates an empty file with a unique temporary name in `folder` and returns its name.
-  virtual std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                            std::u16string_view prefix) = 0;
+  // handle obtained is closed at once. A failure is the open's reason for refusing.
+  virtual Status CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) = 0;
+  // Creates an empty file with a unique temporary name in `folder` and returns its name;
+  // a failure is the reason of the last name tried.
+  virtual Result<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                     std::u16string_view prefix) = 0;
   // The number of entries a directory search with `pattern` delivers, counting no
-  // further than `limit`; 0 when the search cannot start.
-  virtual int CountDirectoryEntries(std::u16string_view pattern, int limit) = 0;
+  // further than `limit`. A failure is the reason the search cannot start, no entry
+  // matching (2 on Windows) among them.
+  virtual Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) = 0;
   // The file that opening `path` reaches when `path` or a folder in it is a link:
-  // the path of the link's target, as the system names it. `path` itself when no link
-  // is followed, when there is no file, or when the system cannot tell.
-  virtual std::u16string LinkedFilePath(std::u16string_view path) { return std::u16string(path); }
+  // the path of the link's target, as the system names it; `path` itself when no link
+  // is followed. A failure says why the system cannot tell: no file to open, or no
+  // name for the file it opened.
+  virtual Result<std::u16string> LinkedFilePath(std::u16string_view path) { return std::u16string(path); }
 
   // --- Content ------------------------------------------------------------------
   // The whole content of an existing file. Others may read and write it meanwhile, as
@@ -80,43 +88,48 @@ class Files {
   virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
   // Whether ReplaceFileContent could make its new file beside `path`: that file is made
   // and goes as it is closed, by the system, so that not even a run ended in between
-  // leaves it behind.
-  virtual bool CanCreateFileBeside(std::u16string_view path) = 0;
+  // leaves it behind. A failure is the reason the file could not be made.
+  virtual Status CanCreateFileBeside(std::u16string_view path) = 0;
   // Writes `bytes` over the start of the existing file `path` and cuts the file there.
   // Not one step as ReplaceFileContent is, but it needs no room on the disk when
   // `bytes` are no longer than the file. A file that another process keeps open is
   // retried as ReplaceFileContent retries. Raises EInOutError when it cannot be done.
   virtual void ShortenFileContent(std::u16string_view path, std::string_view bytes) = 0;
   // The files beside `path` that bear the names ReplaceFileContent gives its new file,
-  // of any process: what runs ended before they moved it left behind. Full paths.
-  virtual std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) = 0;
+  // of any process: what runs ended before they moved it left behind. Full paths; none
+  // when the folder holds no such file. A failure says why the folder cannot be searched.
+  virtual Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) = 0;
   // Deletes a file; one that another process holds open is retried as
-  // ReplaceFileContent retries. True when no file of that name is left.
-  virtual bool RemoveFileWaiting(std::u16string_view path) = 0;
+  // ReplaceFileContent retries. Succeeds when no file of that name is left (also when
+  // there was none); a failure is the reason of the last attempt.
+  virtual Status RemoveFileWaiting(std::u16string_view path) = 0;
 
   // --- Copies, moves and names -------------------------------------------------
   // Copies the file `source` to `target`, refusing an existing target unless
   // `replace`. The target's name only ever shows a whole copy: a copy that fails part
   // way leaves an existing target as it was and no new file behind. Copying a file
-  // onto itself fails.
-  virtual bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // onto itself fails. A failure is the reason of the step that failed, not of what
+  // was undone after it.
+  virtual Status CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) = 0;
   // Moves a file within its volume, refusing an existing target unless `replace`;
-  // no copy is made across volumes.
-  virtual bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) = 0;
+  // no copy is made across volumes (the system's reason then is 17 on Windows).
+  virtual Status MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) = 0;
   // Gives a file or folder a new name, which must not exist yet.
-  virtual bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) = 0;
+  virtual Status RenameEntry(std::u16string_view old_name, std::u16string_view new_name) = 0;
 
   // --- Times and version resources ---------------------------------------------
   // The last-write time of the entry a directory search for `path` finds, turned from
-  // UTC into local time by the offset in force now; nullopt when the search fails.
-  virtual std::optional<LocalTime> LastWriteTime(std::u16string_view path) = 0;
+  // UTC into local time by the offset in force now; a failure is the search's or the
+  // conversion's.
+  virtual Result<LocalTime> LastWriteTime(std::u16string_view path) = 0;
   // Opens the existing file for writing beside readers and sets its last-write time
-  // to `utc`, leaving the other times alone; false when it cannot be opened, the
-  // moment is one the file system cannot hold, or the system refuses.
-  virtual bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) = 0;
-  // The file's version resource as the system's reader copies it out, nullopt when
-  // the file has none or cannot be read.
-  virtual std::optional<std::string> VersionResource(std::u16string_view path) = 0;
+  // to `utc`, leaving the other times alone. A failure says which refusal: the file
+  // cannot be opened, the moment is one the file system cannot hold, or the system
+  // refuses the time.
+  virtual Status SetLastWriteTime(std::u16string_view path, const LocalTime& utc) = 0;
+  // The file's version resource as the system's reader copies it out. A failure says
+  // why there is none: the file has none (1812, 1813 on Windows) or cannot be read.
+  virtual Result<std::string> VersionResource(std::u16string_view path) = 0;
 };
 
 }  // namespace quorvel::platform

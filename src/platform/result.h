@@ -11,6 +11,8 @@
 //   if (!size) Trace(size.Failure().code, size.Failure().description);
 //   std::int64_t bytes = size.value_or(-1);
 
+#include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +76,16 @@ class Result {
     return result.has_value() && *result == answer;
   }
 
+  // Code written when the members answered std::optional, a number or a flag keeps
+  // building: the answer turns into an optional, and a failure orders before every
+  // answer, as an empty optional does.
+  operator std::optional<T>() const { return Answer(); }  // NOLINT(google-explicit-constructor)
+  friend std::partial_ordering operator<=>(const Result& result,
+                                           const T& answer) requires std::three_way_comparable<T> {
+    if (!result.has_value()) return std::partial_ordering::less;
+    return *result <=> answer;
+  }
+
  private:
   [[noreturn]] void Raise() const {
     const SystemError& failure = std::get<1>(state_);
@@ -91,7 +103,9 @@ class Result<void> {
   Result(SystemError failure) : failure_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
   bool has_value() const noexcept { return !failure_.has_value(); }
-  explicit operator bool() const noexcept { return has_value(); }
+  // Not explicit, unlike an answer's: code written when actions answered a flag passes
+  // the outcome on as one.
+  operator bool() const noexcept { return has_value(); }  // NOLINT(google-explicit-constructor)
 
   // Raises the failure as an EOSError; nothing when it succeeded.
   void value() const {

@@ -35,12 +35,12 @@ std::u16string FolderOf(std::u16string_view path) {
 }
 
 bool IsFolder(std::u16string_view path) {
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
   return attributes && (*attributes & platform::attribute::kDirectory) != 0;
 }
 
 bool IsFile(std::u16string_view path) {
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
   return attributes && (*attributes & platform::attribute::kDirectory) == 0;
 }
 
@@ -48,7 +48,7 @@ bool IsFile(std::u16string_view path) {
 // file, which the system removes as it is closed, so that it is the same test as the
 // write's and leaves nothing behind, not even when the run is ended in between.
 bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
-  return IsFolder(folder) && System().CanCreateFileBeside(path);
+  return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
 }
 
 // Whether a file may hold a login of the program: it does when it holds its line, and
@@ -58,7 +58,7 @@ bool MayHoldProgramLine(std::u16string_view path) {
     const std::string content = System().ReadFileContentWaiting(path);
     return ContentWithoutProgramLine(content) != content;
   } catch (const Error&) {
-    return System().FileSize(path) != std::optional<std::int64_t>(0);
+    return System().FileSize(path).value_or(-1) != 0;
   }
 }
 
@@ -67,7 +67,10 @@ bool MayHoldProgramLine(std::u16string_view path) {
 // stays holds a login of the program.
 bool RemoveLeftovers(std::u16string_view path) {
   bool clean = true;
-  for (const std::u16string& leftover : System().ReplacementLeftovers(path)) {
+  // A folder that cannot be searched shows none.
+  const std::vector<std::u16string> leftovers =
+      System().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
+  for (const std::u16string& leftover : leftovers) {
     if (!System().RemoveFileWaiting(leftover) && MayHoldProgramLine(leftover)) clean = false;
   }
   return clean;
@@ -105,7 +108,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
   // Through a link, the file that goes is the one the client reads: the link's target.
   // That file is emptied rather than deleted, so that the link keeps naming a file and
   // the next set goes where the link points again.
-  const std::u16string file = System().LinkedFilePath(path);
+  const std::u16string file = System().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
   bool removed = RemoveLeftovers(path);
   if (linked) removed = RemoveLeftovers(file) && removed;
@@ -117,7 +120,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
         System().RemoveFileWaiting(file);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
-        if (IsFile(file) && System().FileSize(file) != std::optional<std::int64_t>(0)) removed = false;
+        if (IsFile(file) && System().FileSize(file).value_or(-1) != 0) removed = false;
       } else if (rest != content) {
         try {
           System().ReplaceFileContent(file, rest);
@@ -133,7 +136,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
       }
     } catch (const Error&) {
       // Unread, the file may hold the program's line; unless it is empty.
-      if (System().FileSize(file) != std::optional<std::int64_t>(0)) removed = false;
+      if (System().FileSize(file).value_or(-1) != 0) removed = false;
     }
   }
   return removed ? RemovalOutcome::Removed : RemovalOutcome::NotRemoved;
@@ -145,7 +148,7 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   if (path.empty()) return {Kind::NoFolder};
 
   // Refused before anything is made: the client reads no password from these.
-  const std::optional<std::uint32_t> attributes = System().FileAttributes(path);
+  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
   if (System().NamesDevice(path)) return {Kind::IsDevice, std::u16string(path)};
   if (attributes && (*attributes & platform::attribute::kDirectory) != 0) {
     return {Kind::IsFolder, std::u16string(path)};
@@ -165,14 +168,14 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   // A link is followed, as the client follows it to read the file: its target is
   // replaced and the link stays (replaced itself, it would leave the target, and the
   // password in it, behind).
-  const std::u16string file = System().LinkedFilePath(path);
+  const std::u16string file = System().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
   const std::u16string written_folder = linked ? FolderOf(file) : folder;
   if (!IsWritableFolder(written_folder, file))
     return {Kind::NotWritable, written_folder, GetCurrentUserName()};
 
   // Set read-only on purpose by someone: not replaced behind their back.
-  const std::optional<std::uint32_t> file_attributes = linked ? System().FileAttributes(file) : attributes;
+  const platform::Result<std::uint32_t> file_attributes = linked ? System().FileAttributes(file) : attributes;
   if (file_attributes && (*file_attributes & platform::attribute::kReadOnly) != 0) {
     return {Kind::ReadOnly, std::u16string(path)};
   }

@@ -88,25 +88,29 @@ class FakePlatform : public platform::Platform {
   std::u16string Translate(std::u16string_view identifier) override;
 
   // The file system is not simulated: file behaviour is tested on the real system.
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view) override { NotSimulated(); }
-  bool RemoveFile(std::u16string_view) override { NotSimulated(); }
+  platform::Result<std::uint32_t> FileAttributes(std::u16string_view) override { NotSimulated(); }
+  platform::Status RemoveFile(std::u16string_view) override { NotSimulated(); }
   // Devices are the real system's.
   bool NamesDevice(std::u16string_view) override { return false; }
-  bool RemoveEmptyFolder(std::u16string_view) override { NotSimulated(); }
-  bool MakeFolder(std::u16string_view) override { NotSimulated(); }
-  std::optional<std::int64_t> FileSize(std::u16string_view) override { NotSimulated(); }
-  bool CanOpen(std::u16string_view, std::uint32_t, std::uint32_t) override { NotSimulated(); }
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view, std::u16string_view) override {
+  platform::Status RemoveEmptyFolder(std::u16string_view) override { NotSimulated(); }
+  platform::Status MakeFolder(std::u16string_view) override { NotSimulated(); }
+  platform::Result<std::int64_t> FileSize(std::u16string_view) override { NotSimulated(); }
+  platform::Status CanOpen(std::u16string_view, std::uint32_t, std::uint32_t) override { NotSimulated(); }
+  platform::Result<std::u16string> CreateTemporaryFile(std::u16string_view, std::u16string_view) override {
     NotSimulated();
   }
-  int CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
+  platform::Result<int> CountDirectoryEntries(std::u16string_view, int) override { NotSimulated(); }
   void ReplaceFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
-  bool CanCreateFileBeside(std::u16string_view) override { NotSimulated(); }
+  platform::Status CanCreateFileBeside(std::u16string_view) override { NotSimulated(); }
   void ShortenFileContent(std::u16string_view, std::string_view) override { NotSimulated(); }
   // No other process holds a file of a simulated disk, and none was ended part way.
-  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view) override { return {}; }
-  bool RemoveFileWaiting(std::u16string_view path) override {
-    return RemoveFile(path) || !FileAttributes(path).has_value();
+  platform::Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view) override {
+    return std::vector<std::u16string>{};
+  }
+  platform::Status RemoveFileWaiting(std::u16string_view path) override {
+    platform::Status removed = RemoveFile(path);
+    if (removed || !FileAttributes(path)) return {};
+    return removed;
   }
   std::string ReadFileContentWaiting(std::u16string_view path) override { return ReadFileContent(path); }
 
@@ -118,14 +122,16 @@ class FakePlatform : public platform::Platform {
   // Italian separators, like the rest of this locale.
   std::u16string ThousandSeparator() override { return u"."; }
   std::u16string DecimalSeparator() override { return u","; }
-  bool CopyWholeFile(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
-  bool MoveFileEntry(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
-  bool RenameEntry(std::u16string_view, std::u16string_view) override { NotSimulated(); }
-  std::optional<platform::LocalTime> LastWriteTime(std::u16string_view) override { NotSimulated(); }
-  bool SetLastWriteTime(std::u16string_view, const platform::LocalTime&) override { NotSimulated(); }
+  platform::Status CopyWholeFile(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
+  platform::Status MoveFileEntry(std::u16string_view, std::u16string_view, bool) override { NotSimulated(); }
+  platform::Status RenameEntry(std::u16string_view, std::u16string_view) override { NotSimulated(); }
+  platform::Result<platform::LocalTime> LastWriteTime(std::u16string_view) override { NotSimulated(); }
+  platform::Status SetLastWriteTime(std::u16string_view, const platform::LocalTime&) override {
+    NotSimulated();
+  }
   // A zone without daylight saving at UTC.
   platform::Result<TimeZoneState> TimeZone() override { return TimeZoneState{}; }
-  std::optional<std::string> VersionResource(std::u16string_view) override { NotSimulated(); }
+  platform::Result<std::string> VersionResource(std::u16string_view) override { NotSimulated(); }
   // Starts nothing: a test that wants to see the verbs records them in a subclass.
   platform::Status ShellExecuteVerb(std::u16string_view, std::u16string_view) override { return {}; }
   // Data protection: a blob names the machine, the user and the entropy it was sealed

@@ -18,12 +18,50 @@ std::u16string_view FolderPart(std::u16string_view path) {
   return path.substr(0, root ? delimiter + 1 : delimiter);
 }
 
+// The system's codes and texts for what this disk refuses.
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kNotSameDevice = 17;
+constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kFileExists = 80;
+constexpr std::uint32_t kDirectoryNotEmpty = 145;
+constexpr std::uint32_t kAlreadyExists = 183;
+constexpr std::uint32_t kNoVersionResource = 1813;
+
+platform::SystemError Refused(std::uint32_t code) {
+  switch (code) {
+    case kFileNotFound:
+      return {code, u"The system cannot find the file specified."};
+    case kPathNotFound:
+      return {code, u"The system cannot find the path specified."};
+    case kAccessDenied:
+      return {code, u"Access is denied."};
+    case kNotSameDevice:
+      return {code, u"The system cannot move the file to a different disk drive."};
+    case kSharingViolation:
+      return {code, u"The process cannot access the file because it is being used by another process."};
+    case kFileExists:
+      return {code, u"The file exists."};
+    case kDirectoryNotEmpty:
+      return {code, u"The directory is not empty."};
+    case kAlreadyExists:
+      return {code, u"Cannot create a file when that file already exists."};
+    default:
+      return {code, u"The specified resource type cannot be found in the image file."};
+  }
+}
+
 platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view reason) {
   return platform::EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
                                std::u16string(reason));
 }
 
 }  // namespace
+
+platform::Result<std::string> MemoryDisk::VersionResource(std::u16string_view) {
+  return Refused(kNoVersionResource);
+}
 
 std::u16string_view WithoutTrailingDelimiter(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') {
@@ -61,46 +99,48 @@ platform::Result<std::u16string> MemoryDisk::ExpandEnvironment(std::u16string_vi
   return FakePlatform::ExpandEnvironment(text);
 }
 
-std::optional<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view path) {
+platform::Result<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view path) {
   ++queries;
   // Not kept along a deep path: thousands of its levels are asked for.
   if (deep_path.empty()) attribute_queries.emplace_back(path);
   if (IsFolder(path)) return platform::attribute::kDirectory;
   if (IsFile(path))
     return read_only.contains(path) ? platform::attribute::kReadOnly : platform::attribute::kNormal;
-  return std::nullopt;
+  return Refused(kFileNotFound);
 }
 
-bool MemoryDisk::RemoveFile(std::u16string_view path) {
+platform::Status MemoryDisk::RemoveFile(std::u16string_view path) {
   ++queries;
-  if (undeletable.contains(path) || busy.contains(path) || read_only.contains(path)) return false;
+  if (busy.contains(path)) return Refused(kSharingViolation);
+  if (undeletable.contains(path) || read_only.contains(path)) return Refused(kAccessDenied);
   const bool had_content = files.erase(std::u16string(path)) != 0;
   const bool had_failing = failing_reads.erase(std::u16string(path)) != 0;
-  return had_content || had_failing;
+  if (!had_content && !had_failing) return Refused(kFileNotFound);
+  return {};
 }
 
-bool MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
+platform::Status MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
   ++queries;
-  if (!folders.contains(path)) return false;
+  if (!folders.contains(path)) return Refused(kFileNotFound);
   const std::u16string inside = std::u16string(WithoutTrailingDelimiter(path)) + u"\\";
   const auto holds = [&](std::u16string_view name) {
     return name.size() > inside.size() && !PathOrder{}(name.substr(0, inside.size()), inside) &&
            !PathOrder{}(inside, name.substr(0, inside.size()));
   };
   for (const auto& [name, bytes] : files) {
-    if (holds(name)) return false;
+    if (holds(name)) return Refused(kDirectoryNotEmpty);
   }
   for (const std::u16string& name : folders) {
-    if (holds(name)) return false;
+    if (holds(name)) return Refused(kDirectoryNotEmpty);
   }
   folders.erase(std::u16string(path));
-  return true;
+  return {};
 }
 
-bool MemoryDisk::MakeFolder(std::u16string_view path) {
+platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
   ++queries;
   const std::u16string_view level = WithoutTrailingDelimiter(path);
-  if (unmakeable.contains(level)) return false;
+  if (unmakeable.contains(level)) return Refused(kAccessDenied);
   if (!deep_path.empty() && level.size() > deep_reach && level.size() <= deep_path.size()) {
     // In order, a level's parent is the last level made: only its own name is compared.
     const std::u16string_view deep(deep_path);
@@ -111,37 +151,41 @@ bool MemoryDisk::MakeFolder(std::u16string_view path) {
     if (boundary && (next || deep.starts_with(level))) {
       deep_made_out_of_order = deep_made_out_of_order || !next;
       deep_reach = level.size();
-      return true;
+      return {};
     }
   }
   if (IsFolder(level) || IsFile(level)) {
     // A level that is there already is never made again.
     if (!deep_path.empty()) deep_made_out_of_order = true;
-    return false;
+    return Refused(kAlreadyExists);
   }
   made_folders.emplace_back(level);
   folders.emplace(level);
-  return true;
+  return {};
 }
 
-std::optional<std::int64_t> MemoryDisk::FileSize(std::u16string_view path) {
+platform::Result<std::int64_t> MemoryDisk::FileSize(std::u16string_view path) {
   ++queries;
-  if (size_unknown.contains(path)) return std::nullopt;
+  if (size_unknown.contains(path)) return Refused(kAccessDenied);
   const auto found = files.find(path);
-  if (found == files.end()) return std::nullopt;
+  if (found == files.end()) return Refused(kFileNotFound);
   return static_cast<std::int64_t>(found->second.size());
 }
 
-bool MemoryDisk::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t) {
+platform::Status MemoryDisk::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t) {
   ++queries;
-  if (!IsFile(path) || busy.contains(path)) return false;
-  return (access_rights & platform::access::kWrite) == 0 || !read_only.contains(path);
+  if (!IsFile(path)) return Refused(kFileNotFound);
+  if (busy.contains(path)) return Refused(kSharingViolation);
+  if ((access_rights & platform::access::kWrite) != 0 && read_only.contains(path))
+    return Refused(kAccessDenied);
+  return {};
 }
 
-std::optional<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_view folder,
-                                                              std::u16string_view prefix) {
+platform::Result<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_view folder,
+                                                                 std::u16string_view prefix) {
   ++queries;
-  if (!IsFolder(folder) || not_writable.contains(folder)) return std::nullopt;
+  if (!IsFolder(folder)) return Refused(kPathNotFound);
+  if (not_writable.contains(folder)) return Refused(kAccessDenied);
   const std::string number = std::to_string(++temporary_files_);
   std::u16string name = std::u16string(WithoutTrailingDelimiter(folder));
   if (name.back() != u'\\') name += u'\\';
@@ -150,10 +194,10 @@ std::optional<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_vie
   return name;
 }
 
-int MemoryDisk::CountDirectoryEntries(std::u16string_view pattern, int limit) {
+platform::Result<int> MemoryDisk::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   ++queries;
   const std::u16string_view folder = FolderPart(pattern);
-  if (!IsFolder(folder)) return 0;
+  if (!IsFolder(folder)) return Refused(kPathNotFound);
   // A search of a folder also finds "." and "..".
   int entries = 2;
   const std::u16string inside =
@@ -175,10 +219,12 @@ void MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view b
   files[std::u16string(path)] = bytes;
 }
 
-bool MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
+platform::Status MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
   ++queries;
   const std::u16string_view folder = FolderPart(path);
-  return IsFolder(folder) && !not_writable.contains(folder);
+  if (!IsFolder(folder)) return Refused(kPathNotFound);
+  if (not_writable.contains(folder)) return Refused(kAccessDenied);
+  return {};
 }
 
 void MemoryDisk::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
@@ -190,7 +236,7 @@ void MemoryDisk::ShortenFileContent(std::u16string_view path, std::string_view b
   found->second = bytes;
 }
 
-std::vector<std::u16string> MemoryDisk::ReplacementLeftovers(std::u16string_view path) {
+platform::Result<std::vector<std::u16string>> MemoryDisk::ReplacementLeftovers(std::u16string_view path) {
   ++queries;
   const std::u16string stem = std::u16string(path) + u".";
   std::vector<std::u16string> found;
@@ -216,44 +262,53 @@ std::string MemoryDisk::ReadFileContent(std::u16string_view path) {
   return found->second;
 }
 
-bool MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+platform::Status MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16string_view target,
+                                           bool replace) {
   ++queries;
   const auto found = files.find(source);
-  if (found == files.end() || IsFolder(target) || !IsFolder(FolderPart(target))) return false;
-  if (IsFile(target) && (!replace || read_only.contains(target))) return false;
+  if (found == files.end()) return Refused(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return Refused(kPathNotFound);
+  if (IsFolder(target)) return Refused(kAccessDenied);
+  if (IsFile(target) && !replace) return Refused(kFileExists);
+  if (IsFile(target) && read_only.contains(target)) return Refused(kAccessDenied);
   const std::string bytes = found->second;
   files[std::u16string(target)] = bytes;
-  return true;
+  return {};
 }
 
-bool MemoryDisk::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+platform::Status MemoryDisk::MoveFileEntry(std::u16string_view source, std::u16string_view target,
+                                           bool replace) {
   ++queries;
-  if (move_fails || busy.contains(source)) return false;
+  if (move_fails) return Refused(kNotSameDevice);
+  if (busy.contains(source)) return Refused(kSharingViolation);
   const auto found = files.find(source);
-  if (found == files.end() || IsFolder(target) || !IsFolder(FolderPart(target))) return false;
-  if (IsFile(target) && !replace) return false;
+  if (found == files.end()) return Refused(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return Refused(kPathNotFound);
+  if (IsFolder(target)) return Refused(kAccessDenied);
+  if (IsFile(target) && !replace) return Refused(kAlreadyExists);
   std::string bytes = std::move(found->second);
   files.erase(found);
   files[std::u16string(target)] = std::move(bytes);
-  return true;
+  return {};
 }
 
-bool MemoryDisk::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+platform::Status MemoryDisk::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
   return MoveFileEntry(old_name, new_name, false);
 }
 
-std::optional<platform::LocalTime> MemoryDisk::LastWriteTime(std::u16string_view path) {
+platform::Result<platform::LocalTime> MemoryDisk::LastWriteTime(std::u16string_view path) {
   ++queries;
-  if (!IsFile(path)) return std::nullopt;
+  if (!IsFile(path)) return Refused(kFileNotFound);
   const auto found = write_times.find(path);
   return found == write_times.end() ? now : found->second;
 }
 
-bool MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) {
+platform::Status MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) {
   ++queries;
-  if (!IsFile(path) || read_only.contains(path)) return false;
+  if (!IsFile(path)) return Refused(kFileNotFound);
+  if (read_only.contains(path)) return Refused(kAccessDenied);
   write_times[std::u16string(path)] = utc;
-  return true;
+  return {};
 }
 
 platform::Status MemoryDisk::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {

@@ -85,28 +85,33 @@ class MemoryDisk : public FakePlatform {
 
   // --- The platform's members ------------------------------------------------------
   platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
-  bool RemoveFile(std::u16string_view path) override;
-  bool RemoveEmptyFolder(std::u16string_view path) override;
-  bool MakeFolder(std::u16string_view path) override;
-  std::optional<std::int64_t> FileSize(std::u16string_view path) override;
-  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override;
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                    std::u16string_view prefix) override;
-  int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
+  // Failures carry the code and text the system gives for the same refusal: 2 for a
+  // missing file, 3 for a missing folder, 5 for a refused one, 32 for a busy one...
+  platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override;
+  platform::Status RemoveFile(std::u16string_view path) override;
+  platform::Status RemoveEmptyFolder(std::u16string_view path) override;
+  platform::Status MakeFolder(std::u16string_view path) override;
+  platform::Result<std::int64_t> FileSize(std::u16string_view path) override;
+  platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
+                           std::uint32_t share_mode) override;
+  platform::Result<std::u16string> CreateTemporaryFile(std::u16string_view folder,
+                                                       std::u16string_view prefix) override;
+  platform::Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
-  bool CanCreateFileBeside(std::u16string_view path) override;
+  platform::Status CanCreateFileBeside(std::u16string_view path) override;
   void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
   // The files named "<path>.<anything>.tmp".
-  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
+  platform::Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) override;
   std::string ReadFileContent(std::u16string_view path) override;
-  bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
-  bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
-  bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
-  std::optional<platform::LocalTime> LastWriteTime(std::u16string_view path) override;
-  bool SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) override;
+  platform::Status CopyWholeFile(std::u16string_view source, std::u16string_view target,
+                                 bool replace) override;
+  platform::Status MoveFileEntry(std::u16string_view source, std::u16string_view target,
+                                 bool replace) override;
+  platform::Status RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
+  platform::Result<platform::LocalTime> LastWriteTime(std::u16string_view path) override;
+  platform::Status SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) override;
   // No file of this disk carries a version resource.
-  std::optional<std::string> VersionResource(std::u16string_view) override { return std::nullopt; }
+  platform::Result<std::string> VersionResource(std::u16string_view path) override;
   // Starts nothing, records the verb.
   platform::Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 

@@ -48,11 +48,12 @@ class RecordingPlatform : public platform::Win32Platform {
   int reads = 0;
 
   void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override {
+  platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     ++disk_queries;
     return Win32Platform::FileAttributes(path);
   }
-  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override {
+  platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
+                           std::uint32_t share_mode) override {
     ++disk_queries;
     return Win32Platform::CanOpen(path, access_rights, share_mode);
   }

@@ -107,6 +107,43 @@ TEST_F(OperationsOnDisk, FailedCopiesLeaveNothingBehind) {
   EXPECT_EQ(Entries(), before);
 }
 
+// A copy that fails answers with the reason of the step that failed, not with what the
+// removal of its part met afterwards.
+TEST_F(OperationsOnDisk, FailedCopyCarriesTheCodeOfTheStepThatFailed) {
+  MakeFile(L"a.txt", "a");
+  MakeFile(L"old.txt", "old");
+  MakeFolder(L"folder");
+  const HANDLE held = Hold(L"a.txt", GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const platform::Status from_held = platform::Current().CopyWholeFile(At(L"a.txt"), At(L"b.txt"), true);
+  CloseHandle(held);
+  const struct {
+    const char* copy;
+    platform::Status done;
+    DWORD code;
+  } cases[] = {
+      {"source held without sharing", from_held, ERROR_SHARING_VIOLATION},
+      {"missing source", platform::Current().CopyWholeFile(At(L"missing.txt"), At(L"b.txt"), true),
+       ERROR_FILE_NOT_FOUND},
+      {"missing target folder", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"nofolder\\b.txt"), true),
+       ERROR_PATH_NOT_FOUND},
+      {"existing target kept", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"old.txt"), false),
+       ERROR_FILE_EXISTS},
+      {"onto itself", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"a.txt"), true),
+       ERROR_SHARING_VIOLATION},
+      {"a folder as source", platform::Current().CopyWholeFile(At(L"folder"), At(L"b.txt"), true),
+       ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy);
+    ASSERT_FALSE(c.done);
+    EXPECT_EQ(c.done.Failure().code, c.code);
+    EXPECT_EQ(c.done.Failure().description, testing::SystemText(c.code));
+  }
+  EXPECT_EQ(Entries(), (std::set<std::wstring>{L"a.txt", L"folder", L"old.txt"}));
+  EXPECT_EQ(Content(L"old.txt"), "old");
+}
+
 TEST_F(OperationsOnDisk, TargetNameNeverShowsAPartOfTheCopy) {
   constexpr std::size_t kSize = 48u << 20;
   MakeFile(L"big.bin", std::string(kSize, 'b'));

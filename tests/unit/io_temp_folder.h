@@ -17,6 +17,18 @@ namespace quorvel::testing {
 
 inline std::u16string Text(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
 
+// The system's own text for an error code, as a refusal carries it: without the line
+// break the system ends it with.
+inline std::u16string SystemText(DWORD code) {
+  wchar_t text[512] = {};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                text, 512, nullptr);
+  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) {
+    --length;
+  }
+  return std::u16string(text, text + length);
+}
+
 class TempFolderTest : public ::testing::Test {
  protected:
   TempFolderTest() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -252,7 +253,8 @@ TEST_F(Replacement, LeftoversAreKnownByTheNamesTheReplacementGivesAndNoOthers) {
   for (const std::wstring& name : others) MakeFile(name);
   MakeFolder(L"pgpass.conf.2B.tmp");
   std::set<std::u16string> found;
-  for (const std::u16string& name : System().ReplacementLeftovers(At(L"pgpass.conf"))) found.insert(name);
+  const std::vector<std::u16string> leftovers = System().ReplacementLeftovers(At(L"pgpass.conf")).value();
+  for (const std::u16string& name : leftovers) found.insert(name);
   std::set<std::u16string> expected;
   for (const std::wstring& name : ours) expected.insert(At(name));
   EXPECT_EQ(found, expected);
@@ -270,7 +272,7 @@ TEST_F(Replacement, TheLongestNameIsReplacedAndItsLeftoversKnown) {
   const std::wstring cut = std::wstring(255 - 7, L'n') + L".1A.tmp";
   MakeFile(cut);
   MakeFile(std::wstring(255 - 8, L'n') + L".1A.tmp");  // cut shorter than it needs: another name
-  EXPECT_EQ(System().ReplacementLeftovers(At(name)), std::vector<std::u16string>{At(cut)});
+  EXPECT_EQ(System().ReplacementLeftovers(At(name)).value(), std::vector<std::u16string>{At(cut)});
   EXPECT_TRUE(System().CanCreateFileBeside(At(name)));
 }
 
@@ -304,6 +306,83 @@ TEST_F(Replacement, ReadingAndDeletingWaitForAHolderThatLetsGo) {
   EXPECT_THROW(System().ReadFileContentWaiting(At(L"missing.conf")), platform::EInOutError);
   EXPECT_LT(GetTickCount64() - start, 3500u) << "the wait has an end";
   long_holder.join();
+}
+
+// What the system answered travels with a refusal: its code, read before anything
+// else could change it, and its own text for that code.
+TEST_F(Replacement, RefusalsCarryTheSystemsCodeAndText) {
+  MakeFile(L"plain.txt");
+  MakeFolder(L"full");
+  MakeFile(L"full\\inside.txt");
+  MakeFile(L"held.txt");
+  const std::u16string missing = At(L"missing.txt");
+  const std::u16string nowhere = At(L"nofolder\\file.txt");
+  const auto status = [](const platform::Status& done) -> std::optional<platform::SystemError> {
+    if (done) return std::nullopt;
+    return done.Failure();
+  };
+  const auto failure = [](const auto& result) -> std::optional<platform::SystemError> {
+    if (result) return std::nullopt;
+    return result.Failure();
+  };
+  const HANDLE held = Hold(L"held.txt", GENERIC_READ, 0);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const struct {
+    const char* call;
+    std::optional<platform::SystemError> refusal;
+    DWORD code;
+  } cases[] = {
+      {"FileAttributes", failure(System().FileAttributes(missing)), ERROR_FILE_NOT_FOUND},
+      {"FileSize", failure(System().FileSize(missing)), ERROR_FILE_NOT_FOUND},
+      {"CanOpen", status(System().CanOpen(missing, platform::access::kRead, platform::share::kRead)),
+       ERROR_FILE_NOT_FOUND},
+      {"CanOpen held",
+       status(System().CanOpen(At(L"held.txt"), platform::access::kRead, platform::share::kRead)),
+       ERROR_SHARING_VIOLATION},
+      {"RemoveFile", status(System().RemoveFile(missing)), ERROR_FILE_NOT_FOUND},
+      {"RemoveEmptyFolder", status(System().RemoveEmptyFolder(At(L"full"))), ERROR_DIR_NOT_EMPTY},
+      {"MakeFolder", status(System().MakeFolder(At(L"full"))), ERROR_ALREADY_EXISTS},
+      {"MakeFolder deep", status(System().MakeFolder(nowhere)), ERROR_PATH_NOT_FOUND},
+      {"CreateTemporaryFile", failure(System().CreateTemporaryFile(At(L"nofolder"), u"tst")),
+       ERROR_PATH_NOT_FOUND},
+      {"CountDirectoryEntries", failure(System().CountDirectoryEntries(At(L"full\\*.none"), 3)),
+       ERROR_FILE_NOT_FOUND},
+      {"CanCreateFileBeside", status(System().CanCreateFileBeside(nowhere)), ERROR_PATH_NOT_FOUND},
+      {"LinkedFilePath", failure(System().LinkedFilePath(missing)), ERROR_FILE_NOT_FOUND},
+      {"MoveFileEntry", status(System().MoveFileEntry(missing, At(L"moved.txt"), false)),
+       ERROR_FILE_NOT_FOUND},
+      {"RenameEntry", status(System().RenameEntry(missing, At(L"renamed.txt"))), ERROR_FILE_NOT_FOUND},
+      {"LastWriteTime", failure(System().LastWriteTime(missing)), ERROR_FILE_NOT_FOUND},
+      {"SetLastWriteTime", status(System().SetLastWriteTime(missing, {2020, 1, 1, 3, 12, 0, 0, 0})),
+       ERROR_FILE_NOT_FOUND},
+  };
+  CloseHandle(held);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(c.refusal.has_value());
+    EXPECT_EQ(c.refusal->code, c.code);
+    EXPECT_EQ(c.refusal->description, testing::SystemText(c.code));
+  }
+  // A missing file is gone already: not a failure of the waiting removal.
+  EXPECT_TRUE(System().RemoveFileWaiting(missing));
+  // A file without a version resource says so with a code of its own.
+  const platform::Result<std::string> resource = System().VersionResource(At(L"plain.txt"));
+  ASSERT_FALSE(resource);
+  EXPECT_NE(resource.Failure().code, 0u);
+  EXPECT_EQ(resource.Failure().description, testing::SystemText(resource.Failure().code));
+  // The members that raise carry the code as well.
+  try {
+    System().ReadFileContent(missing);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const platform::EInOutError& error) {
+    EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+  }
+  try {
+    System().ReplaceFileContent(nowhere, "x");
+    ADD_FAILURE() << "a file was made in a missing folder";
+  } catch (const platform::EInOutError& error) {
+    EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ constexpr std::size_t kLongestPartNumber = 8;
 constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+SystemError Failed(DWORD error) { return {error, SystemErrorText(error)}; }
+
 std::optional<std::int64_t> SizeOf(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -129,16 +131,15 @@ struct PartNames {
   static std::u16string Text(const std::wstring& wide) { return FromWide(wide.data(), wide.size()); }
 };
 
-// Deletes a part of ours, read-only or not, keeping the last error of what failed.
+// Deletes a part of ours, read-only or not. The failure being reported was taken
+// before: what this clean-up meets is not it.
 void Discard(const std::wstring& part) {
-  const DWORD error = GetLastError();
   SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(part.c_str());
-  SetLastError(error);
 }
 
-// Copies `from` to a new part of the target; its name, or empty with the last error set.
-std::wstring CopyToNewPart(const std::wstring& from, const PartNames& names) {
+// Copies `from` to a new part of the target; its name, or the copy's failure.
+Result<std::wstring> CopyToNewPart(const std::wstring& from, const PartNames& names) {
   const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 16);
   for (unsigned attempt = 0; attempt < 64; ++attempt) {
     std::wstring part = names.Part((start + attempt * 0x9E37u) & 0xFFFFFu);
@@ -148,25 +149,26 @@ std::wstring CopyToNewPart(const std::wstring& from, const PartNames& names) {
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       // The system removes what it wrote of a failed copy; this makes sure of it.
       Discard(part);
-      return {};
+      return Failed(error);
     }
   }
-  SetLastError(ERROR_FILE_EXISTS);
-  return {};
+  return Failed(ERROR_FILE_EXISTS);
 }
 
-// Gives `part` the target's name. A target that another process holds open, sharing
-// deletion, cannot be replaced by a rename; it can be renamed aside, which it is
-// (as a part of the target, removed now or by the next copy once it is closed).
-bool PutInPlace(const std::wstring& part, const std::wstring& target, const PartNames& names, bool replace,
-                DWORD target_attributes) {
-  if (MoveFileExW(part.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return true;
+// Gives `part` the target's name; ERROR_SUCCESS, or the reason of the step that
+// failed. A target that another process holds open, sharing deletion, cannot be
+// replaced by a rename; it can be renamed aside, which it is (as a part of the
+// target, removed now or by the next copy once it is closed).
+DWORD PutInPlace(const std::wstring& part, const std::wstring& target, const PartNames& names, bool replace,
+                 DWORD target_attributes) {
+  if (MoveFileExW(part.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+    return ERROR_SUCCESS;
   const DWORD error = GetLastError();
   // A read-only target is refused as the system's copy refuses it.
   if (!replace || target_attributes == INVALID_FILE_ATTRIBUTES ||
       (target_attributes & FILE_ATTRIBUTE_READONLY) != 0 ||
       (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
-    return false;
+    return error;
   }
   const DWORD start = GetTickCount() ^ 0x5A5Au;
   for (unsigned attempt = 0; attempt < 64; ++attempt) {
@@ -174,58 +176,51 @@ bool PutInPlace(const std::wstring& part, const std::wstring& target, const Part
     if (!MoveFileExW(target.c_str(), aside.c_str(), 0)) {
       const DWORD aside_error = GetLastError();
       if (aside_error == ERROR_FILE_EXISTS || aside_error == ERROR_ALREADY_EXISTS) continue;
-      SetLastError(error);
-      return false;
+      // The target could be neither replaced nor moved aside: the replacement's refusal
+      // is the one that says why.
+      return error;
     }
     if (!MoveFileExW(part.c_str(), target.c_str(), 0)) {
       const DWORD put_error = GetLastError();
       MoveFileExW(aside.c_str(), target.c_str(), 0);
-      SetLastError(put_error);
-      return false;
+      return put_error;
     }
     // With deletion shared, the old file goes once its last holder closes it.
     SetFileAttributesW(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(aside.c_str());
-    return true;
+    return ERROR_SUCCESS;
   }
-  SetLastError(error);
-  return false;
+  return error;
 }
 
 }  // namespace
 
-bool Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+Status Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
   const std::wstring from = FileSystemPath(source);
   std::wstring to = FileSystemPath(target);
   if (from.empty() || to.empty()) {
-    SetLastError(source.empty() || target.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILENAME_EXCED_RANGE);
-    return false;
+    return Failed(source.empty() || target.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILENAME_EXCED_RANGE);
   }
   const DWORD source_attributes = GetFileAttributesW(from.c_str());
-  if (source_attributes == INVALID_FILE_ATTRIBUTES || (source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return false;
-  }
+  if (source_attributes == INVALID_FILE_ATTRIBUTES) return Failed(GetLastError());
+  // A folder is refused as the system's copy refuses it.
+  if ((source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Failed(ERROR_ACCESS_DENIED);
   // A device (NUL, a printer port) takes the copy as it comes: there is no file to
   // replace, and a part beside it would be a file named after the device.
   if (to.starts_with(L"\\\\.\\") || !DeviceName(to).empty()) {
-    return CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return Failed(GetLastError());
+    return {};
   }
   DWORD target_attributes = GetFileAttributesW(to.c_str());
   if (target_attributes != INVALID_FILE_ATTRIBUTES) {
-    if (!replace) {
-      SetLastError(ERROR_FILE_EXISTS);
-      return false;
-    }
+    if (!replace) return Failed(ERROR_FILE_EXISTS);
     if ((target_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       std::wstring final_path = FinalPath(to);
       if (!final_path.empty()) to = std::move(final_path);
     }
   }
   // Replacing a file by a copy of itself would first empty it.
-  if (SameFile(from, to)) {
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return false;
-  }
+  if (SameFile(from, to)) return Failed(ERROR_SHARING_VIOLATION);
   // The system's copy writes straight into its target and may leave a part of the
   // file there when it fails. So the copy goes beside the target under a name of
   // its own, and is renamed onto the target only when it is whole; without `replace`
@@ -233,26 +228,26 @@ bool Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_vie
   const PartNames names(to);
   names.RemoveLeftovers();
   const std::optional<std::int64_t> size_before = SizeOf(from);
-  const std::wstring part = CopyToNewPart(from, names);
-  if (part.empty()) return false;
+  const Result<std::wstring> copied_part = CopyToNewPart(from, names);
+  if (!copied_part) return copied_part.Failure();
+  const std::wstring& part = *copied_part;
   // A copy shorter than its source was when the copy began (or is now, should it have
   // shrunk) counts as failed even where the system reports success for a read that
   // broke off; a source that grew meanwhile is copied as far as it was read.
   const std::optional<std::int64_t> size_after = SizeOf(from);
   const std::optional<std::int64_t> copied = SizeOf(part);
   if (!size_before || !size_after || !copied || *copied < std::min(*size_before, *size_after)) {
-    SetLastError(ERROR_READ_FAULT);
     Discard(part);
-    return false;
+    return Failed(ERROR_READ_FAULT);
   }
   // The attributes the system's copy carries over; read-only does not stop a rename.
   const DWORD carried = source_attributes & kCarriedAttributes;
   SetFileAttributesW(part.c_str(), carried != 0 ? carried : FILE_ATTRIBUTE_NORMAL);
-  if (!PutInPlace(part, to, names, replace, target_attributes)) {
+  if (const DWORD error = PutInPlace(part, to, names, replace, target_attributes); error != ERROR_SUCCESS) {
     Discard(part);
-    return false;
+    return Failed(error);
   }
-  return true;
+  return {};
 }
 
 }  // namespace quorvel::platform

@@ -12,14 +12,30 @@
 
 namespace quorvel::platform {
 
-std::optional<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
+namespace {
+
+SystemError Failed(DWORD error) { return {error, SystemErrorText(error)}; }
+
+// The failure of the call that has just failed. Called first thing after it, before
+// any other call (a handle closed, a name freed) can change the thread's last error.
+SystemError LastFailure() { return Failed(GetLastError()); }
+
+// The outcome of a call that answers nonzero on success.
+Status Done(BOOL succeeded) {
+  if (!succeeded) return LastFailure();
+  return {};
+}
+
+}  // namespace
+
+Result<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastFailure();
   return attributes;
 }
 
-bool Win32Platform::RemoveFile(std::u16string_view path) {
-  return DeleteFileW(FileSystemPath(path).c_str()) != 0;
+Status Win32Platform::RemoveFile(std::u16string_view path) {
+  return Done(DeleteFileW(FileSystemPath(path).c_str()));
 }
 
 bool Win32Platform::NamesDevice(std::u16string_view path) {
@@ -27,32 +43,35 @@ bool Win32Platform::NamesDevice(std::u16string_view path) {
   return plain.starts_with(L"\\\\.\\") || !DeviceName(plain).empty();
 }
 
-bool Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
-  return RemoveDirectoryW(FileSystemPath(path).c_str()) != 0;
+Status Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
+  return Done(RemoveDirectoryW(FileSystemPath(path).c_str()));
 }
 
-bool Win32Platform::MakeFolder(std::u16string_view path) {
-  return CreateDirectoryW(FileSystemPath(path).c_str(), nullptr) != 0;
+Status Win32Platform::MakeFolder(std::u16string_view path) {
+  return Done(CreateDirectoryW(FileSystemPath(path).c_str(), nullptr));
 }
 
-std::optional<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
+Result<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   const BOOL found = GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data);
+  const DWORD error = found ? ERROR_SUCCESS : GetLastError();
   SetErrorMode(previous);
-  if (!found) return std::nullopt;
+  if (!found) return Failed(error);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                    data.nFileSizeLow);
 }
 
-bool Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
+Status Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights,
+                              std::uint32_t share_mode) {
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), access_rights, share_mode, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return static_cast<bool>(file);
+  if (!file) return LastFailure();
+  return {};
 }
 
-std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
-                                                                 std::u16string_view prefix) {
+Result<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
+                                                          std::u16string_view prefix) {
   // The name is made here, as the system's temporary-name call makes it (the first three
   // characters of the prefix, a hexadecimal number, ".tmp"), because that call writes
   // into a buffer of MAX_PATH characters and overruns it for a longer folder.
@@ -60,6 +79,7 @@ std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_
   if (!stem.empty() && stem.back() != u'\\') stem += u'\\';
   stem += prefix.substr(0, 3);
   const DWORD start = GetTickCount();
+  DWORD error = ERROR_FILE_EXISTS;
   for (DWORD attempt = 0; attempt < 0xFFFF; ++attempt) {
     const unsigned unique = (start + attempt) % 0xFFFF + 1;  // 1 to 65535, as the system's
     char digits[8];
@@ -71,17 +91,17 @@ std::optional<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return name;
     // Only a name already taken (by a file, or by a folder) is worth another number.
-    const DWORD error = GetLastError();
+    error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) break;
     if (error == ERROR_ACCESS_DENIED && !FileAttributes(name)) break;
   }
-  return std::nullopt;
+  return Failed(error);
 }
 
-int Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
+Result<int> Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   WIN32_FIND_DATAW entry{};
   const SearchHandle search(FindFirstFileW(FileSystemPath(pattern).c_str(), &entry));
-  if (!search) return 0;
+  if (!search) return LastFailure();
   int count = 1;
   while (count < limit && FindNextFileW(search.get(), &entry)) ++count;
   return count;
@@ -311,9 +331,10 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   ReplaceStep(u"replaced");
 }
 
-bool Win32Platform::CanCreateFileBeside(std::u16string_view path) {
-  return static_cast<bool>(
-      CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr).handle);
+Status Win32Platform::CanCreateFileBeside(std::u16string_view path) {
+  const NewFile probe = CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (!probe.handle) return Failed(probe.error);
+  return {};
 }
 
 void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
@@ -340,7 +361,7 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
   }
 }
 
-std::vector<std::u16string> Win32Platform::ReplacementLeftovers(std::u16string_view path) {
+Result<std::vector<std::u16string>> Win32Platform::ReplacementLeftovers(std::u16string_view path) {
   std::vector<std::u16string> found;
   const std::size_t start = NameStart(path);
   const std::u16string folder(path.substr(0, start));
@@ -348,7 +369,12 @@ std::vector<std::u16string> Win32Platform::ReplacementLeftovers(std::u16string_v
   if (name.empty()) return found;
   WIN32_FIND_DATAW entry{};
   const SearchHandle search(FindFirstFileW(FileSystemPath(folder + u"*.tmp").c_str(), &entry));
-  if (!search) return found;
+  if (!search) {
+    // A folder with no such file at all is the common answer, not a failure.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return found;
+    return Failed(error);
+  }
   do {
     const std::u16string entry_name = FromWide(entry.cFileName, wcslen(entry.cFileName));
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryNameOf(entry_name, name)) {
@@ -358,11 +384,13 @@ std::vector<std::u16string> Win32Platform::ReplacementLeftovers(std::u16string_v
   return found;
 }
 
-bool Win32Platform::RemoveFileWaiting(std::u16string_view path) {
+Status Win32Platform::RemoveFileWaiting(std::u16string_view path) {
   const std::wstring name = FileSystemPath(path);
+  // The system's own reason, also where the wait is cut short for it.
+  DWORD reason = ERROR_SUCCESS;
   const DWORD error = Retried([&]() -> DWORD {
     if (DeleteFileW(name.c_str())) return ERROR_SUCCESS;
-    const DWORD reason = GetLastError();
+    reason = GetLastError();
     // A read-only file is refused for good; no wait changes that.
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (reason == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
@@ -371,7 +399,8 @@ bool Win32Platform::RemoveFileWaiting(std::u16string_view path) {
     }
     return reason;
   });
-  return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+  return Failed(reason);
 }
 
 // --- Reading configuration files ------------------------------------------------
@@ -436,23 +465,25 @@ std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
   return ReadToEnd(file.get());
 }
 
-std::u16string Win32Platform::LinkedFilePath(std::u16string_view path) {
+Result<std::u16string> Win32Platform::LinkedFilePath(std::u16string_view path) {
   // Opened without FILE_FLAG_OPEN_REPARSE_POINT, the handle is of the file at the end
   // of every link, as a reader that opens the path gets it.
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::u16string(path);
+  if (!file) return LastFailure();
   std::vector<wchar_t> buffer(MAX_PATH);
   DWORD length = 0;
   for (int attempt = 0; attempt < 3; ++attempt) {
     length = GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return LastFailure();
     if (length < buffer.size()) break;
     buffer.resize(length + 1);
     length = 0;
   }
-  if (length == 0 || length >= buffer.size()) return std::u16string(path);
+  // A name that kept growing between the calls.
+  if (length == 0 || length >= buffer.size()) return Failed(ERROR_INSUFFICIENT_BUFFER);
   // The answer is the literal form; the same file spelt otherwise (in another case, with
   // "/" or "..") is no link, and keeps the name it was given.
   const std::wstring final_path(buffer.data(), length);
@@ -464,49 +495,50 @@ std::u16string Win32Platform::LinkedFilePath(std::u16string_view path) {
   return FromWide(final_path.data(), final_path.size());
 }
 
-bool Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
-  return MoveFileExW(FileSystemPath(source).c_str(), FileSystemPath(target).c_str(),
-                     replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+Status Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+  return Done(MoveFileExW(FileSystemPath(source).c_str(), FileSystemPath(target).c_str(),
+                          replace ? MOVEFILE_REPLACE_EXISTING : 0));
 }
 
-bool Win32Platform::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
-  return MoveFileW(FileSystemPath(old_name).c_str(), FileSystemPath(new_name).c_str()) != 0;
+Status Win32Platform::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+  return Done(MoveFileW(FileSystemPath(old_name).c_str(), FileSystemPath(new_name).c_str()));
 }
 
-std::optional<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
+Result<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
   WIN32_FIND_DATAW entry{};
-  if (!SearchHandle(FindFirstFileW(FileSystemPath(path).c_str(), &entry))) return std::nullopt;
+  if (!SearchHandle(FindFirstFileW(FileSystemPath(path).c_str(), &entry))) return LastFailure();
   FILETIME local{};
   SYSTEMTIME fields{};
   if (!FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &fields)) {
-    return std::nullopt;
+    return LastFailure();
   }
   return FromSystemTime(fields);
 }
 
-bool Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
+Status Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
-  if (!file) return false;
+  if (!file) return LastFailure();
   const SYSTEMTIME fields = ToSystemTime(utc);
   FILETIME written{};
-  if (!SystemTimeToFileTime(&fields, &written)) return false;
-  return SetFileTime(file.get(), nullptr, nullptr, &written) != 0;
+  if (!SystemTimeToFileTime(&fields, &written)) return LastFailure();
+  return Done(SetFileTime(file.get(), nullptr, nullptr, &written));
 }
 
 // version.dll is bound on first use: a batch-file run never reads a version resource.
-std::optional<std::string> Win32Platform::VersionResource(std::u16string_view path) {
+Result<std::string> Win32Platform::VersionResource(std::u16string_view path) {
   using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
   using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
   static const auto info_size = BindOnce<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeW");
   static const auto info = BindOnce<InfoFunction>(L"version.dll", "GetFileVersionInfoW");
-  if (info_size == nullptr || info == nullptr) return std::nullopt;
+  // The reason the binding failed went with the first call; the code says which part is missing.
+  if (info_size == nullptr || info == nullptr) return Failed(ERROR_PROC_NOT_FOUND);
   const std::wstring name = Terminated(path);
   DWORD ignored = 0;
   const DWORD size = info_size(name.c_str(), &ignored);
-  if (size == 0) return std::nullopt;
+  if (size == 0) return LastFailure();
   std::string resource(size, '\0');
-  if (!info(name.c_str(), 0, size, resource.data())) return std::nullopt;
+  if (!info(name.c_str(), 0, size, resource.data())) return LastFailure();
   return resource;
 }
 

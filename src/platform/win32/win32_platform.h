@@ -67,30 +67,29 @@ class Win32Platform : public Platform {
   std::u16string Translate(std::u16string_view identifier) override;
 
   // --- Files (files.cpp, file_copy.cpp, paths.cpp) -------------------------------
-  std::optional<std::uint32_t> FileAttributes(std::u16string_view path) override;
-  bool RemoveFile(std::u16string_view path) override;
+  Result<std::uint32_t> FileAttributes(std::u16string_view path) override;
+  Status RemoveFile(std::u16string_view path) override;
   bool NamesDevice(std::u16string_view path) override;
-  bool RemoveEmptyFolder(std::u16string_view path) override;
-  bool MakeFolder(std::u16string_view path) override;
-  std::optional<std::int64_t> FileSize(std::u16string_view path) override;
-  bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override;
-  std::optional<std::u16string> CreateTemporaryFile(std::u16string_view folder,
-                                                    std::u16string_view prefix) override;
-  int CountDirectoryEntries(std::u16string_view pattern, int limit) override;
-  std::u16string LinkedFilePath(std::u16string_view path) override;
+  Status RemoveEmptyFolder(std::u16string_view path) override;
+  Status MakeFolder(std::u16string_view path) override;
+  Result<std::int64_t> FileSize(std::u16string_view path) override;
+  Status CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) override;
+  Result<std::u16string> CreateTemporaryFile(std::u16string_view folder, std::u16string_view prefix) override;
+  Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) override;
+  Result<std::u16string> LinkedFilePath(std::u16string_view path) override;
   std::string ReadFileContent(std::u16string_view path) override;
   std::string ReadFileContentWaiting(std::u16string_view path) override;
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
-  bool CanCreateFileBeside(std::u16string_view path) override;
+  Status CanCreateFileBeside(std::u16string_view path) override;
   void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
-  std::vector<std::u16string> ReplacementLeftovers(std::u16string_view path) override;
-  bool RemoveFileWaiting(std::u16string_view path) override;
-  bool CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
-  bool MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
-  bool RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
-  std::optional<LocalTime> LastWriteTime(std::u16string_view path) override;
-  bool SetLastWriteTime(std::u16string_view path, const LocalTime& utc) override;
-  std::optional<std::string> VersionResource(std::u16string_view path) override;
+  Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) override;
+  Status RemoveFileWaiting(std::u16string_view path) override;
+  Status CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
+  Status MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) override;
+  Status RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
+  Result<LocalTime> LastWriteTime(std::u16string_view path) override;
+  Status SetLastWriteTime(std::u16string_view path, const LocalTime& utc) override;
+  Result<std::string> VersionResource(std::u16string_view path) override;
 
   // --- Shell (shell.cpp; shell32 is bound on first use) --------------------------
   Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;

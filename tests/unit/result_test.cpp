@@ -1,0 +1,93 @@
+#include "platform/result.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quorvel::platform {
+namespace {
+
+const SystemError kMissing{2, u"Impossibile trovare il file specificato."};
+
+TEST(Result, AnswerAndFailureAsEveryReaderSeesThem) {
+  const struct {
+    Result<std::int64_t> result;
+    bool answered;
+    std::int64_t value_or;
+    std::optional<std::int64_t> answer;
+  } cases[] = {
+      {Result<std::int64_t>(42), true, 42, 42},
+      {Result<std::int64_t>(0), true, 0, 0},  // a zero answer is an answer, not a failure
+      {Result<std::int64_t>(kMissing), false, -1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value_or);
+    EXPECT_EQ(c.result.has_value(), c.answered);
+    EXPECT_EQ(static_cast<bool>(c.result), c.answered);
+    EXPECT_EQ(c.result.value_or(-1), c.value_or);
+    EXPECT_EQ(c.result.Answer(), c.answer);
+    if (c.answered) {
+      EXPECT_EQ(*c.result, c.value_or);
+      EXPECT_EQ(c.result.value(), c.value_or);
+      EXPECT_TRUE(c.result == c.value_or);
+    } else {
+      EXPECT_EQ(c.result.Failure(), kMissing);
+      EXPECT_FALSE(c.result == -1);
+    }
+  }
+}
+
+// What code written against optional answers, numbers and flags does with a result.
+TEST(Result, OlderCallersKeepTheirMeaning) {
+  const Result<int> three(3);
+  const Result<int> failed(kMissing);
+  const std::optional<int> answered = three;
+  const std::optional<int> none = failed;
+  EXPECT_EQ(answered, 3);
+  EXPECT_EQ(none, std::nullopt);
+  EXPECT_TRUE(three >= 3);
+  EXPECT_FALSE(three < 3);
+  EXPECT_FALSE(failed >= 0) << "a failure counts nothing";
+  EXPECT_TRUE(failed < 0);
+  const auto flag = [](bool done) { return done; };
+  EXPECT_TRUE(flag(Status()));
+  EXPECT_FALSE(flag(Status(kMissing)));
+}
+
+TEST(Result, ValueOfAFailureRaisesTheSystemsCodeAndText) {
+  const Result<std::u16string> text(SystemError{5, u"Accesso negato."});
+  try {
+    (void)text.value();
+    FAIL() << "value() of a failure returned";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.Code(), 5u);
+    EXPECT_EQ(error.Message(), u"Accesso negato.");
+    EXPECT_EQ(error.ClassName(), u"EOSError");
+  }
+  // The moved-from form raises as well.
+  EXPECT_THROW((void)Result<std::u16string>(kMissing).value(), EOSError);
+  EXPECT_EQ(Result<std::u16string>(u"nome").value(), u"nome");
+}
+
+TEST(Result, StatusSaysWhetherAnActionWasDone) {
+  const Status done;
+  EXPECT_TRUE(done.has_value());
+  EXPECT_NO_THROW(done.value());
+
+  const Status refused(SystemError{32, u"File in uso."});
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_FALSE(static_cast<bool>(refused));
+  EXPECT_EQ(refused.Failure().code, 32u);
+  try {
+    refused.value();
+    FAIL() << "value() of a refused action returned";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.Code(), 32u);
+    EXPECT_EQ(error.Message(), u"File in uso.");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::platform
