@@ -29,29 +29,6 @@ constexpr std::uint32_t kDirectoryNotEmpty = 145;
 constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kNoVersionResource = 1813;
 
-platform::SystemError Refused(std::uint32_t code) {
-  switch (code) {
-    case kFileNotFound:
-      return {code, u"The system cannot find the file specified."};
-    case kPathNotFound:
-      return {code, u"The system cannot find the path specified."};
-    case kAccessDenied:
-      return {code, u"Access is denied."};
-    case kNotSameDevice:
-      return {code, u"The system cannot move the file to a different disk drive."};
-    case kSharingViolation:
-      return {code, u"The process cannot access the file because it is being used by another process."};
-    case kFileExists:
-      return {code, u"The file exists."};
-    case kDirectoryNotEmpty:
-      return {code, u"The directory is not empty."};
-    case kAlreadyExists:
-      return {code, u"Cannot create a file when that file already exists."};
-    default:
-      return {code, u"The specified resource type cannot be found in the image file."};
-  }
-}
-
 platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view reason) {
   return platform::EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
                                std::u16string(reason));
@@ -60,7 +37,7 @@ platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view r
 }  // namespace
 
 platform::Result<std::string> MemoryDisk::VersionResource(std::u16string_view) {
-  return Refused(kNoVersionResource);
+  return FakePlatform::Refusal(kNoVersionResource);
 }
 
 std::u16string_view WithoutTrailingDelimiter(std::u16string_view path) {
@@ -106,32 +83,32 @@ platform::Result<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view p
   if (IsFolder(path)) return platform::attribute::kDirectory;
   if (IsFile(path))
     return read_only.contains(path) ? platform::attribute::kReadOnly : platform::attribute::kNormal;
-  return Refused(kFileNotFound);
+  return FakePlatform::Refusal(kFileNotFound);
 }
 
 platform::Status MemoryDisk::RemoveFile(std::u16string_view path) {
   ++queries;
-  if (busy.contains(path)) return Refused(kSharingViolation);
-  if (undeletable.contains(path) || read_only.contains(path)) return Refused(kAccessDenied);
+  if (busy.contains(path)) return FakePlatform::Refusal(kSharingViolation);
+  if (undeletable.contains(path) || read_only.contains(path)) return FakePlatform::Refusal(kAccessDenied);
   const bool had_content = files.erase(std::u16string(path)) != 0;
   const bool had_failing = failing_reads.erase(std::u16string(path)) != 0;
-  if (!had_content && !had_failing) return Refused(kFileNotFound);
+  if (!had_content && !had_failing) return FakePlatform::Refusal(kFileNotFound);
   return {};
 }
 
 platform::Status MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
   ++queries;
-  if (!folders.contains(path)) return Refused(kFileNotFound);
+  if (!folders.contains(path)) return FakePlatform::Refusal(kFileNotFound);
   const std::u16string inside = std::u16string(WithoutTrailingDelimiter(path)) + u"\\";
   const auto holds = [&](std::u16string_view name) {
     return name.size() > inside.size() && !PathOrder{}(name.substr(0, inside.size()), inside) &&
            !PathOrder{}(inside, name.substr(0, inside.size()));
   };
   for (const auto& [name, bytes] : files) {
-    if (holds(name)) return Refused(kDirectoryNotEmpty);
+    if (holds(name)) return FakePlatform::Refusal(kDirectoryNotEmpty);
   }
   for (const std::u16string& name : folders) {
-    if (holds(name)) return Refused(kDirectoryNotEmpty);
+    if (holds(name)) return FakePlatform::Refusal(kDirectoryNotEmpty);
   }
   folders.erase(std::u16string(path));
   return {};
@@ -140,7 +117,7 @@ platform::Status MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
 platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
   ++queries;
   const std::u16string_view level = WithoutTrailingDelimiter(path);
-  if (unmakeable.contains(level)) return Refused(kAccessDenied);
+  if (unmakeable.contains(level)) return FakePlatform::Refusal(kAccessDenied);
   if (!deep_path.empty() && level.size() > deep_reach && level.size() <= deep_path.size()) {
     // In order, a level's parent is the last level made: only its own name is compared.
     const std::u16string_view deep(deep_path);
@@ -157,7 +134,7 @@ platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
   if (IsFolder(level) || IsFile(level)) {
     // A level that is there already is never made again.
     if (!deep_path.empty()) deep_made_out_of_order = true;
-    return Refused(kAlreadyExists);
+    return FakePlatform::Refusal(kAlreadyExists);
   }
   made_folders.emplace_back(level);
   folders.emplace(level);
@@ -166,26 +143,26 @@ platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
 
 platform::Result<std::int64_t> MemoryDisk::FileSize(std::u16string_view path) {
   ++queries;
-  if (size_unknown.contains(path)) return Refused(kAccessDenied);
+  if (size_unknown.contains(path)) return FakePlatform::Refusal(kAccessDenied);
   const auto found = files.find(path);
-  if (found == files.end()) return Refused(kFileNotFound);
+  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
   return static_cast<std::int64_t>(found->second.size());
 }
 
 platform::Status MemoryDisk::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t) {
   ++queries;
-  if (!IsFile(path)) return Refused(kFileNotFound);
-  if (busy.contains(path)) return Refused(kSharingViolation);
+  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
+  if (busy.contains(path)) return FakePlatform::Refusal(kSharingViolation);
   if ((access_rights & platform::access::kWrite) != 0 && read_only.contains(path))
-    return Refused(kAccessDenied);
+    return FakePlatform::Refusal(kAccessDenied);
   return {};
 }
 
 platform::Result<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_view folder,
                                                                  std::u16string_view prefix) {
   ++queries;
-  if (!IsFolder(folder)) return Refused(kPathNotFound);
-  if (not_writable.contains(folder)) return Refused(kAccessDenied);
+  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
+  if (not_writable.contains(folder)) return FakePlatform::Refusal(kAccessDenied);
   const std::string number = std::to_string(++temporary_files_);
   std::u16string name = std::u16string(WithoutTrailingDelimiter(folder));
   if (name.back() != u'\\') name += u'\\';
@@ -197,7 +174,7 @@ platform::Result<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_
 platform::Result<int> MemoryDisk::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   ++queries;
   const std::u16string_view folder = FolderPart(pattern);
-  if (!IsFolder(folder)) return Refused(kPathNotFound);
+  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
   // A search of a folder also finds "." and "..".
   int entries = 2;
   const std::u16string inside =
@@ -222,8 +199,8 @@ void MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view b
 platform::Status MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
   ++queries;
   const std::u16string_view folder = FolderPart(path);
-  if (!IsFolder(folder)) return Refused(kPathNotFound);
-  if (not_writable.contains(folder)) return Refused(kAccessDenied);
+  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
+  if (not_writable.contains(folder)) return FakePlatform::Refusal(kAccessDenied);
   return {};
 }
 
@@ -266,11 +243,11 @@ platform::Status MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16s
                                            bool replace) {
   ++queries;
   const auto found = files.find(source);
-  if (found == files.end()) return Refused(kFileNotFound);
-  if (!IsFolder(FolderPart(target))) return Refused(kPathNotFound);
-  if (IsFolder(target)) return Refused(kAccessDenied);
-  if (IsFile(target) && !replace) return Refused(kFileExists);
-  if (IsFile(target) && read_only.contains(target)) return Refused(kAccessDenied);
+  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return FakePlatform::Refusal(kPathNotFound);
+  if (IsFolder(target)) return FakePlatform::Refusal(kAccessDenied);
+  if (IsFile(target) && !replace) return FakePlatform::Refusal(kFileExists);
+  if (IsFile(target) && read_only.contains(target)) return FakePlatform::Refusal(kAccessDenied);
   const std::string bytes = found->second;
   files[std::u16string(target)] = bytes;
   return {};
@@ -279,13 +256,13 @@ platform::Status MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16s
 platform::Status MemoryDisk::MoveFileEntry(std::u16string_view source, std::u16string_view target,
                                            bool replace) {
   ++queries;
-  if (move_fails) return Refused(kNotSameDevice);
-  if (busy.contains(source)) return Refused(kSharingViolation);
+  if (move_fails) return FakePlatform::Refusal(kNotSameDevice);
+  if (busy.contains(source)) return FakePlatform::Refusal(kSharingViolation);
   const auto found = files.find(source);
-  if (found == files.end()) return Refused(kFileNotFound);
-  if (!IsFolder(FolderPart(target))) return Refused(kPathNotFound);
-  if (IsFolder(target)) return Refused(kAccessDenied);
-  if (IsFile(target) && !replace) return Refused(kAlreadyExists);
+  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return FakePlatform::Refusal(kPathNotFound);
+  if (IsFolder(target)) return FakePlatform::Refusal(kAccessDenied);
+  if (IsFile(target) && !replace) return FakePlatform::Refusal(kAlreadyExists);
   std::string bytes = std::move(found->second);
   files.erase(found);
   files[std::u16string(target)] = std::move(bytes);
@@ -298,15 +275,15 @@ platform::Status MemoryDisk::RenameEntry(std::u16string_view old_name, std::u16s
 
 platform::Result<platform::LocalTime> MemoryDisk::LastWriteTime(std::u16string_view path) {
   ++queries;
-  if (!IsFile(path)) return Refused(kFileNotFound);
+  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
   const auto found = write_times.find(path);
   return found == write_times.end() ? now : found->second;
 }
 
 platform::Status MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) {
   ++queries;
-  if (!IsFile(path)) return Refused(kFileNotFound);
-  if (read_only.contains(path)) return Refused(kAccessDenied);
+  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
+  if (read_only.contains(path)) return FakePlatform::Refusal(kAccessDenied);
   write_times[std::u16string(path)] = utc;
   return {};
 }

@@ -22,6 +22,7 @@ namespace {
 using namespace std::string_view_literals;
 using testing::Codes;
 using testing::MemoryDisk;
+using testing::Utf16;
 using Lines = std::vector<std::u16string>;
 
 std::string Narrow(std::u16string_view text) {
@@ -41,19 +42,6 @@ std::string IniFile(const Lines& entries) {
   std::u16string text = u"[belmoro_connect]\r\n";
   for (const std::u16string& entry : entries) text += entry + u"\r\n";
   return Bytes(text);
-}
-
-// `text` as UTF-16 units, with or without the byte-order mark.
-std::string Utf16(std::u16string_view text, bool big_endian, bool mark) {
-  std::string out;
-  if (mark) out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
 }
 
 // The disk, with a locale comparison that gives no weight to NUL and to invisible

@@ -17,20 +17,8 @@ namespace {
 
 using namespace std::string_view_literals;
 using testing::Codes;
+using testing::Utf16;
 using Lines = std::vector<std::u16string>;
-
-// `text` as UTF-16 units, with or without the byte-order mark.
-std::string Utf16(std::u16string_view text, bool big_endian, bool mark) {
-  std::string out;
-  if (mark) out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char16_t unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
-}
 
 Lines LinesOf(std::string_view bytes) {
   Lines lines;

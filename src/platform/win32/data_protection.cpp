@@ -72,7 +72,7 @@ Result<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob
   const auto release = Released(out);
   if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     const DWORD error = GetLastError();
-    return SystemError{error, SystemErrorText(error)};
+    return Refused(error);
   }
   return BytesOf(out);
 }

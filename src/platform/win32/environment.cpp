@@ -13,8 +13,6 @@ namespace quorvel::platform {
 
 namespace {
 
-SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
-
 [[noreturn]] void Raise(const SystemError& failure) { throw EOSError(failure.code, failure.description); }
 
 // The code of a failure the shell reports as an HRESULT: a system error wrapped in one

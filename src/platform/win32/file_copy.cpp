@@ -26,8 +26,6 @@ constexpr std::size_t kLongestPartNumber = 8;
 constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-SystemError Failed(DWORD error) { return {error, SystemErrorText(error)}; }
-
 std::optional<std::int64_t> SizeOf(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
@@ -149,10 +147,10 @@ Result<std::wstring> CopyToNewPart(const std::wstring& from, const PartNames& na
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
       // The system removes what it wrote of a failed copy; this makes sure of it.
       Discard(part);
-      return Failed(error);
+      return Refused(error);
     }
   }
-  return Failed(ERROR_FILE_EXISTS);
+  return Refused(ERROR_FILE_EXISTS);
 }
 
 // Gives `part` the target's name; ERROR_SUCCESS, or the reason of the step that
@@ -199,28 +197,28 @@ Status Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_v
   const std::wstring from = FileSystemPath(source);
   std::wstring to = FileSystemPath(target);
   if (from.empty() || to.empty()) {
-    return Failed(source.empty() || target.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILENAME_EXCED_RANGE);
+    return Refused(source.empty() || target.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILENAME_EXCED_RANGE);
   }
   const DWORD source_attributes = GetFileAttributesW(from.c_str());
-  if (source_attributes == INVALID_FILE_ATTRIBUTES) return Failed(GetLastError());
+  if (source_attributes == INVALID_FILE_ATTRIBUTES) return Refused(GetLastError());
   // A folder is refused as the system's copy refuses it.
-  if ((source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Failed(ERROR_ACCESS_DENIED);
+  if ((source_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(ERROR_ACCESS_DENIED);
   // A device (NUL, a printer port) takes the copy as it comes: there is no file to
   // replace, and a part beside it would be a file named after the device.
   if (to.starts_with(L"\\\\.\\") || !DeviceName(to).empty()) {
-    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return Failed(GetLastError());
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return Refused(GetLastError());
     return {};
   }
   DWORD target_attributes = GetFileAttributesW(to.c_str());
   if (target_attributes != INVALID_FILE_ATTRIBUTES) {
-    if (!replace) return Failed(ERROR_FILE_EXISTS);
+    if (!replace) return Refused(ERROR_FILE_EXISTS);
     if ((target_attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       std::wstring final_path = FinalPath(to);
       if (!final_path.empty()) to = std::move(final_path);
     }
   }
   // Replacing a file by a copy of itself would first empty it.
-  if (SameFile(from, to)) return Failed(ERROR_SHARING_VIOLATION);
+  if (SameFile(from, to)) return Refused(ERROR_SHARING_VIOLATION);
   // The system's copy writes straight into its target and may leave a part of the
   // file there when it fails. So the copy goes beside the target under a name of
   // its own, and is renamed onto the target only when it is whole; without `replace`
@@ -238,14 +236,14 @@ Status Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_v
   const std::optional<std::int64_t> copied = SizeOf(part);
   if (!size_before || !size_after || !copied || *copied < std::min(*size_before, *size_after)) {
     Discard(part);
-    return Failed(ERROR_READ_FAULT);
+    return Refused(ERROR_READ_FAULT);
   }
   // The attributes the system's copy carries over; read-only does not stop a rename.
   const DWORD carried = source_attributes & kCarriedAttributes;
   SetFileAttributesW(part.c_str(), carried != 0 ? carried : FILE_ATTRIBUTE_NORMAL);
   if (const DWORD error = PutInPlace(part, to, names, replace, target_attributes); error != ERROR_SUCCESS) {
     Discard(part);
-    return Failed(error);
+    return Refused(error);
   }
   return {};
 }

@@ -14,11 +14,9 @@ namespace quorvel::platform {
 
 namespace {
 
-SystemError Failed(DWORD error) { return {error, SystemErrorText(error)}; }
-
 // The failure of the call that has just failed. Called first thing after it, before
 // any other call (a handle closed, a name freed) can change the thread's last error.
-SystemError LastFailure() { return Failed(GetLastError()); }
+SystemError LastFailure() { return Refused(GetLastError()); }
 
 // The outcome of a call that answers nonzero on success.
 Status Done(BOOL succeeded) {
@@ -57,7 +55,7 @@ Result<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
   const BOOL found = GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data);
   const DWORD error = found ? ERROR_SUCCESS : GetLastError();
   SetErrorMode(previous);
-  if (!found) return Failed(error);
+  if (!found) return Refused(error);
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                    data.nFileSizeLow);
 }
@@ -95,7 +93,7 @@ Result<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view fo
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) break;
     if (error == ERROR_ACCESS_DENIED && !FileAttributes(name)) break;
   }
-  return Failed(error);
+  return Refused(error);
 }
 
 Result<int> Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
@@ -333,7 +331,7 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
 
 Status Win32Platform::CanCreateFileBeside(std::u16string_view path) {
   const NewFile probe = CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (!probe.handle) return Failed(probe.error);
+  if (!probe.handle) return Refused(probe.error);
   return {};
 }
 
@@ -373,7 +371,7 @@ Result<std::vector<std::u16string>> Win32Platform::ReplacementLeftovers(std::u16
     // A folder with no such file at all is the common answer, not a failure.
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return found;
-    return Failed(error);
+    return Refused(error);
   }
   do {
     const std::u16string entry_name = FromWide(entry.cFileName, wcslen(entry.cFileName));
@@ -400,7 +398,7 @@ Status Win32Platform::RemoveFileWaiting(std::u16string_view path) {
     return reason;
   });
   if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
-  return Failed(reason);
+  return Refused(reason);
 }
 
 // --- Reading configuration files ------------------------------------------------
@@ -483,7 +481,7 @@ Result<std::u16string> Win32Platform::LinkedFilePath(std::u16string_view path) {
     length = 0;
   }
   // A name that kept growing between the calls.
-  if (length == 0 || length >= buffer.size()) return Failed(ERROR_INSUFFICIENT_BUFFER);
+  if (length == 0 || length >= buffer.size()) return Refused(ERROR_INSUFFICIENT_BUFFER);
   // The answer is the literal form; the same file spelt otherwise (in another case, with
   // "/" or "..") is no link, and keeps the name it was given.
   const std::wstring final_path(buffer.data(), length);
@@ -532,7 +530,7 @@ Result<std::string> Win32Platform::VersionResource(std::u16string_view path) {
   static const auto info_size = BindOnce<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeW");
   static const auto info = BindOnce<InfoFunction>(L"version.dll", "GetFileVersionInfoW");
   // The reason the binding failed went with the first call; the code says which part is missing.
-  if (info_size == nullptr || info == nullptr) return Failed(ERROR_PROC_NOT_FOUND);
+  if (info_size == nullptr || info == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
   const std::wstring name = Terminated(path);
   DWORD ignored = 0;
   const DWORD size = info_size(name.c_str(), &ignored);

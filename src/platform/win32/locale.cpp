@@ -86,7 +86,7 @@ Result<Platform::TimeZoneState> Win32Platform::TimeZone() {
   const DWORD answer = GetTimeZoneInformation(&zone);
   if (answer == TIME_ZONE_ID_INVALID) {
     const DWORD error = GetLastError();
-    return SystemError{error, SystemErrorText(error)};
+    return Refused(error);
   }
   return TimeZoneState{answer, zone.Bias, zone.StandardBias, zone.DaylightBias};
 }

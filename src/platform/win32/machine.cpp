@@ -21,8 +21,6 @@ class ESocketError : public EOSError {
 // The failure of a call whose reason is the system's code.
 ESocketError SocketError(DWORD error) { return ESocketError(error, SystemErrorText(error)); }
 
-SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
-
 }  // namespace
 
 std::u16string Win32Platform::LocalIPv4Address() {

@@ -12,7 +12,7 @@ namespace quorvel::platform {
 Status Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
   using ExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
   static const auto execute = BindOnce<ExecuteFunction>(L"shell32.dll", "ShellExecuteW");
-  if (execute == nullptr) return SystemError{ERROR_PROC_NOT_FOUND, SystemErrorText(ERROR_PROC_NOT_FOUND)};
+  if (execute == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
   const auto answer = reinterpret_cast<INT_PTR>(
       execute(nullptr, Terminated(verb).c_str(), Terminated(path).c_str(), nullptr, nullptr, SW_SHOW));
   if (answer > 32) return {};
@@ -21,7 +21,7 @@ Status Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_
   DWORD error = GetLastError();
   if (error == ERROR_SUCCESS)
     error = answer == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : static_cast<DWORD>(answer);
-  return SystemError{error, SystemErrorText(error)};
+  return Refused(error);
 }
 
 }  // namespace quorvel::platform

@@ -30,6 +30,9 @@ int CheckedLength(std::size_t size);
 // The system's own description of an error code, without the trailing line break.
 std::u16string SystemErrorText(DWORD error);
 
+// A refusal of the system's as the seam reports it: the code and the system's text for it.
+inline SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
+
 // The failure of a file or stream operation: `error` with `context` (say, which file
 // could not be opened) before the system's description of it.
 inline EInOutError InOutError(DWORD error, std::u16string context = {}) {
