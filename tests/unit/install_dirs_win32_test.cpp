@@ -28,6 +28,7 @@ namespace quorvel {
 namespace {
 
 using testing::Codes;
+using testing::Utf16;
 using Lines = std::vector<std::u16string>;
 
 std::u16string Text(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
@@ -143,21 +144,12 @@ const char* NameOf(Encoding encoding) {
 
 // `text` as Notepad saves it in `encoding`, byte-order mark included where it writes one.
 std::string Encode(std::u16string_view text, Encoding encoding) {
-  std::string bytes;
   if (encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be) {
-    const bool big = encoding == Encoding::kUtf16Be;
-    bytes.push_back(static_cast<char>(big ? 0xFE : 0xFF));
-    bytes.push_back(static_cast<char>(big ? 0xFF : 0xFE));
-    for (const char16_t unit : text) {
-      const char high = static_cast<char>(unit >> 8);
-      const char low = static_cast<char>(unit & 0xFF);
-      bytes += big ? high : low;
-      bytes += big ? low : high;
-    }
-    return bytes;
+    return Utf16(text, encoding == Encoding::kUtf16Be, true);
   }
   const UINT code_page = encoding == Encoding::kAnsi ? CP_ACP : CP_UTF8;
   const std::wstring wide = Wide(text);
+  std::string bytes;
   BOOL lossy = FALSE;
   const int needed = WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
                                          nullptr, code_page == CP_UTF8 ? nullptr : &lossy);
