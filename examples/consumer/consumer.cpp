@@ -280,6 +280,10 @@ void CallConverting() {
   Check(RemoveChars(u"a-b", u"-") == u"ab", "RemoveChars");
   Check(ReplaceChars(u"a-b", u"-", u'_') == u"a_b", "ReplaceChars");
   Check(RemoveControlChars(u"a\tb") == u"ab", "RemoveControlChars");
+  Check(TextStartsWithIgnoreCase(u"Hello", u"HE") && TextEndsWithIgnoreCase(u"Hello", u"LO") &&
+            !TextStartsWithIgnoreCase(u"Hello", u"LO") && !TextEndsWithIgnoreCase(u"Hello", u"HE"),
+        "TextStartsWithIgnoreCase and TextEndsWithIgnoreCase");
+  // The earlier names, which a program written before the rename still calls.
   Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO"), "TextStartsWith and TextEndsWith");
   Check(RoundWithMode(2.5L, 1, 4) == 2 && RoundWithMode(2.5L, 1, 5) == 3, "RoundWithMode");
   Check(RoundWithMode(7.5L, 5, RoundingMode::kUp) == 10 && RoundWithMode(-7.5L, 1, RoundingMode::kDown) == -7,
