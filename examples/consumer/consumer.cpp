@@ -290,6 +290,8 @@ void CallConverting() {
         "RoundWithMode by RoundingMode");
   Check(TrimBlanksAndControls(u" \tvalue\r") == u"value", "TrimBlanksAndControls");
   Check(DecimalText(-42) == u"-42" && UpperHexText(0x1F, 4) == u"001F", "DecimalText and UpperHexText");
+  Check(ZeroPaddedDecimalText(-7, 3) == u"-007" && ZeroPaddedDecimalText(2026, 2) == u"2026",
+        "ZeroPaddedDecimalText");
   Check(FolderPart(u"C:\\a\\b.txt") == u"C:\\a\\" && FileNamePart(u"C:\\a\\b.txt") == u"b.txt",
         "FolderPart and FileNamePart");
   Check(SignOf(-3) == -1 && AbsOf(-3) == 3, "SignOf and AbsOf");

@@ -111,6 +111,14 @@ std::u16string DecimalText(std::int64_t value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+std::u16string ZeroPaddedDecimalText(std::int64_t value, std::size_t least_digits) {
+  std::u16string text = DecimalText(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t digits = text.size() - sign;
+  if (digits < least_digits) text.insert(sign, least_digits - digits, u'0');
+  return text;
+}
+
 std::u16string UpperHexText(std::uint64_t value, std::size_t least_digits) {
   std::u16string text;
   do {

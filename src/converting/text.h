@@ -98,6 +98,12 @@ std::u16string ReplaceTextIgnoreCase(std::u16string_view text, std::u16string_vi
 // `value` in decimal digits, with "-" when negative: DecimalText(-42) == u"-42".
 std::u16string DecimalText(std::int64_t value);
 
+// `value` in decimal digits with leading zeros up to `least_digits` after any "-", and
+// never cut, as printf's "%.Nd" writes it but with at least one digit:
+// ZeroPaddedDecimalText(7, 2) == u"07", ZeroPaddedDecimalText(-7, 3) == u"-007",
+// ZeroPaddedDecimalText(2026, 2) == u"2026", ZeroPaddedDecimalText(0, 0) == u"0".
+std::u16string ZeroPaddedDecimalText(std::int64_t value, std::size_t least_digits);
+
 // `value` in upper-case hexadecimal, with leading zeros up to `least_digits` and never
 // cut: UpperHexText(0x1F, 4) == u"001F", UpperHexText(0x12345, 4) == u"12345".
 std::u16string UpperHexText(std::uint64_t value, std::size_t least_digits);

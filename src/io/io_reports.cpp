@@ -31,6 +31,8 @@ bool FolderThere(std::u16string_view path) {
   }
 }
 
+// One delimiter only, unlike the creation of levels, which drops them all: of a doubled
+// delimiter one stays in the level the report names, as the user wrote the path.
 std::u16string_view WithoutTrailingBackslash(std::u16string_view path) {
   if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;

@@ -147,6 +147,21 @@ TEST_F(Text, NumbersAsText) {
   EXPECT_EQ(DecimalText(std::numeric_limits<std::int64_t>::max()), u"9223372036854775807");
 
   const struct {
+    std::int64_t value;
+    std::size_t least_digits;
+    std::u16string expected;
+  } decimal_cases[] = {
+      {0, 0, u"0"},  // one digit at the least, unlike printf's "%.0d"
+      {0, 3, u"000"},     {7, 2, u"07"},
+      {2026, 2, u"2026"},  // more digits than asked for are never cut
+      {-7, 3, u"-007"},    // the zeros go after the sign
+      {-42, 2, u"-42"},   {std::numeric_limits<std::int64_t>::min(), 20, u"-09223372036854775808"},
+  };
+  for (const auto& c : decimal_cases) {
+    EXPECT_EQ(ZeroPaddedDecimalText(c.value, c.least_digits), c.expected) << c.value << "/" << c.least_digits;
+  }
+
+  const struct {
     std::uint64_t value;
     std::size_t least_digits;
     std::u16string expected;
