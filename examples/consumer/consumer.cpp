@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/debug_trace.h"
+#include "base/file_attributes.h"
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
@@ -211,6 +212,13 @@ void CallBase(os::Win32Platform& system, const std::u16string& folder) {
   std::int32_t position = 1;
   Check(ExtractTokenBySet(u"a;b", position, CharSetOf(u";")) == u"a" && position == 3, "ExtractTokenBySet");
   Check(ExtractToken(u"a;b", position, u';') == u"b", "ExtractToken");
+
+  // The work folder is a folder, not a file; nothing of that name is below it.
+  Check(file_attributes::IsFolder(folder) && !file_attributes::IsFile(folder), "file_attributes::IsFolder");
+  Check(!file_attributes::IsFile(folder + u"\\missing") && !file_attributes::IsFolder(folder + u"\\missing"),
+        "file_attributes::IsFile");
+  Check(file_attributes::Has(folder, os::attribute::kDirectory, 0) && !file_attributes::Has(u"", 0, 0),
+        "file_attributes::Has");
 
   // Nothing configures an installation in the work folder.
   Check(GetLauncherDir(u"ServerDir", folder, false).empty(), "GetLauncherDir");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/debug_trace.h"
-#include "base/file_attributes_internal.h"
+#include "base/file_attributes.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "base/text_file.h"
