@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/debug_trace.h"
+#include "base/file_attributes.h"
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
@@ -212,6 +213,13 @@ void CallBase(os::Win32Platform& system, const std::u16string& folder) {
   Check(ExtractTokenBySet(u"a;b", position, CharSetOf(u";")) == u"a" && position == 3, "ExtractTokenBySet");
   Check(ExtractToken(u"a;b", position, u';') == u"b", "ExtractToken");
 
+  // The work folder is a folder, not a file; nothing of that name is below it.
+  Check(file_attributes::IsFolder(folder) && !file_attributes::IsFile(folder), "file_attributes::IsFolder");
+  Check(!file_attributes::IsFile(folder + u"\\missing") && !file_attributes::IsFolder(folder + u"\\missing"),
+        "file_attributes::IsFile");
+  Check(file_attributes::Has(folder, os::attribute::kDirectory, 0) && !file_attributes::Has(u"", 0, 0),
+        "file_attributes::Has");
+
   // Nothing configures an installation in the work folder.
   Check(GetLauncherDir(u"ServerDir", folder, false).empty(), "GetLauncherDir");
   Check(LauncherDirCacheEntry(LauncherDirKey(u"ServerDir", folder, false)) == u"", "LauncherDirCacheEntry");
@@ -280,12 +288,18 @@ void CallConverting() {
   Check(RemoveChars(u"a-b", u"-") == u"ab", "RemoveChars");
   Check(ReplaceChars(u"a-b", u"-", u'_') == u"a_b", "ReplaceChars");
   Check(RemoveControlChars(u"a\tb") == u"ab", "RemoveControlChars");
+  Check(TextStartsWithIgnoreCase(u"Hello", u"HE") && TextEndsWithIgnoreCase(u"Hello", u"LO") &&
+            !TextStartsWithIgnoreCase(u"Hello", u"LO") && !TextEndsWithIgnoreCase(u"Hello", u"HE"),
+        "TextStartsWithIgnoreCase and TextEndsWithIgnoreCase");
+  // The earlier names, which a program written before the rename still calls.
   Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO"), "TextStartsWith and TextEndsWith");
   Check(RoundWithMode(2.5L, 1, 4) == 2 && RoundWithMode(2.5L, 1, 5) == 3, "RoundWithMode");
   Check(RoundWithMode(7.5L, 5, RoundingMode::kUp) == 10 && RoundWithMode(-7.5L, 1, RoundingMode::kDown) == -7,
         "RoundWithMode by RoundingMode");
   Check(TrimBlanksAndControls(u" \tvalue\r") == u"value", "TrimBlanksAndControls");
   Check(DecimalText(-42) == u"-42" && UpperHexText(0x1F, 4) == u"001F", "DecimalText and UpperHexText");
+  Check(ZeroPaddedDecimalText(-7, 3) == u"-007" && ZeroPaddedDecimalText(2026, 2) == u"2026",
+        "ZeroPaddedDecimalText");
   Check(FolderPart(u"C:\\a\\b.txt") == u"C:\\a\\" && FileNamePart(u"C:\\a\\b.txt") == u"b.txt",
         "FolderPart and FileNamePart");
   Check(SignOf(-3) == -1 && AbsOf(-3) == 3, "SignOf and AbsOf");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/debug_trace.h"
-#include "base/file_attributes_internal.h"
+#include "base/file_attributes.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
 #include "base/text_file.h"
@@ -102,11 +102,11 @@ bool IsReadable(std::u16string_view path) {
 // ends with "*" compares only the text before its first "*" with as much of the
 // other side.
 bool ConditionHolds(std::u16string left, std::u16string right) {
-  if (TextEndsWith(left, u"*")) {
+  if (TextEndsWithIgnoreCase(left, u"*")) {
     left.resize(left.find(u'*'));
     if (right.size() > left.size()) right.resize(left.size());
   }
-  if (TextEndsWith(right, u"*")) {
+  if (TextEndsWithIgnoreCase(right, u"*")) {
     right.resize(right.find(u'*'));
     if (left.size() > right.size()) left.resize(right.size());
   }
@@ -168,7 +168,7 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
   try {
     const std::u16string prefix = Joined({u"set ", key, u"="});
     ForEachTextFileLine(path, [&](std::u16string_view line) {
-      if (!TextStartsWith(line, prefix)) return true;
+      if (!TextStartsWithIgnoreCase(line, prefix)) return true;
       result = TrimBlanksAndControls(TextAfterChar(line, u'='));
       return false;
     });

@@ -142,6 +142,7 @@ std::u16string ExpandEnvironmentStep(platform::Platform& system, std::u16string_
   std::u16string expanded = system.ExpandEnvironment(text).value_or(u"");
   const std::size_t nul = FindUnit(expanded, u'\0', 0);
   if (nul != std::u16string::npos) expanded.resize(nul);
+  // The end only, so not TrimBlanksAndControls: a file name may begin with a blank.
   while (!expanded.empty() && expanded.back() <= u' ') expanded.pop_back();
   if (expanded.size() > kLongestPath) expanded.clear();
   return expanded;
@@ -154,18 +155,6 @@ std::u16string ParentFolder(std::u16string folder) {
   folder.resize(FolderPart(folder).size());
   if (!folder.empty() && folder.back() != u'\\') folder.push_back(u'\\');
   return folder;
-}
-
-std::u16string Digits(int value, std::size_t least) {
-  std::u16string out;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    out.insert(out.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (out.size() < least) out.insert(0, least - out.size(), u'0');
-  if (value < 0) out.insert(out.begin(), u'-');
-  return out;
 }
 
 constexpr char16_t AsciiLower(char16_t c) {
@@ -195,25 +184,27 @@ std::u16string FormatDateTime(std::u16string_view format, const platform::LocalT
     while (at + run < format.size() && AsciiLower(format[at + run]) == letter) ++run;
     switch (letter) {
       case u'y':
-        out += run <= 2 ? Digits(moment.year % 100, 2) : Digits(moment.year, 4);
+        out += run <= 2 ? ZeroPaddedDecimalText(moment.year % 100, 2) : ZeroPaddedDecimalText(moment.year, 4);
         break;
       case u'm':
-        out += run <= 2 ? Digits(moment.month, run) : names().MonthName(moment.month, run == 3);
+        out +=
+            run <= 2 ? ZeroPaddedDecimalText(moment.month, run) : names().MonthName(moment.month, run == 3);
         break;
       case u'd':
-        out += run <= 2 ? Digits(moment.day, run) : names().DayName(moment.day_of_week, run == 3);
+        out +=
+            run <= 2 ? ZeroPaddedDecimalText(moment.day, run) : names().DayName(moment.day_of_week, run == 3);
         break;
       case u'h':
-        out += Digits(moment.hour, run >= 2 ? 2 : 1);
+        out += ZeroPaddedDecimalText(moment.hour, run >= 2 ? 2 : 1);
         break;
       case u'n':
-        out += Digits(moment.minute, run >= 2 ? 2 : 1);
+        out += ZeroPaddedDecimalText(moment.minute, run >= 2 ? 2 : 1);
         break;
       case u's':
-        out += Digits(moment.second, run >= 2 ? 2 : 1);
+        out += ZeroPaddedDecimalText(moment.second, run >= 2 ? 2 : 1);
         break;
       case u'z':
-        out += Digits(moment.millisecond, run >= 3 ? 3 : run);
+        out += ZeroPaddedDecimalText(moment.millisecond, run >= 3 ? 3 : run);
         break;
       default:
         out.append(format.substr(at, run));

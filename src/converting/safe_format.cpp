@@ -84,18 +84,7 @@ void AppendField(std::u16string& out, std::u16string_view body, const Specifier&
 }
 
 std::u16string IntegerBody(std::int64_t value, const Specifier& specifier) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::u16string body;
-  if (digits.front() == '-') {
-    body.push_back(u'-');
-    digits.remove_prefix(1);
-  }
-  const std::size_t least = static_cast<std::size_t>(specifier.precision.value_or(1));
-  if (digits.size() < least) body.append(least - digits.size(), u'0');
-  body += Widen(digits);
-  return body;
+  return ZeroPaddedDecimalText(value, static_cast<std::size_t>(specifier.precision.value_or(1)));
 }
 
 std::optional<std::u16string> FloatBody(double value, const Specifier& specifier) {

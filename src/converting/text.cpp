@@ -88,13 +88,13 @@ std::u16string RemoveControlChars(std::u16string_view text) {
   return out;
 }
 
-bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
+bool TextStartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) {
   if (prefix.empty()) return true;
   return text.size() >= prefix.size() &&
          platform::Current().EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
+bool TextEndsWithIgnoreCase(std::u16string_view text, std::u16string_view suffix) {
   if (suffix.empty()) return true;
   return text.size() >= suffix.size() &&
          platform::Current().EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
@@ -109,6 +109,14 @@ std::u16string_view TrimBlanksAndControls(std::u16string_view text) {
 std::u16string DecimalText(std::int64_t value) {
   const std::string digits = std::to_string(value);
   return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ZeroPaddedDecimalText(std::int64_t value, std::size_t least_digits) {
+  std::u16string text = DecimalText(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t digits = text.size() - sign;
+  if (digits < least_digits) text.insert(sign, least_digits - digits, u'0');
+  return text;
 }
 
 std::u16string UpperHexText(std::uint64_t value, std::size_t least_digits) {

@@ -61,13 +61,29 @@ std::u16string RemoveControlChars(std::u16string_view text);
 // an editor may leave them: TrimBlanksAndControls(u" \tvalue\r") == u"value".
 std::u16string_view TrimBlanksAndControls(std::u16string_view text);
 
-// A prefix test that IGNORES CASE by the user's locale: TextStartsWith(u"Program Files",
-// u"PROGRAM") is true. An empty prefix always matches, even an empty text.
-bool TextStartsWith(std::u16string_view text, std::u16string_view prefix);
+// A prefix test that ignores case by the user's locale: TextStartsWithIgnoreCase(
+// u"Program Files", u"PROGRAM") is true. An empty prefix always matches, even an empty
+// text; a text shorter than the prefix never does.
+bool TextStartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix);
 
-// A suffix test that IGNORES CASE by the user's locale: TextEndsWith(u"setup.EXE",
-// u".exe") is true. An empty suffix always matches; a shorter text never does.
-bool TextEndsWith(std::u16string_view text, std::u16string_view suffix);
+// A suffix test that ignores case by the user's locale: TextEndsWithIgnoreCase(
+// u"setup.EXE", u".exe") is true. An empty suffix always matches; a text shorter than
+// the suffix never does.
+bool TextEndsWithIgnoreCase(std::u16string_view text, std::u16string_view suffix);
+
+// Kept for programs written against the earlier name, which this installed header
+// still serves: the same test as TextStartsWithIgnoreCase, case ignored by the
+// user's locale: TextStartsWith(u"Program Files", u"PROGRAM") is true.
+inline bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return TextStartsWithIgnoreCase(text, prefix);
+}
+
+// Kept for programs written against the earlier name, which this installed header
+// still serves: the same test as TextEndsWithIgnoreCase, case ignored by the user's
+// locale: TextEndsWith(u"setup.EXE", u".exe") is true.
+inline bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
+  return TextEndsWithIgnoreCase(text, suffix);
+}
 
 // Replaces every occurrence of `old_pattern`, IGNORING CASE (both upper-cased by the
 // locale); the scan resumes after each replacement, so a replacement is never
@@ -81,6 +97,12 @@ std::u16string ReplaceTextIgnoreCase(std::u16string_view text, std::u16string_vi
 
 // `value` in decimal digits, with "-" when negative: DecimalText(-42) == u"-42".
 std::u16string DecimalText(std::int64_t value);
+
+// `value` in decimal digits with leading zeros up to `least_digits` after any "-", and
+// never cut, as printf's "%.Nd" writes it but with at least one digit:
+// ZeroPaddedDecimalText(7, 2) == u"07", ZeroPaddedDecimalText(-7, 3) == u"-007",
+// ZeroPaddedDecimalText(2026, 2) == u"2026", ZeroPaddedDecimalText(0, 0) == u"0".
+std::u16string ZeroPaddedDecimalText(std::int64_t value, std::size_t least_digits);
 
 // `value` in upper-case hexadecimal, with leading zeros up to `least_digits` and never
 // cut: UpperHexText(0x1F, 4) == u"001F", UpperHexText(0x12345, 4) == u"12345".

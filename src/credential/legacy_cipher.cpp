@@ -2,21 +2,15 @@
 
 #include <cstddef>
 
+#include "converting/text.h"
 #include "credential/keys.h"
 
 namespace quorvel {
 
 std::u16string CharCodesToHex(std::u16string_view text) {
-  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string out;
   out.reserve(text.size() * 2);
-  for (const char16_t unit : text) {
-    const unsigned code = unit;
-    if (code > 0xFFFu) out.push_back(kDigits[code >> 12]);
-    if (code > 0xFFu) out.push_back(kDigits[(code >> 8) & 15]);
-    out.push_back(kDigits[(code >> 4) & 15]);
-    out.push_back(kDigits[code & 15]);
-  }
+  for (const char16_t unit : text) out += UpperHexText(unit, 2);
   return out;
 }
 

@@ -21,6 +21,8 @@ using io_detail::System;
 
 namespace {
 
+// Every trailing delimiter, unlike the report's walk, which drops one: "C:\a\\" is the
+// folder "C:\a" to create, and an empty level is nothing to create.
 std::u16string_view WithoutTrailingDelimiters(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;

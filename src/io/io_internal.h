@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/debug_trace.h"
-#include "base/file_attributes_internal.h"
+#include "base/file_attributes.h"
 #include "converting/text.h"
 #include "platform/platform.h"
 

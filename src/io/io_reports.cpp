@@ -31,6 +31,8 @@ bool FolderThere(std::u16string_view path) {
   }
 }
 
+// One delimiter only, unlike the creation of levels, which drops them all: of a doubled
+// delimiter one stays in the level the report names, as the user wrote the path.
 std::u16string_view WithoutTrailingBackslash(std::u16string_view path) {
   if (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;
@@ -50,7 +52,7 @@ std::u16string Explain(std::u16string_view d, bool exists) {
     return Say(io_messages::kDriveMalformed, {before_colon});
   }
 
-  if (TextStartsWith(d, u"\\\\")) {
+  if (TextStartsWithIgnoreCase(d, u"\\\\")) {
     std::int32_t position = 3;
     const std::u16string server = ExtractToken(d, position, u'\\');
     const std::u16string share = ExtractToken(d, position, u'\\');
@@ -95,7 +97,7 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
   if (TrimBlanksAndControls(FileName).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFileNamed);
   }
-  if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(FileName, u"\\\\")) return {};
+  if (Options.Contains(giIgnoreNetFolder) && TextStartsWithIgnoreCase(FileName, u"\\\\")) return {};
 
   // The name in the report is the one given; every question goes to its one expansion.
   const std::u16string path = ExpandPathMacros(FileName);
@@ -129,7 +131,7 @@ std::u16string TFyxDirectory::GetInfo(std::u16string_view Directory, TGetInfoOpt
   if (TrimBlanksAndControls(Directory).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFolderNamed);
   }
-  if (Options.Contains(giIgnoreNetFolder) && TextStartsWith(Directory, u"\\\\")) return {};
+  if (Options.Contains(giIgnoreNetFolder) && TextStartsWithIgnoreCase(Directory, u"\\\\")) return {};
 
   std::u16string report;
   if (io_detail::ExplainFolder(PreparedFolder(Directory), report)) {

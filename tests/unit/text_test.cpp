@@ -147,6 +147,21 @@ TEST_F(Text, NumbersAsText) {
   EXPECT_EQ(DecimalText(std::numeric_limits<std::int64_t>::max()), u"9223372036854775807");
 
   const struct {
+    std::int64_t value;
+    std::size_t least_digits;
+    std::u16string expected;
+  } decimal_cases[] = {
+      {0, 0, u"0"},  // one digit at the least, unlike printf's "%.0d"
+      {0, 3, u"000"},     {7, 2, u"07"},
+      {2026, 2, u"2026"},  // more digits than asked for are never cut
+      {-7, 3, u"-007"},    // the zeros go after the sign
+      {-42, 2, u"-42"},   {std::numeric_limits<std::int64_t>::min(), 20, u"-09223372036854775808"},
+  };
+  for (const auto& c : decimal_cases) {
+    EXPECT_EQ(ZeroPaddedDecimalText(c.value, c.least_digits), c.expected) << c.value << "/" << c.least_digits;
+  }
+
+  const struct {
     std::uint64_t value;
     std::size_t least_digits;
     std::u16string expected;
@@ -217,6 +232,9 @@ TEST_F(Text, TextStartsAndEndsWithIgnoringCase) {
       {u"xabcx", u"abc", false, false},  // inside only
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(TextStartsWithIgnoreCase(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
+    EXPECT_EQ(TextEndsWithIgnoreCase(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
+    // The earlier names stay in the installed header for the programs built on them.
     EXPECT_EQ(TextStartsWith(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
     EXPECT_EQ(TextEndsWith(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
   }
@@ -227,8 +245,8 @@ TEST_F(Text, TextStartsAndEndsWithIgnoringCase) {
 TEST(TextOnSystem, LettersAndCaseOfTheRealLocale) {
   EXPECT_TRUE(IsAllLetters(u"\u6F22\u5B57\u0416"));
   EXPECT_FALSE(IsAllLetters(u"\u6F22\u3002"));  // ideographic full stop
-  EXPECT_TRUE(TextStartsWith(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
-  EXPECT_TRUE(TextEndsWith(u"Report.TXT", u".txt"));
+  EXPECT_TRUE(TextStartsWithIgnoreCase(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
+  EXPECT_TRUE(TextEndsWithIgnoreCase(u"Report.TXT", u".txt"));
 }
 #endif
 

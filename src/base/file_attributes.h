@@ -1,10 +1,11 @@
 #pragma once
 
 // The attribute test behind every "is there a file (a folder) of this name" of the
-// library, on a path taken as it is: no macro expansion, no "/" turned. The
-// installation directories need it as much as the file unit does, and base sits
-// below io, so it lives here where both reach it. Not installed: a program using the
-// library asks TFyxFile and TFyxDirectory.
+// library, on a path taken as it is: no macro expansion, no "/" turned, any failure
+// to read the attributes a "no". The installation directories need it as much as the
+// file unit does, and base sits below io, so it is a header of base that both reach.
+// A program that wants the path macros expanded and "/" read as "\" asks TFyxFile
+// and TFyxDirectory instead.
 
 #include <cstdint>
 #include <string_view>
