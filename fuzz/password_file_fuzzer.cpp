@@ -89,7 +89,10 @@ void CheckOnlyProgramLinesGo(std::string_view content, std::string_view rest) {
       "the byte-order mark stays first: " + fuzz::ShowBytes(rest));
   std::string_view left = rest.substr(std::min(rest.size(), content.size() - body.size()));
   const std::vector<Line> lines = Lines(body);
-  if (left.empty() && lines.size() == 2 && lines[0].whole.ends_with("\r\n") && lines[1].whole == "\r\n")
+  // The form the program writes alone, also with its two line ends turned alike into LF
+  // or CR by an editor.
+  if (left.empty() && lines.size() == 2 && lines[0].whole.size() > lines[0].text.size() &&
+      lines[1].whole == lines[0].whole.substr(lines[0].text.size()))
     return;
   // Where in `left` each way of keeping and leaving out lines has got to: a line may be
   // left out only when it is a marker or comes right after one.
