@@ -51,27 +51,22 @@ bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
   return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
 }
 
-// Whether a file may hold a login of the program: it does when it holds its line, and
-// may when it cannot be read and is not empty.
-bool MayHoldProgramLine(std::u16string_view path) {
-  try {
-    const std::string content = System().ReadFileContentWaiting(path);
-    return ContentWithoutProgramLine(content) != content;
-  } catch (const Error&) {
-    return System().FileSize(path).value_or(-1) != 0;
-  }
-}
+// Whether a file that stays may hold a login: only one known to be empty holds none.
+bool MayHoldLogin(std::u16string_view path) { return System().FileSize(path).value_or(-1) != 0; }
 
 // Deletes what runs that were ended part way through a replacement of the file left
-// beside it: the whole new content, the password with it. True when none of what
-// stays holds a login of the program.
+// beside it: the new content, whole or cut anywhere, the password with it. True when
+// none of what stays may hold a login of the program.
 bool RemoveLeftovers(std::u16string_view path) {
   bool clean = true;
   // A folder that cannot be searched shows none.
   const std::vector<std::u16string> leftovers =
       System().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
   for (const std::u16string& leftover : leftovers) {
-    if (!System().RemoveFileWaiting(leftover) && MayHoldProgramLine(leftover)) clean = false;
+    // Not read for the program's line: a write cut short leaves a part of it that no
+    // reader knows ("h:*:*:u:pa"), and nothing tells such a copy from one a removal
+    // left. So, as for the file itself, only an empty one holds no password.
+    if (!System().RemoveFileWaiting(leftover) && MayHoldLogin(leftover)) clean = false;
   }
   return clean;
 }
@@ -120,7 +115,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
         System().RemoveFileWaiting(file);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
-        if (IsFile(file) && System().FileSize(file).value_or(-1) != 0) removed = false;
+        if (IsFile(file) && MayHoldLogin(file)) removed = false;
       } else if (rest != content) {
         try {
           System().ReplaceFileContent(file, rest);
@@ -136,7 +131,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
       }
     } catch (const Error&) {
       // Unread, the file may hold the program's line; unless it is empty.
-      if (System().FileSize(file).value_or(-1) != 0) removed = false;
+      if (MayHoldLogin(file)) removed = false;
     }
   }
   return removed ? RemovalOutcome::Removed : RemovalOutcome::NotRemoved;

@@ -162,7 +162,8 @@ TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceWhenItCannotBeReplace
 }
 
 // What ended runs left beside the file goes with the next run; "-r" counts the
-// password as removed only when none of what stays holds the program's line.
+// password as removed only when none of what stays may hold it: a leftover that
+// cannot be deleted is a copy of the file cut anywhere, so only an empty one is clean.
 TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseThatStay) {
   const std::u16string leftover = path + u".1A4.tmp";
   const std::string own = kLine + "\r\n\r\n";
@@ -170,22 +171,31 @@ TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThose
     std::string content;  // of the leftover
     bool undeletable;
     bool unreadable;
+    bool size_unknown;
     bool removed;
     const char* why;
   } cases[] = {
-      {own, false, false, true, "a set's new content goes"},
-      {own, true, false, false, "it stays and holds the password"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", true, false, false, "it stays, the password among others"},
-      {"h:*:*:u:p\r\n", true, false, true, "it stays, but is what a removal wrote"},
-      {"", true, true, true, "it stays unread, but empty"},
-      {own, true, true, false, "it stays unread and holds something"},
+      {own, false, false, false, true, "a set's new content goes"},
+      {own, true, false, false, false, "it stays and holds the password"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", true, false, false, false,
+       "it stays, the password among others"},
+      {"h:*:*:u:p\r\n", true, false, false, false,
+       "it stays with a login: a removal's copy looks like this too"},
+      // A set ended part way through writing its copy: no reader knows the line.
+      {"h:*:*:u:pa", true, false, false, false, "it stays cut short, part of a password in it"},
+      {kLine, true, false, false, false, "it stays cut short before the empty line"},
+      {"", true, true, false, true, "it stays unread, but empty"},
+      {own, true, true, false, false, "it stays unread and holds something"},
+      {"", true, false, true, false, "it stays, and nothing tells that it is empty"},
   };
   for (const auto& c : cases) {
     disk.files = {{path, own}, {leftover, c.content}};
     disk.undeletable.clear();
     disk.failing_reads.clear();
+    disk.size_unknown.clear();
     if (c.undeletable) disk.undeletable.insert(leftover);
     if (c.unreadable) disk.failing_reads[leftover] = u"Cannot open file. Locked.";
+    if (c.size_unknown) disk.size_unknown.insert(leftover);
     EXPECT_EQ(Remove(path), c.removed ? kRemoved : kNotRemoved) << c.why;
     EXPECT_EQ(disk.files.count(path), 0u) << c.why;
     EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
@@ -193,6 +203,7 @@ TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThose
     // A set clears them up too, and its outcome does not hang on them.
     disk.undeletable.clear();
     disk.failing_reads.clear();
+    disk.size_unknown.clear();
     disk.files[leftover] = c.content;
     EXPECT_EQ(Write(path, kLine).kind, Kind::Written) << c.why;
     EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
