@@ -1,6 +1,7 @@
 #include "tool/password_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,10 @@ bool IsFile(std::u16string_view path) {
 bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
   return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
 }
+
+// The system's reasons for a disk with no room left for a new copy: the disk is full
+// (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL), or this account's quota on it is.
+bool IsNoRoom(std::uint32_t code) { return code == 39 || code == 112 || code == 1295; }
 
 // Whether a file that stays may hold a login: only one known to be empty holds none.
 bool MayHoldLogin(std::u16string_view path) { return System().FileSize(path).value_or(-1) != 0; }
@@ -119,18 +124,23 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
       } else if (rest != content) {
         try {
           System().ReplaceFileContent(file, rest);
-        } catch (const Error&) {
-          // No room for a second copy (a full disk), or no right to make a file in the
-          // folder: the shorter content is written over the file where it is, which
-          // needs no room. That is not one step, and a run ended part way may leave a
-          // mix of the two contents; but the program's line comes first, so it is the
-          // first to be overwritten, and a password that stays for certain is worse
-          // than a moment in which the file is half written.
+        } catch (const platform::EOSError& error) {
+          // No room on the disk for the new copy: the shorter content is written over
+          // the file where it is, which needs none. That is not one step. From where
+          // the program's lines began, the lines that followed them are written over
+          // them, and what is left of them goes only when the file is cut at its new
+          // end, so a run ended part way may leave the password, whole or in part,
+          // among a mix of the two contents. A password that stays for certain is
+          // worse. Any other failure (a file kept busy, a folder that takes no new
+          // file) leaves the file as it was and is reported, rather than give up the
+          // one step for it.
+          if (!IsNoRoom(error.Code())) throw;
           System().ShortenFileContent(file, rest);
         }
       }
     } catch (const Error&) {
-      // Unread, the file may hold the program's line; unless it is empty.
+      // Unread or not written back, the file may hold the program's line; unless it is
+      // empty.
       if (MayHoldLogin(file)) removed = false;
     }
   }

@@ -20,6 +20,18 @@ using testing::MemoryDisk;
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
 
+// The memory disk with replacements that fail with the system's number for the
+// reason, as the system's own do: the operations tell a full disk by it.
+class NumberedRefusalDisk : public MemoryDisk {
+ public:
+  std::optional<platform::SystemError> replace_refusal;
+
+  void ReplaceFileContent(std::u16string_view at, std::string_view bytes) override {
+    if (replace_refusal) throw platform::EInOutError(replace_refusal->code, replace_refusal->description);
+    MemoryDisk::ReplaceFileContent(at, bytes);
+  }
+};
+
 // The operations on a disk in memory, on which each kind of refusal can be set per file;
 // the file's folder is there.
 class PasswordFileOperations : public ::testing::Test {
@@ -48,7 +60,7 @@ class PasswordFileOperations : public ::testing::Test {
 
   const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
   const std::u16string busy_message = u"Cannot create file \"" + path + u"\". Busy.";
-  MemoryDisk disk;
+  NumberedRefusalDisk disk;
   platform::ScopedPlatform installed{disk};
 };
 
@@ -144,21 +156,43 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
   }
 }
 
-// When the file cannot be replaced (no room on the disk for the new copy), the program's
-// line is taken out where the file is.
-TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
-  disk.files = {{path, kMarker + kLine + "\r\nh:*:*:u:p\r\n"}};
-  disk.replace_failure = busy_message;
-  EXPECT_EQ(Remove(path), kRemoved);
-  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
-  EXPECT_EQ(disk.shortenings, 1);
+// When the disk has no room for the new copy, the program's line is taken out where the
+// file is, the line further down as well as first; any other failure of the replacement
+// leaves the file as it was, and the password is reported as not removed.
+TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoRoom) {
+  const std::string others = "h:*:*:u:p\r\n";
+  const struct {
+    std::uint32_t code;
+    bool shortened;
+    const char* why;
+  } cases[] = {
+      {112, true, "the disk is full"},
+      {39, true, "the disk is full, as a handle's write finds it"},
+      {1295, true, "the account's quota is used up"},
+      {32, false, "the file stays busy"},
+      {5, false, "the folder takes no new file"},
+      {0, false, "a short write"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& content :
+         {kMarker + kLine + "\r\n" + others, others + kMarker + kLine + "\r\n"}) {
+      disk.files = {{path, content}};
+      disk.replace_refusal = platform::SystemError{c.code, u"Cannot create file. Refused."};
+      disk.shortenings = 0;
+      EXPECT_EQ(Remove(path), c.shortened ? kRemoved : kNotRemoved) << c.why;
+      EXPECT_EQ(disk.files.at(path), c.shortened ? others : content) << c.why;
+      EXPECT_EQ(disk.shortenings, c.shortened ? 1 : 0) << c.why;
+    }
+  }
 
   // A set never writes in place: it would not be one step, and it needs the room anyway.
+  disk.files = {{path, others}};
+  disk.replace_refusal = platform::SystemError{112, u"Cannot create file. Disk full."};
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
-  EXPECT_EQ(set.reason, u"Cannot create file \"" + path + u"\". Busy.");
-  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
-  EXPECT_EQ(disk.shortenings, 1);
+  EXPECT_EQ(set.reason, u"Cannot create file. Disk full.");
+  EXPECT_EQ(disk.files.at(path), others);
+  EXPECT_EQ(disk.shortenings, 0);
 }
 
 // What ended runs left beside the file goes with the next run; "-r" counts the
