@@ -193,6 +193,8 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
     const std::string existing = IsFile(file) ? System().ReadFileContentWaiting(file) : std::string();
     System().ReplaceFileContent(file,
                                 ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
+  } catch (const platform::EOSError& error) {
+    return {Kind::WriteFailed, {}, {}, platform::SystemError{error.Code(), error.Message()}};
   } catch (const Error& error) {
     return {Kind::WriteFailed, {}, {}, error.Message()};
   }

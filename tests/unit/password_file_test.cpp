@@ -190,7 +190,7 @@ TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoR
   disk.replace_refusal = platform::SystemError{112, u"Cannot create file. Disk full."};
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
-  EXPECT_EQ(set.reason, u"Cannot create file. Disk full.");
+  EXPECT_EQ(set.failure, (platform::SystemError{112, u"Cannot create file. Disk full."}));
   EXPECT_EQ(disk.files.at(path), others);
   EXPECT_EQ(disk.shortenings, 0);
 }
@@ -269,12 +269,36 @@ TEST_F(PasswordFileOperations, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   }
 }
 
+// A failed write keeps the system's number for the refusal with its description, as
+// the seam reports it; the tool's line still says the description alone.
+TEST_F(PasswordFileOperations, AFailedWriteKeepsTheSystemsCodeAndDescription) {
+  const platform::SystemError refusals[] = {
+      {32, u"Cannot create file \"" + path + u"\". The process cannot access the file."},
+      {5, u"Cannot create file \"" + path + u"\". Access is denied."},
+      {0, u"Short write: 3 of 30 bytes stored"},
+  };
+  for (const platform::SystemError& refusal : refusals) {
+    disk.files = {{path, "h:*:*:u:p\r\n"}};
+    disk.replace_refusal = refusal;
+    const WriteOutcome set = Write(path, kLine);
+    EXPECT_EQ(set.kind, Kind::WriteFailed);
+    EXPECT_EQ(set.failure, refusal);
+    EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
+    disk.stdout_bytes.clear();
+    EXPECT_FALSE(WritePasswordFile(path, kLine));
+    EXPECT_EQ(disk.stdout_bytes, "Quorvel - Errore in scrittura, password NON impostata. " +
+                                     std::string(refusal.description.begin(), refusal.description.end()) +
+                                     "\r\n");
+    disk.debug_lines.clear();
+  }
+}
+
 TEST_F(PasswordFileOperations, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
   disk.files = {{path, "h:*:*:u:p\r\n"}};
   disk.failing_reads[path] = u"Cannot open file. Locked.";
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
-  EXPECT_EQ(set.reason, u"Cannot open file. Locked.");
+  EXPECT_EQ(set.failure, (platform::SystemError{0, u"Cannot open file. Locked."}));
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
 }
 
