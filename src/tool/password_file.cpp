@@ -1,11 +1,12 @@
 #include "tool/password_file.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "base/file_attributes_internal.h"
 #include "base/system_info.h"
+#include "converting/text.h"
 #include "io/io_utils.h"
 #include "platform/error.h"
 #include "platform/platform.h"
@@ -27,22 +28,16 @@ bool IsAbsolute(std::u16string_view path) {
   return path.size() >= 3 && path.substr(0, 2) == u"\\\\";
 }
 
-// The path up to and including its last "\" or "/" (or the ":" after a drive letter);
-// a bare name lies in the current folder.
+using file_attributes::IsFile;
+using file_attributes::IsFolder;
+
+// The path up to and including its last "\" or ":", as FolderPart cuts it, or its last
+// "/", which FolderPart never takes and which PGPASSFILE may use, as the client reads
+// it; a bare name lies in the current folder. The path's own characters are kept, as
+// the folder is named in the tool's line when it cannot be written.
 std::u16string FolderOf(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\/:");
-  return delimiter == std::u16string_view::npos ? std::u16string(u".\\")
-                                                : std::u16string(path.substr(0, delimiter + 1));
-}
-
-bool IsFolder(std::u16string_view path) {
-  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & platform::attribute::kDirectory) != 0;
-}
-
-bool IsFile(std::u16string_view path) {
-  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & platform::attribute::kDirectory) == 0;
+  const std::size_t length = FolderPart(ReplaceChars(path, u"/", u'\\')).size();
+  return length == 0 ? std::u16string(u".\\") : std::u16string(path.substr(0, length));
 }
 
 // Whether the file can be made in the folder. The probe is the replacement's own new
@@ -162,10 +157,8 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   const std::u16string folder = FolderOf(path);
   if (!IsFolder(folder)) {
     // The client takes "/" as "\"; the levels are found at "\".
-    std::u16string levels = folder;
-    std::replace(levels.begin(), levels.end(), u'/', u'\\');
     try {
-      CreateFolderLevels(levels);
+      CreateFolderLevels(ReplaceChars(folder, u"/", u'\\'));
     } catch (const Error&) {
       // A folder that cannot be made fails the writability check just below.
     }

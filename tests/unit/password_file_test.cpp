@@ -269,6 +269,28 @@ TEST_F(PasswordFileOperations, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   }
 }
 
+// The folder named when it takes no file is the path's own, cut after its last "\\",
+// "/" or drive ":", with its characters as given.
+TEST_F(PasswordFileOperations, AFolderThatTakesNoFileIsNamedAsThePathGivesIt) {
+  disk.not_writable = {u"C:\\Roaming\\postgresql"};
+  const struct {
+    std::u16string path;
+    std::u16string folder;
+  } cases[] = {
+      {path, u"C:\\Roaming\\postgresql\\"},
+      {u"C:/Roaming/postgresql/pgpass.conf", u"C:/Roaming/postgresql/"},
+      {u"C:\\Roaming/postgresql\\pgpass.conf", u"C:\\Roaming/postgresql\\"},
+      {u"C:\\Roaming\\postgresql/pgpass.conf", u"C:\\Roaming\\postgresql/"},
+      {u"C:pgpass.conf", u"C:"},
+  };
+  for (const auto& c : cases) {
+    const WriteOutcome set = Write(c.path, kLine);
+    EXPECT_EQ(set.kind, Kind::NotWritable) << std::string(c.path.begin(), c.path.end());
+    EXPECT_EQ(set.place, c.folder) << std::string(c.path.begin(), c.path.end());
+  }
+  EXPECT_TRUE(disk.files.empty());
+}
+
 // A failed write keeps the system's number for the refusal with its description, as
 // the seam reports it; the tool's line still says the description alone.
 TEST_F(PasswordFileOperations, AFailedWriteKeepsTheSystemsCodeAndDescription) {
