@@ -1,12 +1,17 @@
 // The functions that put the program's line into the password file and take it out
 // again read files that people edit. For any existing content: a write holds the new
 // line once, with at most one marker; every line that is not the program's survives a
-// write and a removal byte for byte and in order; a removal after a write gives back
-// what the removal alone gives; writing again finds the line it wrote.
+// write and a removal byte for byte and in order; writing again finds the line it wrote.
+//
+// A removal after a write gives back the existing content when it held nothing of the
+// program's and more than line ends. It cannot give back more than the removal alone
+// leaves: a line of the program's that was there is gone with the new one. Nor line
+// ends alone (after a byte-order mark): the write puts its line in their place, and the
+// removal leaves the mark alone. Both are checked as they are.
 //
 // Input: server, user, password and the existing content, separated by NUL bytes (the
 // content takes the rest). The login's fields are made into a line of the program's
-// shape: what a decoded code can hold.
+// shape, escaped as the program writes it: what a decoded code can hold.
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "credential/credential_code.h"
 #include "fuzz_support.h"
 #include "tool/password_file_format.h"
 
@@ -65,12 +71,12 @@ bool Blank(std::string_view content) {
   return Body(content).find_first_not_of("\r\n") == std::string_view::npos;
 }
 
-// A login field as a code can hold it: no line end, no ':' and no '\' (a code with ':'
-// never decodes; a '\' is written escaped).
+// A login field as a code can hold it: anything but a line end (and the NUL that
+// separates the input). ':' and '\' are allowed, and written escaped.
 std::string Field(std::string_view bytes, const char* fallback) {
   std::string field;
   for (const char c : bytes) {
-    if (c != '\r' && c != '\n' && c != ':' && c != '\\' && c != '\0') field += c;
+    if (c != '\r' && c != '\n' && c != '\0') field += c;
   }
   // A server whose name begins like a comment, a blank or a byte-order mark would not
   // be the first field of a line the client reads.
@@ -78,6 +84,17 @@ std::string Field(std::string_view bytes, const char* fallback) {
     field.insert(0, fallback);
   }
   return field;
+}
+
+// Each ':' and '\' behind a '\', as the client reads a field back; written here
+// independently of the unit's own escaping.
+std::string Escaped(std::string_view field) {
+  std::string escaped;
+  for (const char c : field) {
+    if (c == ':' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
 }
 
 // `rest` must be `content` with only the program's lines left out: markers, a line right
@@ -89,7 +106,10 @@ void CheckOnlyProgramLinesGo(std::string_view content, std::string_view rest) {
       "the byte-order mark stays first: " + fuzz::ShowBytes(rest));
   std::string_view left = rest.substr(std::min(rest.size(), content.size() - body.size()));
   const std::vector<Line> lines = Lines(body);
-  if (left.empty() && lines.size() == 2 && lines[0].whole.ends_with("\r\n") && lines[1].whole == "\r\n")
+  // The form the program writes alone, also with its two line ends turned alike into LF
+  // or CR by an editor.
+  if (left.empty() && lines.size() == 2 && lines[0].whole.size() > lines[0].text.size() &&
+      lines[1].whole == lines[0].whole.substr(lines[0].text.size()))
     return;
   // Where in `left` each way of keeping and leaving out lines has got to: a line may be
   // left out only when it is a marker or comes right after one.
@@ -117,8 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> fields = fuzz::Fields(input, '\0', 4);
   if (fields.size() < 4) return 0;
-  const std::string line =
-      Field(fields[0], "h") + ":*:*:" + Field(fields[1], "u") + ":" + Field(fields[2], "");
+  const std::string server = Field(fields[0], "h");
+  const std::string user = Field(fields[1], "u");
+  const std::string password = Field(fields[2], "");
+  const std::string line = Escaped(server) + ":*:*:" + Escaped(user) + ":" + Escaped(password);
+  // The line is the login as the client reads it, so what follows is about a line of
+  // the program's, its ':' and '\' escaped or not.
+  QUORVEL_FUZZ_CHECK(PasswordFileFields(line) == std::vector<std::string>({server, "*", "*", user, password}),
+                     "the client reads another login from " + fuzz::ShowBytes(line));
   const std::string_view existing = fields[3];
   // Only a mark that begins the existing content is one; bytes EF BB BF that begin a
   // later line are that line's.
@@ -144,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUORVEL_FUZZ_CHECK(markers <= 1, "markers: " + fuzz::ShowBytes(written));
 
   // Removing after the write gives what removing alone gives: exactly one line was added.
+  // Line ends alone were replaced by the line, so only the mark comes back of them.
   const std::string removed = ContentWithoutProgramLine(written);
   CheckOnlyProgramLinesGo(written, removed);
   if (blank) {
@@ -151,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     QUORVEL_FUZZ_CHECK(removed == rest, fuzz::ShowBytes(rest) + " != " + fuzz::ShowBytes(removed));
   }
-  // A content that held nothing of the program's comes back as it was.
+  // So a content that held nothing of the program's, and more than line ends, comes back
+  // as it was.
   if (rest == existing && !Blank(existing)) {
     QUORVEL_FUZZ_CHECK(removed == existing, fuzz::ShowBytes(existing) + " -> " + fuzz::ShowBytes(removed));
   }

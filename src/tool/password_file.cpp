@@ -1,10 +1,12 @@
 #include "tool/password_file.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "base/file_attributes_internal.h"
 #include "base/system_info.h"
+#include "converting/text.h"
 #include "io/io_utils.h"
 #include "platform/error.h"
 #include "platform/platform.h"
@@ -26,22 +28,16 @@ bool IsAbsolute(std::u16string_view path) {
   return path.size() >= 3 && path.substr(0, 2) == u"\\\\";
 }
 
-// The path up to and including its last "\" or "/" (or the ":" after a drive letter);
-// a bare name lies in the current folder.
+using file_attributes::IsFile;
+using file_attributes::IsFolder;
+
+// The path up to and including its last "\" or ":", as FolderPart cuts it, or its last
+// "/", which FolderPart never takes and which PGPASSFILE may use, as the client reads
+// it; a bare name lies in the current folder. The path's own characters are kept, as
+// the folder is named in the tool's line when it cannot be written.
 std::u16string FolderOf(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\/:");
-  return delimiter == std::u16string_view::npos ? std::u16string(u".\\")
-                                                : std::u16string(path.substr(0, delimiter + 1));
-}
-
-bool IsFolder(std::u16string_view path) {
-  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & platform::attribute::kDirectory) != 0;
-}
-
-bool IsFile(std::u16string_view path) {
-  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
-  return attributes && (*attributes & platform::attribute::kDirectory) == 0;
+  const std::size_t length = FolderPart(ReplaceChars(path, u"/", u'\\')).size();
+  return length == 0 ? std::u16string(u".\\") : std::u16string(path.substr(0, length));
 }
 
 // Whether the file can be made in the folder. The probe is the replacement's own new
@@ -51,27 +47,26 @@ bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
   return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
 }
 
-// Whether a file may hold a login of the program: it does when it holds its line, and
-// may when it cannot be read and is not empty.
-bool MayHoldProgramLine(std::u16string_view path) {
-  try {
-    const std::string content = System().ReadFileContentWaiting(path);
-    return ContentWithoutProgramLine(content) != content;
-  } catch (const Error&) {
-    return System().FileSize(path).value_or(-1) != 0;
-  }
-}
+// The system's reasons for a disk with no room left for a new copy: the disk is full
+// (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL), or this account's quota on it is.
+bool IsNoRoom(std::uint32_t code) { return code == 39 || code == 112 || code == 1295; }
+
+// Whether a file that stays may hold a login: only one known to be empty holds none.
+bool MayHoldLogin(std::u16string_view path) { return System().FileSize(path).value_or(-1) != 0; }
 
 // Deletes what runs that were ended part way through a replacement of the file left
-// beside it: the whole new content, the password with it. True when none of what
-// stays holds a login of the program.
+// beside it: the new content, whole or cut anywhere, the password with it. True when
+// none of what stays may hold a login of the program.
 bool RemoveLeftovers(std::u16string_view path) {
   bool clean = true;
   // A folder that cannot be searched shows none.
   const std::vector<std::u16string> leftovers =
       System().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
   for (const std::u16string& leftover : leftovers) {
-    if (!System().RemoveFileWaiting(leftover) && MayHoldProgramLine(leftover)) clean = false;
+    // Not read for the program's line: a write cut short leaves a part of it that no
+    // reader knows ("h:*:*:u:pa"), and nothing tells such a copy from one a removal
+    // left. So, as for the file itself, only an empty one holds no password.
+    if (!System().RemoveFileWaiting(leftover) && MayHoldLogin(leftover)) clean = false;
   }
   return clean;
 }
@@ -120,23 +115,28 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
         System().RemoveFileWaiting(file);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
-        if (IsFile(file) && System().FileSize(file).value_or(-1) != 0) removed = false;
+        if (IsFile(file) && MayHoldLogin(file)) removed = false;
       } else if (rest != content) {
         try {
           System().ReplaceFileContent(file, rest);
-        } catch (const Error&) {
-          // No room for a second copy (a full disk), or no right to make a file in the
-          // folder: the shorter content is written over the file where it is, which
-          // needs no room. That is not one step, and a run ended part way may leave a
-          // mix of the two contents; but the program's line comes first, so it is the
-          // first to be overwritten, and a password that stays for certain is worse
-          // than a moment in which the file is half written.
+        } catch (const platform::EOSError& error) {
+          // No room on the disk for the new copy: the shorter content is written over
+          // the file where it is, which needs none. That is not one step. From where
+          // the program's lines began, the lines that followed them are written over
+          // them, and what is left of them goes only when the file is cut at its new
+          // end, so a run ended part way may leave the password, whole or in part,
+          // among a mix of the two contents. A password that stays for certain is
+          // worse. Any other failure (a file kept busy, a folder that takes no new
+          // file) leaves the file as it was and is reported, rather than give up the
+          // one step for it.
+          if (!IsNoRoom(error.Code())) throw;
           System().ShortenFileContent(file, rest);
         }
       }
     } catch (const Error&) {
-      // Unread, the file may hold the program's line; unless it is empty.
-      if (System().FileSize(file).value_or(-1) != 0) removed = false;
+      // Unread or not written back, the file may hold the program's line; unless it is
+      // empty.
+      if (MayHoldLogin(file)) removed = false;
     }
   }
   return removed ? RemovalOutcome::Removed : RemovalOutcome::NotRemoved;
@@ -157,10 +157,8 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   const std::u16string folder = FolderOf(path);
   if (!IsFolder(folder)) {
     // The client takes "/" as "\"; the levels are found at "\".
-    std::u16string levels = folder;
-    std::replace(levels.begin(), levels.end(), u'/', u'\\');
     try {
-      CreateFolderLevels(levels);
+      CreateFolderLevels(ReplaceChars(folder, u"/", u'\\'));
     } catch (const Error&) {
       // A folder that cannot be made fails the writability check just below.
     }
@@ -188,6 +186,8 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
     const std::string existing = IsFile(file) ? System().ReadFileContentWaiting(file) : std::string();
     System().ReplaceFileContent(file,
                                 ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
+  } catch (const platform::EOSError& error) {
+    return {Kind::WriteFailed, {}, {}, platform::SystemError{error.Code(), error.Message()}};
   } catch (const Error& error) {
     return {Kind::WriteFailed, {}, {}, error.Message()};
   }

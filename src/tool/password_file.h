@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/result.h"
 #include "tool/password_file_format.h"
 
 namespace quorvel {
@@ -39,15 +40,19 @@ struct WriteOutcome {
     IsFolder,       // `place` is the path as given
     NotWritable,    // `place` is the folder, `user` the account that cannot write it
     ReadOnly,       // `place` is the path as given
-    WriteFailed,    // `reason` is the system's description of the failure
+    WriteFailed,    // `failure` is the system's code and description of the refusal
   };
-  WriteOutcome(Kind what, std::u16string where = {}, std::u16string who = {}, std::u16string why = {})
-      : kind(what), place(std::move(where)), user(std::move(who)), reason(std::move(why)) {}
+  WriteOutcome(Kind what, std::u16string where = {}, std::u16string who = {}, platform::SystemError why = {})
+      : kind(what), place(std::move(where)), user(std::move(who)), failure(std::move(why)) {}
+  // A failure known by its description alone, for which the system gave no number.
+  WriteOutcome(Kind what, std::u16string where, std::u16string who, std::u16string why)
+      : WriteOutcome(what, std::move(where), std::move(who), platform::SystemError{0, std::move(why)}) {}
 
   Kind kind;
   std::u16string place;
   std::u16string user;
-  std::u16string reason;
+  // Kept whole, as the seam reports it, so that whoever reports the write can say both.
+  platform::SystemError failure;
 };
 
 // Puts the credential line first in the file, in place of the one written before,

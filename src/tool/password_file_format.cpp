@@ -92,10 +92,13 @@ std::string ContentWithoutProgramLine(std::string_view content) {
   const std::string_view body = WithoutByteOrderMark(content);
   std::string rest(content.substr(0, content.size() - body.size()));
   const std::vector<Line> lines = LinesOf(body);
-  // The file as the program writes it alone, as every earlier version wrote it too.
-  if (lines.size() == 2 && IsProgramShaped(lines[0].text) &&
-      lines[0].whole.size() == lines[0].text.size() + 2 && lines[1].whole == "\r\n") {
-    return rest;
+  // The file as the program writes it alone, as every earlier version wrote it too: its
+  // line and one empty line. An editor that turns line ends into LF or CR must not make
+  // the password stay for good; it turns both ends alike, so two different ends are
+  // someone's own typing, and the login stays theirs.
+  if (lines.size() == 2 && IsProgramShaped(lines[0].text)) {
+    const std::string_view end = lines[0].whole.substr(lines[0].text.size());
+    if (!end.empty() && lines[1].whole == end) return rest;
   }
   // Beside other lines, the program's line is the one after its marker. Only a line of
   // the program's shape goes with it: one edited by hand into something else stays.

@@ -24,7 +24,8 @@ std::string EscapedForPasswordFile(std::string_view credential_line);
 std::string ContentWithProgramLine(std::string_view existing, std::string_view line);
 
 // `content` without what the program wrote into it: the file in the form the program
-// writes alone, or its marker and the line of the program's shape right after it.
+// writes alone (also with LF or CR in place of both CR LF), or its marker and the line
+// of the program's shape right after it.
 // ContentWithoutProgramLine("h:*:*:u:p\r\n\r\n") == ""
 std::string ContentWithoutProgramLine(std::string_view content);
 

@@ -406,7 +406,7 @@ ExitStatus ReportOutcome(RemovalOutcome outcome) {
 
 ExitStatus ReportOutcome(const WriteOutcome& outcome) {
   using Kind = WriteOutcome::Kind;
-  std::u16string reason = outcome.reason;
+  std::u16string reason = outcome.failure.description;
   switch (outcome.kind) {
     case Kind::Written:
       WriteStatusLine(kWritten);

@@ -91,6 +91,7 @@ TEST(MessageCatalogue, AnythingButAWholeSortedUtf8CatalogueIsEmpty) {
       {"invalid UTF-8", Catalogue({{"a", "\xC3("}}), 0},
       {"overlong UTF-8", Catalogue({{"a", "\xC0\xAF"}}), 0},
       {"overlong UTF-8 of three bytes", Catalogue({{"a", "\xE0\x80\xAF"}}), 0},
+      {"the last overlong form of three bytes", Catalogue({{"a", "\xE0\x9F\xBF"}}), 0},
       {"the first character of three bytes", Catalogue({{"a", "\xE0\xA0\x80"}}), 1},
       {"a surrogate in UTF-8", Catalogue({{"a", "\xED\xA0\x80"}}), 0},
       {"the last surrogate in UTF-8", Catalogue({{"a", "\xED\xBF\xBF"}}), 0},

@@ -38,6 +38,10 @@ TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas
       {kMarker + "old:*:*:a:b\r\n", kLine + "\r\n\r\n", ""},
       {kMarker + "old:*:*:a:b", kLine + "\r\n\r\n", ""},
       {"\r\n\n", kLine + "\r\n\r\n", "\r\n\n"},
+      // The same after an editor turned its line ends into LF or CR alone.
+      {"old:*:*:a:b\n\n", kLine + "\r\n\r\n", ""},
+      {"old:*:*:a:b\r\r", kLine + "\r\n\r\n", ""},
+      {kBom + "old:*:*:a:b\n\n", kBom + kMarker + kLine + "\r\n", kBom},
       // Other lines, kept in order and byte for byte.
       {"h:5432:db:u:p\nh2:*:*:u2:p2", kMarker + kLine + "\r\nh:5432:db:u:p\nh2:*:*:u2:p2",
        "h:5432:db:u:p\nh2:*:*:u2:p2"},
@@ -51,7 +55,16 @@ TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas
       {"h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n",
        "h:*:*:u:p\r\n\r\nh2:*:*:u:p\r\n"},
       {"h:*:*:u:p\r\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n", "h:*:*:u:p\r\n"},
-      {"h:*:*:u:p\n\n", kMarker + kLine + "\r\nh:*:*:u:p\n\n", "h:*:*:u:p\n\n"},
+      {"h:*:*:u:p\n", kMarker + kLine + "\r\nh:*:*:u:p\n", "h:*:*:u:p\n"},
+      {"h:*:*:u:p\r", kMarker + kLine + "\r\nh:*:*:u:p\r", "h:*:*:u:p\r"},
+      // Nor one with line ends of two styles, which no conversion leaves, or with more
+      // than one empty line.
+      {"h:*:*:u:p\r\n\n", kMarker + kLine + "\r\nh:*:*:u:p\r\n\n", "h:*:*:u:p\r\n\n"},
+      {"h:*:*:u:p\n\r\n", kMarker + kLine + "\r\nh:*:*:u:p\n\r\n", "h:*:*:u:p\n\r\n"},
+      {"h:*:*:u:p\r\n\r", kMarker + kLine + "\r\nh:*:*:u:p\r\n\r", "h:*:*:u:p\r\n\r"},
+      {"h:*:*:u:p\n\r", kMarker + kLine + "\r\nh:*:*:u:p\n\r", "h:*:*:u:p\n\r"},
+      {"h:*:*:u:p\n\n\n", kMarker + kLine + "\r\nh:*:*:u:p\n\n\n", "h:*:*:u:p\n\n\n"},
+      {"h:5432:*:u:p\n\n", kMarker + kLine + "\r\nh:5432:*:u:p\n\n", "h:5432:*:u:p\n\n"},
       {"h:5432:*:u:p\r\n\r\n", kMarker + kLine + "\r\nh:5432:*:u:p\r\n\r\n", "h:5432:*:u:p\r\n\r\n"},
       {"# note\r\n\r\n", kMarker + kLine + "\r\n# note\r\n\r\n", "# note\r\n\r\n"},
       // After a marker, only a line of the program's shape goes with it.

@@ -20,6 +20,18 @@ using testing::MemoryDisk;
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
 
+// The memory disk with replacements that fail with the system's number for the
+// reason, as the system's own do: the operations tell a full disk by it.
+class NumberedRefusalDisk : public MemoryDisk {
+ public:
+  std::optional<platform::SystemError> replace_refusal;
+
+  void ReplaceFileContent(std::u16string_view at, std::string_view bytes) override {
+    if (replace_refusal) throw platform::EInOutError(replace_refusal->code, replace_refusal->description);
+    MemoryDisk::ReplaceFileContent(at, bytes);
+  }
+};
+
 // The operations on a disk in memory, on which each kind of refusal can be set per file;
 // the file's folder is there.
 class PasswordFileOperations : public ::testing::Test {
@@ -48,7 +60,7 @@ class PasswordFileOperations : public ::testing::Test {
 
   const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
   const std::u16string busy_message = u"Cannot create file \"" + path + u"\". Busy.";
-  MemoryDisk disk;
+  NumberedRefusalDisk disk;
   platform::ScopedPlatform installed{disk};
 };
 
@@ -144,25 +156,48 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
   }
 }
 
-// When the file cannot be replaced (no room on the disk for the new copy), the program's
-// line is taken out where the file is.
-TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceWhenItCannotBeReplaced) {
-  disk.files = {{path, kMarker + kLine + "\r\nh:*:*:u:p\r\n"}};
-  disk.replace_failure = busy_message;
-  EXPECT_EQ(Remove(path), kRemoved);
-  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
-  EXPECT_EQ(disk.shortenings, 1);
+// When the disk has no room for the new copy, the program's line is taken out where the
+// file is, the line further down as well as first; any other failure of the replacement
+// leaves the file as it was, and the password is reported as not removed.
+TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoRoom) {
+  const std::string others = "h:*:*:u:p\r\n";
+  const struct {
+    std::uint32_t code;
+    bool shortened;
+    const char* why;
+  } cases[] = {
+      {112, true, "the disk is full"},
+      {39, true, "the disk is full, as a handle's write finds it"},
+      {1295, true, "the account's quota is used up"},
+      {32, false, "the file stays busy"},
+      {5, false, "the folder takes no new file"},
+      {0, false, "a short write"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& content :
+         {kMarker + kLine + "\r\n" + others, others + kMarker + kLine + "\r\n"}) {
+      disk.files = {{path, content}};
+      disk.replace_refusal = platform::SystemError{c.code, u"Cannot create file. Refused."};
+      disk.shortenings = 0;
+      EXPECT_EQ(Remove(path), c.shortened ? kRemoved : kNotRemoved) << c.why;
+      EXPECT_EQ(disk.files.at(path), c.shortened ? others : content) << c.why;
+      EXPECT_EQ(disk.shortenings, c.shortened ? 1 : 0) << c.why;
+    }
+  }
 
   // A set never writes in place: it would not be one step, and it needs the room anyway.
+  disk.files = {{path, others}};
+  disk.replace_refusal = platform::SystemError{112, u"Cannot create file. Disk full."};
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
-  EXPECT_EQ(set.reason, u"Cannot create file \"" + path + u"\". Busy.");
-  EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
-  EXPECT_EQ(disk.shortenings, 1);
+  EXPECT_EQ(set.failure, (platform::SystemError{112, u"Cannot create file. Disk full."}));
+  EXPECT_EQ(disk.files.at(path), others);
+  EXPECT_EQ(disk.shortenings, 0);
 }
 
 // What ended runs left beside the file goes with the next run; "-r" counts the
-// password as removed only when none of what stays holds the program's line.
+// password as removed only when none of what stays may hold it: a leftover that
+// cannot be deleted is a copy of the file cut anywhere, so only an empty one is clean.
 TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThoseThatStay) {
   const std::u16string leftover = path + u".1A4.tmp";
   const std::string own = kLine + "\r\n\r\n";
@@ -170,22 +205,31 @@ TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThose
     std::string content;  // of the leftover
     bool undeletable;
     bool unreadable;
+    bool size_unknown;
     bool removed;
     const char* why;
   } cases[] = {
-      {own, false, false, true, "a set's new content goes"},
-      {own, true, false, false, "it stays and holds the password"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", true, false, false, "it stays, the password among others"},
-      {"h:*:*:u:p\r\n", true, false, true, "it stays, but is what a removal wrote"},
-      {"", true, true, true, "it stays unread, but empty"},
-      {own, true, true, false, "it stays unread and holds something"},
+      {own, false, false, false, true, "a set's new content goes"},
+      {own, true, false, false, false, "it stays and holds the password"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", true, false, false, false,
+       "it stays, the password among others"},
+      {"h:*:*:u:p\r\n", true, false, false, false,
+       "it stays with a login: a removal's copy looks like this too"},
+      // A set ended part way through writing its copy: no reader knows the line.
+      {"h:*:*:u:pa", true, false, false, false, "it stays cut short, part of a password in it"},
+      {kLine, true, false, false, false, "it stays cut short before the empty line"},
+      {"", true, true, false, true, "it stays unread, but empty"},
+      {own, true, true, false, false, "it stays unread and holds something"},
+      {"", true, false, true, false, "it stays, and nothing tells that it is empty"},
   };
   for (const auto& c : cases) {
     disk.files = {{path, own}, {leftover, c.content}};
     disk.undeletable.clear();
     disk.failing_reads.clear();
+    disk.size_unknown.clear();
     if (c.undeletable) disk.undeletable.insert(leftover);
     if (c.unreadable) disk.failing_reads[leftover] = u"Cannot open file. Locked.";
+    if (c.size_unknown) disk.size_unknown.insert(leftover);
     EXPECT_EQ(Remove(path), c.removed ? kRemoved : kNotRemoved) << c.why;
     EXPECT_EQ(disk.files.count(path), 0u) << c.why;
     EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
@@ -193,6 +237,7 @@ TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThose
     // A set clears them up too, and its outcome does not hang on them.
     disk.undeletable.clear();
     disk.failing_reads.clear();
+    disk.size_unknown.clear();
     disk.files[leftover] = c.content;
     EXPECT_EQ(Write(path, kLine).kind, Kind::Written) << c.why;
     EXPECT_EQ(disk.files.count(leftover), 0u) << c.why;
@@ -224,12 +269,58 @@ TEST_F(PasswordFileOperations, FieldsAreWrittenEscapedAndTheLineIsKnownAgain) {
   }
 }
 
+// The folder named when it takes no file is the path's own, cut after its last "\\",
+// "/" or drive ":", with its characters as given.
+TEST_F(PasswordFileOperations, AFolderThatTakesNoFileIsNamedAsThePathGivesIt) {
+  disk.not_writable = {u"C:\\Roaming\\postgresql"};
+  const struct {
+    std::u16string path;
+    std::u16string folder;
+  } cases[] = {
+      {path, u"C:\\Roaming\\postgresql\\"},
+      {u"C:/Roaming/postgresql/pgpass.conf", u"C:/Roaming/postgresql/"},
+      {u"C:\\Roaming/postgresql\\pgpass.conf", u"C:\\Roaming/postgresql\\"},
+      {u"C:\\Roaming\\postgresql/pgpass.conf", u"C:\\Roaming\\postgresql/"},
+      {u"C:pgpass.conf", u"C:"},
+  };
+  for (const auto& c : cases) {
+    const WriteOutcome set = Write(c.path, kLine);
+    EXPECT_EQ(set.kind, Kind::NotWritable) << std::string(c.path.begin(), c.path.end());
+    EXPECT_EQ(set.place, c.folder) << std::string(c.path.begin(), c.path.end());
+  }
+  EXPECT_TRUE(disk.files.empty());
+}
+
+// A failed write keeps the system's number for the refusal with its description, as
+// the seam reports it; the tool's line still says the description alone.
+TEST_F(PasswordFileOperations, AFailedWriteKeepsTheSystemsCodeAndDescription) {
+  const platform::SystemError refusals[] = {
+      {32, u"Cannot create file \"" + path + u"\". The process cannot access the file."},
+      {5, u"Cannot create file \"" + path + u"\". Access is denied."},
+      {0, u"Short write: 3 of 30 bytes stored"},
+  };
+  for (const platform::SystemError& refusal : refusals) {
+    disk.files = {{path, "h:*:*:u:p\r\n"}};
+    disk.replace_refusal = refusal;
+    const WriteOutcome set = Write(path, kLine);
+    EXPECT_EQ(set.kind, Kind::WriteFailed);
+    EXPECT_EQ(set.failure, refusal);
+    EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
+    disk.stdout_bytes.clear();
+    EXPECT_FALSE(WritePasswordFile(path, kLine));
+    EXPECT_EQ(disk.stdout_bytes, "Quorvel - Errore in scrittura, password NON impostata. " +
+                                     std::string(refusal.description.begin(), refusal.description.end()) +
+                                     "\r\n");
+    disk.debug_lines.clear();
+  }
+}
+
 TEST_F(PasswordFileOperations, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsWouldBeLost) {
   disk.files = {{path, "h:*:*:u:p\r\n"}};
   disk.failing_reads[path] = u"Cannot open file. Locked.";
   const WriteOutcome set = Write(path, kLine);
   EXPECT_EQ(set.kind, Kind::WriteFailed);
-  EXPECT_EQ(set.reason, u"Cannot open file. Locked.");
+  EXPECT_EQ(set.failure, (platform::SystemError{0, u"Cannot open file. Locked."}));
   EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
 }
 
