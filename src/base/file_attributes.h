@@ -2,8 +2,9 @@
 
 // The attribute test behind every "is there a file (a folder) of this name" of the
 // library, on a path taken as it is: no macro expansion, no "/" turned, any failure
-// to read the attributes a "no". The installation directories need it as much as the
-// file unit does, and base sits below io, so it is a header of base that both reach.
+// to read the attributes a "no". The installation directories and the tool's password
+// file need it as much as the file unit does, and base sits below io, so it is a header
+// of base that all of them reach.
 // A program that wants the path macros expanded and "/" read as "\" asks TFyxFile
 // and TFyxDirectory instead.
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/file_attributes_internal.h"
+#include "base/file_attributes.h"
 #include "base/system_info.h"
 #include "converting/text.h"
 #include "io/io_utils.h"
