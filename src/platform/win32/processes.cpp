@@ -12,11 +12,7 @@ namespace quorvel::platform {
 
 namespace {
 
-// The program was started, but waiting for it failed: not a refusal to start it.
-class EWaitError : public EOSError {
- public:
-  explicit EWaitError(std::uint32_t code) : EOSError(u"EWaitError", code, SystemErrorText(code)) {}
-};
+[[noreturn]] void RaiseWaitError(DWORD error) { throw EWaitError(error, SystemErrorText(error)); }
 
 [[noreturn]] void RaiseLastError() {
   const DWORD error = GetLastError();
@@ -233,9 +229,9 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {
     // Only a failed wait sets the system's code; any other answer is a wait that ended
     // without the program.
-    throw EWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
+    RaiseWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
   }
-  if (!GetExitCodeProcess(process.get(), &status)) throw EWaitError(GetLastError());
+  if (!GetExitCodeProcess(process.get(), &status)) RaiseWaitError(GetLastError());
   return status;
 }
 
