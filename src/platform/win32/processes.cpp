@@ -211,6 +211,10 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
+  // Taken before the program exists: a Ctrl+C between its creation and the wait would
+  // otherwise end this process, and with it the job and the program. A handler, not
+  // the ignore flag, so that the program does not inherit Ctrl+C ignored.
+  const BreaksLeftToProgram breaks;
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | console, environment.data(), nullptr,
                       &startup, &started)) {
@@ -218,7 +222,6 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
-  const BreaksLeftToProgram breaks;
   if (!AssignProcessToJobObject(job.get(), process.get()) ||
       ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     const DWORD error = GetLastError();
