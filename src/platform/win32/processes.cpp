@@ -144,13 +144,14 @@ std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view v
 // logging off and shutting down still end this process, and with it the job and the file.
 BOOL WINAPI LeaveBreaksToProgram(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
-class BreaksLeftToProgram {
- public:
-  BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, TRUE); }
-  ~BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, FALSE); }
-  BreaksLeftToProgram(const BreaksLeftToProgram&) = delete;
-  BreaksLeftToProgram& operator=(const BreaksLeftToProgram&) = delete;
-};
+// Taken once and kept until this process ends, not given back when the program has
+// ended: the system hands the same Ctrl+C to each program of the console on a thread of
+// its own, so ours may come after the program has already ended on its copy, and would
+// then end us with a status of its own in place of the program's.
+void LeaveBreaksToProgramFromNowOn() {
+  static const bool taken = SetConsoleCtrlHandler(LeaveBreaksToProgram, TRUE) != FALSE;
+  static_cast<void>(taken);
+}
 
 }  // namespace
 
@@ -214,7 +215,7 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   // Taken before the program exists: a Ctrl+C between its creation and the wait would
   // otherwise end this process, and with it the job and the program. A handler, not
   // the ignore flag, so that the program does not inherit Ctrl+C ignored.
-  const BreaksLeftToProgram breaks;
+  LeaveBreaksToProgramFromNowOn();
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | console, environment.data(), nullptr,
                       &startup, &started)) {
