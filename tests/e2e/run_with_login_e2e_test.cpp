@@ -309,6 +309,27 @@ TEST_F(RunWithLogin, CtrlBreakReachesTheProgramAndTheToolEndsWithItsStatus) {
   EXPECT_EQ(run.errors, "");
 }
 
+// A Ctrl+C that comes as soon as the program is created, before it has run, leaves the
+// tool running: ended then, it would end the program before it started.
+TEST_F(RunWithLogin, ACtrlCAsTheProgramIsCreatedDoesNotEndTheTool) {
+  if (!OnAConsoleOfItsOwn()) GTEST_SKIP() << "not on a console of this test's own";
+  static const bool kept = SetConsoleCtrlHandler(KeepRunning, TRUE) != FALSE;
+  static_cast<void>(kept);
+  HeldChild tool(OwnFolder() + L"stopping_quorvel.exe",
+                 {L"ctrl-c-at-created", L"-e", Code(), Child(), L"exit", L"5"});
+  const std::string line = tool.ReadLine();
+  ASSERT_EQ(line.rfind("program ", 0), 0u) << line;
+  const HANDLE program =
+      OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(line.substr(8))));
+  const unsigned long status = tool.Release();
+  // A tool that ended there left its program suspended, outside the job.
+  if (program != nullptr) {
+    if (WaitForSingleObject(program, 0) == WAIT_TIMEOUT) TerminateProcess(program, 9);
+    CloseHandle(program);
+  }
+  EXPECT_EQ(status, 5ul);
+}
+
 // Runs for real only as the SYSTEM account (the suite registers it once more with
 // USER=SYSTEM): the account that the password file commands refuse, and that many
 // scheduled tasks run under.

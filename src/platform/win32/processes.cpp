@@ -223,6 +223,7 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
+  RunStep(u"created", started.dwProcessId);
   if (!AssignProcessToJobObject(job.get(), process.get()) ||
       ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     const DWORD error = GetLastError();
