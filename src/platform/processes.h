@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -18,6 +19,14 @@ class HeldFile {
  public:
   virtual ~HeldFile() = default;
   virtual const std::u16string& Path() const = 0;
+};
+
+// The program was started, but waiting for it or reading its status failed: the run
+// went wrong after the start, so it is not reported as a program that could not start.
+class EWaitError : public EOSError {
+ public:
+  EWaitError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EWaitError", code, std::move(message)) {}
 };
 
 class Processes {
@@ -35,8 +44,8 @@ class Processes {
   // `value` in its environment alone, on this console and these standard handles, in a
   // job that ends it and whatever it starts once this process ends. Waits for it
   // (Ctrl+C and Ctrl+Break are left to it) and returns its exit status. Raises
-  // EOSError with the system's code when it cannot be started, and an EOSError reported
-  // as an EWaitError when the wait fails.
+  // EOSError with the system's code when it cannot be started, and EWaitError when the
+  // wait or the reading of its status fails.
   virtual std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
                                    std::u16string_view value) = 0;
 };

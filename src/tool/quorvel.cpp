@@ -340,6 +340,10 @@ int RunWithLogin(const std::vector<std::u16string>& arguments) {
   }
   try {
     return static_cast<int>(system.RunProgram(program_line, kPasswordFileVariable, file->Path()));
+  } catch (const platform::EWaitError&) {
+    // The program did start: losing it afterwards is an unexpected error, which the
+    // top-level report tells apart from a program that could not be started.
+    throw;
   } catch (const platform::EOSError& error) {
     std::u16string line(kNotStartedStart);
     WriteStatusLine(line.append(program).append(kNotStartedEnd).append(error.Message()), Stream::Error);

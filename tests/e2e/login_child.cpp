@@ -8,6 +8,8 @@
 //              ..." line per entry
 //   wait       "pid <own process id> file <PGPASSFILE>", then waits (60 s at most) to be ended
 //   spawn      starts "wait" as its own child, writes "child <its pid>", then waits as "wait"
+//   breaks     takes Ctrl+C and Ctrl+Break itself: writes "ready" once its handler is in
+//              place, then ends with 130 on Ctrl+C or 131 on Ctrl+Break (60 s at most, then 2)
 
 #include <aclapi.h>
 #include <windows.h>
@@ -117,6 +119,13 @@ void DescribeFile() {
   ExitProcess(0);
 }
 
+// The status each break ends the program with, told apart from the tool's own.
+BOOL WINAPI EndOnBreak(DWORD event) {
+  if (event == CTRL_C_EVENT) ExitProcess(130);
+  if (event == CTRL_BREAK_EVENT) ExitProcess(131);
+  return FALSE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -137,6 +146,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (what == L"wait") Wait();
+  if (what == L"breaks") {
+    if (!SetConsoleCtrlHandler(EndOnBreak, TRUE)) return 3;
+    Say("ready\n");
+    Sleep(60000);
+    return 2;
+  }
   if (what == L"spawn") {
     wchar_t own[MAX_PATH];
     GetModuleFileNameW(nullptr, own, MAX_PATH);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,105 @@ int Strangers(const std::vector<std::string>& access) {
     }
   }
   return strangers;
+}
+
+// Whether this test is on a console that no other program shares: a Ctrl+C is sent to
+// every program on the console, and none but ours may get it.
+bool OnAConsoleOfItsOwn() {
+  DWORD programs[4];
+  return GetConsoleCP() != 0 && GetConsoleProcessList(programs, 4) == 1;
+}
+
+BOOL WINAPI KeepRunning(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
+
+struct Interruption {
+  bool sent = false;
+  DWORD refusal = 0;  // the system's code when it would not send the event
+  unsigned long exit_code = 0;
+  std::string output;
+  std::string errors;
+};
+
+// What stands in a pipe now, without waiting for more.
+std::string Available(HANDLE pipe) {
+  std::string taken;
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    std::string chunk(available, '\0');
+    DWORD got = 0;
+    if (!ReadFile(pipe, chunk.data(), available, &got, nullptr)) break;
+    taken.append(chunk, 0, got);
+  }
+  return taken;
+}
+
+// "quorvel -e <code> login_child breaks" on this console, and `event` sent once the
+// program is ready for it: Ctrl+Break to the tool's own process group, which the
+// program is in too, and Ctrl+C to the console, which this test ignores.
+Interruption Interrupt(DWORD event) {
+  Interruption result;
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE output_read = nullptr;
+  HANDLE output_write = nullptr;
+  HANDLE errors_read = nullptr;
+  HANDLE errors_write = nullptr;
+  if (!CreatePipe(&output_read, &output_write, &inherit, 0) ||
+      !CreatePipe(&errors_read, &errors_write, &inherit, 0)) {
+    throw std::runtime_error("CreatePipe failed");
+  }
+  SetHandleInformation(output_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errors_read, HANDLE_FLAG_INHERIT, 0);
+  std::wstring command = CommandLine(QuorvelExe(), {L"-e", Code(), Child(), L"breaks"});
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = output_write;
+  startup.hStdError = errors_write;
+  PROCESS_INFORMATION tool{};
+  // Kept until the test program ends: our own copy of the event may come late.
+  static const bool kept = SetConsoleCtrlHandler(KeepRunning, TRUE) != FALSE;
+  static_cast<void>(kept);
+  const BOOL started = CreateProcessW(QuorvelExe().c_str(), command.data(), nullptr, nullptr, TRUE,
+                                      event == CTRL_BREAK_EVENT ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
+                                      nullptr, &startup, &tool);
+  CloseHandle(output_write);
+  CloseHandle(errors_write);
+  if (!started) {
+    CloseHandle(output_read);
+    CloseHandle(errors_read);
+    throw std::runtime_error("quorvel.exe cannot be started");
+  }
+  CloseHandle(tool.hThread);
+  const ULONGLONG deadline = GetTickCount64() + kChildTimeoutMs;
+  while (result.output.find('\n') == std::string::npos && GetTickCount64() < deadline &&
+         WaitForSingleObject(tool.hProcess, 0) == WAIT_TIMEOUT) {
+    result.output += Available(output_read);
+    Sleep(20);
+  }
+  result.output += Available(output_read);
+  if (result.output == "ready\n") {
+    result.sent = GenerateConsoleCtrlEvent(event, event == CTRL_BREAK_EVENT ? tool.dwProcessId : 0) != FALSE;
+    if (!result.sent) result.refusal = GetLastError();
+  }
+  // Not sent, or not taken: the tool is ended, and the job ends the program.
+  const DWORD left = GetTickCount64() < deadline ? static_cast<DWORD>(deadline - GetTickCount64()) : 0;
+  const bool ended = result.sent && WaitForSingleObject(tool.hProcess, left) == WAIT_OBJECT_0;
+  if (!ended) {
+    TerminateProcess(tool.hProcess, 99);
+    WaitForSingleObject(tool.hProcess, kChildTimeoutMs);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(tool.hProcess, &code);
+  result.exit_code = code;
+  result.output += Available(output_read);
+  result.errors = Available(errors_read);
+  CloseHandle(tool.hProcess);
+  CloseHandle(output_read);
+  CloseHandle(errors_read);
+  if (result.sent && !ended)
+    throw std::runtime_error("the tool did not end after the event: " + result.output);
+  return result;
 }
 
 class RunWithLogin : public ::testing::Test {
@@ -186,6 +286,48 @@ TEST_F(RunWithLogin, AProgramThatIsKilledEndsTheToolWithItsStatusAndLeavesNoFile
   CloseHandle(program);
   EXPECT_EQ(tool.Release(), 77ul);
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Ctrl+C and Ctrl+Break pressed while the program runs are the program's: the tool
+// outlives them, waits for it, and ends with the status the program chose. Wine runs
+// these only on a terminal (on_console.py), and sends no Ctrl+Break.
+TEST_F(RunWithLogin, CtrlCReachesTheProgramAndTheToolEndsWithItsStatus) {
+  if (!OnAConsoleOfItsOwn()) GTEST_SKIP() << "not on a console of this test's own";
+  const Interruption run = Interrupt(CTRL_C_EVENT);
+  ASSERT_EQ(run.output, "ready\n") << run.errors;
+  ASSERT_TRUE(run.sent) << "the system refused Ctrl+C: " << run.refusal;
+  EXPECT_EQ(run.exit_code, 130u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST_F(RunWithLogin, CtrlBreakReachesTheProgramAndTheToolEndsWithItsStatus) {
+  if (!OnAConsoleOfItsOwn()) GTEST_SKIP() << "not on a console of this test's own";
+  const Interruption run = Interrupt(CTRL_BREAK_EVENT);
+  ASSERT_EQ(run.output, "ready\n") << run.errors;
+  if (!run.sent) GTEST_SKIP() << "the system here does not send Ctrl+Break (error " << run.refusal << ")";
+  EXPECT_EQ(run.exit_code, 131u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+}
+
+// A Ctrl+C that comes as soon as the program is created, before it has run, leaves the
+// tool running: ended then, it would end the program before it started.
+TEST_F(RunWithLogin, ACtrlCAsTheProgramIsCreatedDoesNotEndTheTool) {
+  if (!OnAConsoleOfItsOwn()) GTEST_SKIP() << "not on a console of this test's own";
+  static const bool kept = SetConsoleCtrlHandler(KeepRunning, TRUE) != FALSE;
+  static_cast<void>(kept);
+  HeldChild tool(OwnFolder() + L"stopping_quorvel.exe",
+                 {L"ctrl-c-at-created", L"-e", Code(), Child(), L"exit", L"5"});
+  const std::string line = tool.ReadLine();
+  ASSERT_EQ(line.rfind("program ", 0), 0u) << line;
+  const HANDLE program =
+      OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(line.substr(8))));
+  const unsigned long status = tool.Release();
+  // A tool that ended there left its program suspended, outside the job.
+  if (program != nullptr) {
+    if (WaitForSingleObject(program, 0) == WAIT_TIMEOUT) TerminateProcess(program, 9);
+    CloseHandle(program);
+  }
+  EXPECT_EQ(status, 5ul);
 }
 
 // Runs for real only as the SYSTEM account (the suite registers it once more with

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,12 +113,26 @@ TEST_F(RunWithLoginTest, AFileNotMadeOrAProgramNotStartedIsStatusTwoWithTheSyste
   EXPECT_EQ(fake.stdout_bytes, "");
 }
 
+// A program that started and was then lost (its wait or its status refused) is no program that could not
+// start: status 3, in the words of the top-level report, like any other unexpected error.
 TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThree) {
-  fake.program_failure = [] { throw Error(u"EWaitError", u"attesa non riuscita"); };
-  EXPECT_EQ(Run(Code(), u"prog"), 3);
-  EXPECT_EQ(fake.stderr_bytes, "EWaitError: attesa non riuscita\r\n");
-  EXPECT_EQ(fake.stdout_bytes, "");
-  EXPECT_EQ(fake.private_files_held, 0);
+  const struct {
+    const char* what;
+    std::function<void()> failure;
+    std::string expected;
+  } cases[] = {
+      {"wait failed", [] { throw platform::EWaitError(6, u"Handle non valido."); },
+       "EWaitError: Handle non valido.\r\n"},
+      {"memory", [] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+  };
+  for (const auto& c : cases) {
+    fake.stderr_bytes.clear();
+    fake.program_failure = c.failure;
+    EXPECT_EQ(Run(Code(), u"prog"), 3) << c.what;
+    EXPECT_EQ(fake.stderr_bytes, c.expected) << c.what;
+    EXPECT_EQ(fake.stdout_bytes, "") << c.what;
+    EXPECT_EQ(fake.private_files_held, 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -12,11 +12,7 @@ namespace quorvel::platform {
 
 namespace {
 
-// The program was started, but waiting for it failed: not a refusal to start it.
-class EWaitError : public EOSError {
- public:
-  explicit EWaitError(std::uint32_t code) : EOSError(u"EWaitError", code, SystemErrorText(code)) {}
-};
+[[noreturn]] void RaiseWaitError(DWORD error) { throw EWaitError(error, SystemErrorText(error)); }
 
 [[noreturn]] void RaiseLastError() {
   const DWORD error = GetLastError();
@@ -148,13 +144,14 @@ std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view v
 // logging off and shutting down still end this process, and with it the job and the file.
 BOOL WINAPI LeaveBreaksToProgram(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
 
-class BreaksLeftToProgram {
- public:
-  BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, TRUE); }
-  ~BreaksLeftToProgram() { SetConsoleCtrlHandler(LeaveBreaksToProgram, FALSE); }
-  BreaksLeftToProgram(const BreaksLeftToProgram&) = delete;
-  BreaksLeftToProgram& operator=(const BreaksLeftToProgram&) = delete;
-};
+// Taken once and kept until this process ends, not given back when the program has
+// ended: the system hands the same Ctrl+C to each program of the console on a thread of
+// its own, so ours may come after the program has already ended on its copy, and would
+// then end us with a status of its own in place of the program's.
+void LeaveBreaksToProgramFromNowOn() {
+  static const bool taken = SetConsoleCtrlHandler(LeaveBreaksToProgram, TRUE) != FALSE;
+  static_cast<void>(taken);
+}
 
 }  // namespace
 
@@ -215,6 +212,10 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
+  // Taken before the program exists: a Ctrl+C between its creation and the wait would
+  // otherwise end this process, and with it the job and the program. A handler, not
+  // the ignore flag, so that the program does not inherit Ctrl+C ignored.
+  LeaveBreaksToProgramFromNowOn();
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | console, environment.data(), nullptr,
                       &startup, &started)) {
@@ -222,7 +223,7 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
-  const BreaksLeftToProgram breaks;
+  RunStep(u"created", started.dwProcessId);
   if (!AssignProcessToJobObject(job.get(), process.get()) ||
       ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     const DWORD error = GetLastError();
@@ -233,9 +234,9 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
   if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {
     // Only a failed wait sets the system's code; any other answer is a wait that ended
     // without the program.
-    throw EWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
+    RaiseWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
   }
-  if (!GetExitCodeProcess(process.get(), &status)) throw EWaitError(GetLastError());
+  if (!GetExitCodeProcess(process.get(), &status)) RaiseWaitError(GetLastError());
   return status;
 }
 

@@ -108,6 +108,12 @@ class Win32Platform : public Platform {
   // "temporary-created", "temporary-written" (flushed, not yet moved) and "replaced".
   // Nothing happens here; a test program stops at a step to end the process there.
   virtual void ReplaceStep(std::u16string_view step) { static_cast<void>(step); }
+  // Called as RunProgram reaches "created": the program `program_id` exists, suspended,
+  // and is not yet in the job. Nothing happens here; a test program sends a Ctrl+C there.
+  virtual void RunStep(std::u16string_view step, std::uint32_t program_id) {
+    static_cast<void>(step);
+    static_cast<void>(program_id);
+  }
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
