@@ -287,7 +287,9 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   // The new file has the old one's attributes and security from its start, as the
   // system's own replacement leaves them: an administrator may have hidden the file or
   // narrowed who can read it on purpose, and the password is never in a file open to
-  // more readers than the old one was.
+  // more readers than the old one was. Only an old file whose security the system does
+  // not tell us (we may write it without the right to read its access list) gets the
+  // folder's own, as any new file there would.
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (old_attributes != INVALID_FILE_ATTRIBUTES) {
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
