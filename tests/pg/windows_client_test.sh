@@ -151,19 +151,23 @@ run_with_login "$role" "$sealed"
 check "-e: a protected code logs in too" test "$(tr -d '\r' <"$work/client.out")" = "$role"
 check "-e: still nothing left behind" no_login_file_left
 
-# Logins with ':' in the password or the user, which the file carries escaped: each
-# logs in through the file that "quorvel <code>" writes and through "-e".
+# Logins with ':' in the password or the user, which the file carries escaped: each,
+# as a -c code and as a protected -p code, logs in through the file that
+# "quorvel <code>" writes and through "-e".
 colon_logins=("quorvel_colon1" 'Pa:ss' "quorvel_colon2" 'Pa\:ss' "quorvel_colon3" 'Pa:\' "quorvel:user" 'Us3r-Pw!')
 for ((i = 0; i < ${#colon_logins[@]}; i += 2)); do
   login_user=${colon_logins[i]}
   pg_role "$login_user" "${colon_logins[i + 1]}"
-  colon_code=$(quorvel -c 127.0.0.1 "$login_user" "${colon_logins[i + 1]}" | sed -n 's/^Quorvel - Password codificata:  //p')
-  what="login $login_user / ${colon_logins[i + 1]}"
-  check "$what: quorvel <code> sets the password" test "$(quorvel "$colon_code")" = "Quorvel - Password impostata."
-  check "$what: the client logs in with the file" client_logs_in "$login_user"
-  check "$what: quorvel -r removes it" test "$(quorvel -r)" = "Quorvel - Password rimossa."
-  run_with_login "$login_user" "$colon_code"
-  check "$what: the client logs in under -e" test "$(tr -d '\r' <"$work/client.out")" = "$login_user"
+  for kind in -c -p; do
+    colon_code=$(quorvel "$kind" 127.0.0.1 "$login_user" "${colon_logins[i + 1]}" |
+      sed -n 's/^Quorvel - Password codificata:  //p')
+    what="$kind login $login_user / ${colon_logins[i + 1]}"
+    check "$what: quorvel <code> sets the password" test "$(quorvel "$colon_code")" = "Quorvel - Password impostata."
+    check "$what: the client logs in with the file" client_logs_in "$login_user"
+    check "$what: quorvel -r removes it" test "$(quorvel -r)" = "Quorvel - Password rimossa."
+    run_with_login "$login_user" "$colon_code"
+    check "$what: the client logs in under -e" test "$(tr -d '\r' <"$work/client.out")" = "$login_user"
+  done
 done
 check "no file of a login left after all of them" no_login_file_left
 
