@@ -179,9 +179,11 @@ TEST(QuorvelExe, ImportsNoDllThatTheBatchFileCallDoesNotNeed) {
   }
 }
 
-// The file names of the DLLs that quorvel.exe loads while it runs with `argument`, in
-// lower case, as its debugger sees them. APPDATA is pointed at `appdata` meanwhile.
-std::vector<std::string> DllsLoadedAtRunTime(const std::wstring& argument, const std::wstring& appdata) {
+// The file names of the DLLs that quorvel.exe loads while it runs with `arguments`, in
+// lower case, as its debugger sees them (not those of a program it starts). APPDATA is
+// pointed at `appdata` meanwhile; its exit status goes to `status_out` when asked for.
+std::vector<std::string> DllsLoadedAtRunTime(const std::vector<std::wstring>& arguments,
+                                             const std::wstring& appdata, DWORD* status_out = nullptr) {
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherit, OPEN_EXISTING, 0, nullptr);
@@ -190,7 +192,7 @@ std::vector<std::string> DllsLoadedAtRunTime(const std::wstring& argument, const
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = startup.hStdOutput = startup.hStdError = null;
-  std::wstring command = CommandLine(QuorvelExe(), {argument});
+  std::wstring command = CommandLine(QuorvelExe(), arguments);
   wchar_t previous[32768];
   const DWORD had = GetEnvironmentVariableW(L"APPDATA", previous, 32768);
   SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
@@ -239,6 +241,7 @@ std::vector<std::string> DllsLoadedAtRunTime(const std::wstring& argument, const
         break;
       case EXIT_PROCESS_DEBUG_EVENT:
         running = event.dwProcessId != info.dwProcessId;
+        if (!running && status_out != nullptr) *status_out = event.u.ExitProcess.dwExitCode;
         break;
       default:
         break;
@@ -258,13 +261,29 @@ TEST(QuorvelExe, OnlyAProtectedCodeLoadsTheDataProtectionDll) {
   const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
   const auto crypt32 = [&appdata](const std::string& argument) {
     const std::vector<std::string> dlls =
-        DllsLoadedAtRunTime(std::wstring(argument.begin(), argument.end()), appdata.Path());
+        DllsLoadedAtRunTime({std::wstring(argument.begin(), argument.end())}, appdata.Path());
     EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end()) << "no DLL seen at all";
     return std::find(dlls.begin(), dlls.end(), "crypt32.dll") != dlls.end();
   };
   EXPECT_FALSE(crypt32(current));
   EXPECT_FALSE(crypt32("-r"));
   EXPECT_TRUE(crypt32(sealed));
+}
+
+// The security calls that make the private file the account's alone are bound where
+// every process already has them: advapi32 would cost "-e" a tenth of a program start.
+TEST(QuorvelExe, RunningAProgramLoadsNeitherAdvapi32NorWhatItBrings) {
+  const TemporaryFolder appdata;
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"s3cret");
+  DWORD status = 99;
+  const std::vector<std::string> dlls = DllsLoadedAtRunTime(
+      {L"-e", std::wstring(code.begin(), code.end()), QuorvelExe(), L"--version"}, appdata.Path(), &status);
+  // The program's own status: the file was made and the program ran.
+  EXPECT_EQ(status, 0u);
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end()) << "no DLL seen at all";
+  for (const char* avoided : {"advapi32.dll", "sechost.dll"}) {
+    EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided;
+  }
 }
 
 TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {

@@ -31,8 +31,11 @@ class PrivateFile : public HeldFile {
   Handle handle_;
 };
 
-// The security functions come from advapi32, which is loaded here, on first use, so
-// that no other command pays for it at start-up.
+// The security functions are bound on first use, none imported at load time, so that no
+// other command pays for them at start-up. Kernelbase, loaded in every process, has
+// them all from Windows 8 on; advapi32 only forwards to it and costs a few milliseconds
+// to load (a tenth of a do-nothing start under wine), so it is loaded only on a system
+// whose kernelbase lacks one of them.
 struct SecurityFunctions {
   decltype(&::OpenProcessToken) open_process_token = Bound<decltype(&::OpenProcessToken)>("OpenProcessToken");
   decltype(&::GetTokenInformation) get_token_information =
@@ -50,6 +53,9 @@ struct SecurityFunctions {
 
   template <typename Function>
   static Function Bound(const char* name) {
+    if (const HMODULE base = GetModuleHandleW(L"kernelbase.dll")) {
+      if (const Function function = Bind<Function>(base, name)) return function;
+    }
     const Function function = BindOnce<Function>(L"advapi32.dll", name);
     if (function == nullptr) RaiseLastError();
     return function;
