@@ -2,11 +2,14 @@
 # Whole-process timing under wine: quorvel.exe decoding a credential code and
 # writing the password file (the batch-file call) against a do-nothing exe of the same toolchain, side by side in
 # one hyperfine run; and "quorvel.exe -e <code> <do-nothing exe>" against the do-nothing
-# exe alone, where the tool may add at most the cost of one do-nothing start: the -e run
-# may take at most twice the do-nothing run, give or take the noise of the two
-# measurements. The least launcher of the do-nothing exe is timed beside them, to show
-# how much of that one start a program started by another costs under wine. Prints
-# hyperfine's table, the ratio of the medians, and the verdict on -e.
+# exe alone, where the tool may add at most the cost of one do-nothing start. Under wine
+# a program started by a Windows program costs more than one started from the shell
+# (the do-nothing exe alone), so that one start is measured as the shell meets it
+# (twice the do-nothing run) and as it is paid inside Windows: the least launcher, a
+# do-nothing program that only starts the do-nothing exe (under the tool's console
+# rule) and waits for it. The verdict is against the launcher, give or take the noise
+# of the two measurements; the figures against the do-nothing exe alone are printed
+# beside it. Prints hyperfine's table, the ratios of the medians, and the verdict.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -55,16 +58,19 @@ def median_error(result):
     return 1.2533 * statistics.stdev(times) / len(times) ** 0.5
 
 
-# At most one do-nothing start more than noop alone: twice its median. The noise is
-# the 95% margin of that difference, so a run that the measurement cannot tell from
-# the bound is not called above it.
-bound = 2 * noop
-noise = 1.96 * (median_error(results["run_noop"]) ** 2 + (2 * median_error(results["noop"])) ** 2) ** 0.5
-verdict = "within" if run <= bound else "within the noise of" if run <= bound + noise else "ABOVE"
-print(f"bound 2 x noop {bound*1000:.1f} ms, noise {noise*1000:.1f} ms: quorvel -e is {verdict} "
-      f"the one do-nothing start allowed")
-# A program started by another costs more under wine than one started from Linux.
-print(f"median least launcher + noop {spawn*1000:.1f} ms (a start from a Windows program, for comparison)")
+# The 95% margin of the difference of two medians, so that a run the measurement cannot
+# tell from its bound is not called above it.
+def noise(a, b):
+    return 1.96 * (median_error(a) ** 2 + median_error(b) ** 2) ** 0.5
+
+
+# Twice noop alone: one start more as the shell pays for it.
+print(f"bound 2 x noop {2*noop*1000:.1f} ms: quorvel -e takes {run/noop:.2f} x noop")
+# The least launcher: one start more as a Windows program pays for it. The verdict.
+margin = noise(results["run_noop"], results["spawn_noop"])
+verdict = "within" if run <= spawn else "within the noise of" if run <= spawn + margin else "ABOVE"
+print(f"median least launcher + noop {spawn*1000:.1f} ms ({(spawn - noop) / noop:.2f} do-nothing starts "
+      f"to noop alone), noise {margin*1000:.1f} ms: quorvel -e is {verdict} the one do-nothing start allowed")
 PY
 rm -f "$json"
 timeout 60 wine "$bin/quorvel.exe" -r >/dev/null
