@@ -102,11 +102,11 @@ bool IsReadable(std::u16string_view path) {
 // ends with "*" compares only the text before its first "*" with as much of the
 // other side.
 bool ConditionHolds(std::u16string left, std::u16string right) {
-  if (TextEndsWithIgnoreCase(left, u"*")) {
+  if (left.ends_with(u'*')) {
     left.resize(left.find(u'*'));
     if (right.size() > left.size()) right.resize(left.size());
   }
-  if (TextEndsWithIgnoreCase(right, u"*")) {
+  if (right.ends_with(u'*')) {
     right.resize(right.find(u'*'));
     if (left.size() > right.size()) left.resize(right.size());
   }

@@ -52,7 +52,7 @@ std::u16string Explain(std::u16string_view d, bool exists) {
     return Say(io_messages::kDriveMalformed, {before_colon});
   }
 
-  if (TextStartsWithIgnoreCase(d, u"\\\\")) {
+  if (d.starts_with(u"\\\\")) {
     std::int32_t position = 3;
     const std::u16string server = ExtractToken(d, position, u'\\');
     const std::u16string share = ExtractToken(d, position, u'\\');
@@ -97,7 +97,7 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
   if (TrimBlanksAndControls(FileName).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFileNamed);
   }
-  if (Options.Contains(giIgnoreNetFolder) && TextStartsWithIgnoreCase(FileName, u"\\\\")) return {};
+  if (Options.Contains(giIgnoreNetFolder) && FileName.starts_with(u"\\\\")) return {};
 
   // The name in the report is the one given; every question goes to its one expansion.
   const std::u16string path = ExpandPathMacros(FileName);
@@ -131,7 +131,7 @@ std::u16string TFyxDirectory::GetInfo(std::u16string_view Directory, TGetInfoOpt
   if (TrimBlanksAndControls(Directory).empty()) {
     return Options.Contains(giIgnoreEmpty) ? std::u16string() : Say(io_messages::kNoFolderNamed);
   }
-  if (Options.Contains(giIgnoreNetFolder) && TextStartsWithIgnoreCase(Directory, u"\\\\")) return {};
+  if (Options.Contains(giIgnoreNetFolder) && Directory.starts_with(u"\\\\")) return {};
 
   std::u16string report;
   if (io_detail::ExplainFolder(PreparedFolder(Directory), report)) {

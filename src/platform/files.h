@@ -22,6 +22,12 @@ inline constexpr std::uint32_t kNormal = 0x80;
 inline constexpr std::uint32_t kReparsePoint = 0x400;
 }  // namespace attribute
 
+// The system's codes for a disk that has no room left for a new file: the disk is full
+// (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL), or this account's quota on it is
+// (ERROR_DISK_QUOTA_EXCEEDED). A failure with one of them, unlike any other, is one
+// that a write needing no new room may still get past.
+inline bool MeansNoRoomOnDisk(std::uint32_t code) { return code == 39 || code == 112 || code == 1295; }
+
 // Access rights and share modes of a file open.
 namespace access {
 inline constexpr std::uint32_t kRead = 0x80000000u;     // GENERIC_READ

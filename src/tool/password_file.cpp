@@ -47,10 +47,6 @@ bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
   return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
 }
 
-// The system's reasons for a disk with no room left for a new copy: the disk is full
-// (ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL), or this account's quota on it is.
-bool IsNoRoom(std::uint32_t code) { return code == 39 || code == 112 || code == 1295; }
-
 // Whether a file that stays may hold a login: only one known to be empty holds none.
 bool MayHoldLogin(std::u16string_view path) { return System().FileSize(path).value_or(-1) != 0; }
 
@@ -129,7 +125,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
           // worse. Any other failure (a file kept busy, a folder that takes no new
           // file) leaves the file as it was and is reported, rather than give up the
           // one step for it.
-          if (!IsNoRoom(error.Code())) throw;
+          if (!platform::MeansNoRoomOnDisk(error.Code())) throw;
           System().ShortenFileContent(file, rest);
         }
       }
