@@ -8,6 +8,7 @@
 
 #include "base/xor_hex.h"
 #include "credential/autokey.h"
+#include "credential/base64.h"
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
@@ -17,51 +18,102 @@ namespace quorvel {
 
 namespace {
 
-// The three random characters that open every plaintext, so that two codes of one
-// login differ; decoders drop them unseen.
+// Three bytes open every plaintext; every decoder, of every version, drops them unseen.
+// Earlier versions drew all three at random (32 to 141, 32 to 141, 33 to 132), only so
+// that two codes of one login differ. This one makes them the code's check:
+//
+//   byte 1     142 + 57 * e + r: e is 1 for a UTF-8 password and 0 for an ANSI one, r
+//              is drawn from 0 to 56. No earlier encoder wrote a first byte above 141,
+//              so a decoder that finds one knows the two bytes after it are a check.
+//   bytes 2-3  the CRC-16 (polynomial 0x1021, start 0xFFFF, high byte first) of byte 1
+//              and the whole credential line.
+//
+// A code damaged or cut anywhere deciphers to another line, or another first byte, and
+// its check then matches by chance once in 65,536 codes; a code cut or changed so that
+// its first byte falls below 142 deciphers to bytes that also garble the whole line
+// behind them (the cipher feeds every byte back), which the line's own tests refuse.
+// Codes of earlier versions carry no check and are read as before.
 constexpr std::size_t kPrefixLength = 3;
+constexpr platform::CodePage kUtf8CodePage = 65001;
+constexpr unsigned kCheckedFirstByte = 142;
+constexpr unsigned kDrawsPerEncoding = 57;
+
+std::uint16_t LineCheck(char first, std::string_view line) {
+  std::uint16_t crc = 0xFFFF;
+  const auto feed = [&crc](char byte) {
+    crc = static_cast<std::uint16_t>(crc ^ (static_cast<unsigned char>(byte) << 8));
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<std::uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ 0x1021u : crc << 1);
+    }
+  };
+  feed(first);
+  for (const char byte : line) feed(byte);
+  return crc;
+}
 
 std::string ToAnsi(std::u16string_view text) {
   platform::Platform& system = platform::Current();
   return system.FromUnicode(text, system.AnsiCodePage());
 }
 
-std::string CurrentFormatLine(std::u16string_view digits) {
+// The line of a current-format code and its password's encoding, or nothing when the
+// code's check fails.
+std::optional<std::pair<std::string, PasswordEncoding>> CurrentFormatLine(std::u16string_view digits) {
   const std::string base64 = ToAnsi(XorHexDecode(keys::kHexLayerKey, digits));
+  const std::string ciphertext = Base64Decode(base64);
+  // The decoder reads a byte outside the alphabet as '/' and ignores the bits after the
+  // last whole byte, so that many texts give one ciphertext. The encoder writes only
+  // one of them: any other is a changed code, even when it would give the same line.
+  if (Base64Encode(ciphertext) != base64) return std::nullopt;
   const std::string plaintext =
-      DecryptFromBase64(base64, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
-  if (plaintext.size() <= kPrefixLength) return {};
-  return plaintext.substr(kPrefixLength, kMaxCredentialLineBytes);
+      AutokeyDecrypt(ciphertext, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
+  if (plaintext.size() <= kPrefixLength) return std::nullopt;
+  const unsigned first = static_cast<unsigned char>(plaintext[0]);
+  std::string line = plaintext.substr(kPrefixLength);
+  if (first < kCheckedFirstByte) return std::pair{std::move(line), PasswordEncoding::Ansi};
+  const unsigned check = static_cast<unsigned char>(plaintext[1]) << 8 | static_cast<unsigned char>(plaintext[2]);
+  if (check != LineCheck(plaintext[0], line)) return std::nullopt;
+  const PasswordEncoding encoding =
+      (first - kCheckedFirstByte) / kDrawsPerEncoding == 0 ? PasswordEncoding::Ansi : PasswordEncoding::Utf8;
+  return std::pair{std::move(line), encoding};
 }
 
-// The ANSI bytes of the longest run of whole characters at the start of `text` that
-// fits in `limit` bytes. Under a multi-byte code page (UTF-8 above all) a character
-// may take two bytes or more, so a cut counted in characters can overrun the limit,
-// and a cut counted in bytes can split a character. Every character takes at least
-// one byte, so the first `limit` characters hold the answer.
-std::string AnsiPrefixWithin(std::u16string_view text, std::size_t limit) {
-  text = text.substr(0, limit);
-  std::string bytes = ToAnsi(text);
-  if (bytes.size() <= limit) return bytes;
-  // The bytes of a prefix grow with its length; search the longest that fits.
-  std::size_t fits = 0;
-  std::size_t too_long = text.size();
-  while (too_long - fits > 1) {
-    const std::size_t middle = fits + (too_long - fits) / 2;
-    if (ToAnsi(text.substr(0, middle)).size() <= limit) {
-      fits = middle;
-    } else {
-      too_long = middle;
-    }
-  }
-  return ToAnsi(text.substr(0, fits));
-}
-
-std::string LegacyFormatLine(std::u16string_view digits) {
+// The line of a legacy code, or nothing when it is longer than any line may be.
+std::optional<std::string> LegacyFormatLine(std::u16string_view digits) {
   const std::u16string deciphered =
       LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
-  if (deciphered.size() <= kPrefixLength) return {};
-  return AnsiPrefixWithin(std::u16string_view(deciphered).substr(kPrefixLength), kMaxCredentialLineBytes);
+  if (deciphered.size() <= kPrefixLength) return std::string();
+  // Every character takes one byte at least, so a tail longer than the limit in
+  // characters is too long in bytes too; it is not even converted.
+  const std::u16string_view tail = std::u16string_view(deciphered).substr(kPrefixLength);
+  if (tail.size() > kMaxCredentialLineBytes) return std::nullopt;
+  return ToAnsi(tail);
+}
+
+// A byte that ends a password-file line, or forges another, or cannot be typed.
+bool IsControlByte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value < 32 || value == 127;
+}
+
+bool IsControlCharacter(char16_t c) { return c < 32 || (c >= 127 && c < 160); }
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c < 0xE000; }
+
+bool HasUnpairedSurrogate(std::u16string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsSurrogate(text[at])) continue;
+    if (text[at] >= 0xDC00 || at + 1 == text.size() || text[at + 1] < 0xDC00 || text[at + 1] >= 0xE000) {
+      return true;
+    }
+    ++at;
+  }
+  return false;
+}
+
+std::string PasswordBytes(std::u16string_view password, PasswordEncoding encoding) {
+  if (encoding == PasswordEncoding::Ansi) return ToAnsi(password);
+  return platform::Current().FromUnicode(password, kUtf8CodePage);
 }
 
 // The bytes the password file takes only behind a '\'.
@@ -86,7 +138,7 @@ bool IsHexText(std::u16string_view text) {
 }
 
 std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
-                                             std::u16string_view password) {
+                                             std::u16string_view password, PasswordEncoding encoding) {
   platform::Platform& system = platform::Current();
   const std::pair<LoginField, std::u16string_view> fields[] = {
       {LoginField::Server, server}, {LoginField::User, user}, {LoginField::Password, password}};
@@ -94,13 +146,19 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   bool escaped = false;
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& [field, text] = fields[i];
-    if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 32 || c == 127; })) {
+    if (std::any_of(text.begin(), text.end(), IsControlCharacter)) {
       return LoginProblem{field, LoginFault::Control};
     }
+    if (HasUnpairedSurrogate(text)) return LoginProblem{field, LoginFault::UnpairedSurrogate};
+    if (field == LoginField::Password) {
+      bytes[i] = PasswordBytes(text, encoding);
+    } else {
+      bytes[i] = ToAnsi(text);
+    }
     // A character the code page lacks comes back as the substitute character: the code
-    // would carry another password than the one typed.
-    bytes[i] = ToAnsi(text);
-    if (system.ToUnicode(bytes[i], system.AnsiCodePage()) != text) {
+    // would carry another password than the one typed. UTF-8 holds every character.
+    if ((field != LoginField::Password || encoding == PasswordEncoding::Ansi) &&
+        system.ToUnicode(bytes[i], system.AnsiCodePage()) != text) {
       return LoginProblem{field, LoginFault::NotInAnsi};
     }
     escaped = escaped || bytes[i].find(':') != std::string::npos;
@@ -117,17 +175,20 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   return std::nullopt;
 }
 
-std::string CredentialLine(std::u16string_view server, std::u16string_view user,
-                           std::u16string_view password) {
-  std::u16string login;
-  login.reserve(server.size() + 5 + user.size() + 1 + password.size());
-  login.append(server).append(u":*:*:").append(user).append(u":").append(password);
-  std::string line = ToAnsi(login);
-  // The separators are all the ':' there are: the line every version has written.
-  if (std::count(line.begin(), line.end(), ':') == 4) return line;
-  line = EscapedPasswordFileField(ToAnsi(server));
-  line.append(":*:*:").append(EscapedPasswordFileField(ToAnsi(user)));
-  line.append(":").append(EscapedPasswordFileField(ToAnsi(password)));
+std::string CredentialLine(std::u16string_view server, std::u16string_view user, std::u16string_view password,
+                           PasswordEncoding encoding) {
+  const std::string fields[] = {ToAnsi(server), ToAnsi(user), PasswordBytes(password, encoding)};
+  const bool has_colon =
+      std::any_of(std::begin(fields), std::end(fields), [](const std::string& field) {
+        return field.find(':') != std::string::npos;
+      });
+  // Without a ':' of their own the separators are all the ':' there are: the line
+  // every version has written.
+  const auto field = [has_colon](const std::string& bytes) {
+    return has_colon ? EscapedPasswordFileField(bytes) : bytes;
+  };
+  std::string line = field(fields[0]);
+  line.append(":*:*:").append(field(fields[1])).append(":").append(field(fields[2]));
   return line;
 }
 
@@ -174,19 +235,28 @@ std::optional<CredentialFields> SplitCredentialLine(std::string_view line) {
   return fields;
 }
 
+bool IsCredentialLine(std::string_view line) {
+  return line.size() <= kMaxCredentialLineBytes && std::none_of(line.begin(), line.end(), IsControlByte) &&
+         SplitCredentialLine(line).has_value();
+}
+
 std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
-                                 std::u16string_view password) {
+                                 std::u16string_view password, PasswordEncoding encoding) {
   platform::Platform& system = platform::Current();
-  std::string plaintext;
-  plaintext.reserve(kPrefixLength + server.size() + 6 + user.size() + password.size());
+  const std::string line = CredentialLine(server, user, password, encoding);
   // The prefix goes in as raw bytes, never through the ANSI conversion: under a
-  // multi-byte code page a character from 0x80 up would take two bytes, and the
-  // decoder, which drops exactly three, would leave the tail of a prefix character in
-  // front of the server name.
-  plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
-  plaintext.push_back(static_cast<char>(32 + system.RandomBelow(110)));
-  plaintext.push_back(static_cast<char>(33 + system.RandomBelow(100)));
-  plaintext += CredentialLine(server, user, password);
+  // multi-byte code page a byte from 0x80 up would take two, and the decoder, which
+  // drops exactly three, would leave the tail of one in front of the server name.
+  const unsigned utf8 = encoding == PasswordEncoding::Utf8 ? 1 : 0;
+  const auto first = static_cast<char>(kCheckedFirstByte + kDrawsPerEncoding * utf8 +
+                                       system.RandomBelow(kDrawsPerEncoding));
+  const std::uint16_t check = LineCheck(first, line);
+  std::string plaintext;
+  plaintext.reserve(kPrefixLength + line.size());
+  plaintext.push_back(first);
+  plaintext.push_back(static_cast<char>(check >> 8));
+  plaintext.push_back(static_cast<char>(check & 0xFF));
+  plaintext += line;
 
   const std::string base64 =
       EncryptToBase64(plaintext, keys::kCodeStartKey, keys::kCodeMultiplier, keys::kCodeAddend);
@@ -203,29 +273,38 @@ std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view
 DecodeResult DecodeCredentialCode(std::u16string_view argument) {
   const char16_t first = argument.empty() ? u'\0' : argument.front();
   const bool current_format = IsMarker(first, 'z');
-  const bool protected_format = IsMarker(first, kProtectedCodeMarker);
-  const std::u16string_view digits = current_format || protected_format ? argument.substr(1) : argument;
+  const std::optional<SealedKind> sealed_kind = SealedKindOf(first);
+  const std::u16string_view digits = current_format || sealed_kind ? argument.substr(1) : argument;
   if (!IsHexText(digits)) return {DecodeOutcome::NotACode, {}};
 
-  std::string line;
-  if (protected_format) {
+  DecodeResult decoded{DecodeOutcome::Decoded, {}, PasswordEncoding::Ansi};
+  if (sealed_kind) {
     // Half a byte means the code was cut; the system is not asked about it.
     if (digits.size() % 2 != 0) return {DecodeOutcome::NotValid, {}};
-    std::optional<std::string> sealed = UnprotectCodeDigits(digits);
+    std::optional<SealedLine> sealed = UnsealCodeDigits(*sealed_kind, digits);
     if (!sealed) return {DecodeOutcome::OtherAccount, {}};
-    line = std::move(*sealed);
-    if (line.size() > kMaxCredentialLineBytes) line.resize(kMaxCredentialLineBytes);
+    decoded.line = std::move(sealed->line);
+    decoded.encoding = sealed->encoding;
   } else {
     try {
-      line = current_format ? CurrentFormatLine(digits) : LegacyFormatLine(digits);
+      if (!current_format) {
+        std::optional<std::string> line = LegacyFormatLine(digits);
+        if (!line) return {DecodeOutcome::NotValid, {}};
+        decoded.line = std::move(*line);
+      } else if (auto line = CurrentFormatLine(digits)) {
+        decoded.line = std::move(line->first);
+        decoded.encoding = line->second;
+      } else {
+        return {DecodeOutcome::NotValid, {}};
+      }
     } catch (...) {
       // Mistyped or truncated codes end here, mostly as a Base64 length error; whatever
       // failed, the argument yields no line, and nothing may escape to the caller.
       return {DecodeOutcome::NotValid, {}};
     }
   }
-  if (!SplitCredentialLine(line)) return {DecodeOutcome::NotValid, {}};
-  return {DecodeOutcome::Decoded, std::move(line)};
+  if (!IsCredentialLine(decoded.line)) return {DecodeOutcome::NotValid, {}};
+  return decoded;
 }
 
 }  // namespace quorvel

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "credential/credential_code.h"
 #include "credential/keys.h"
 #include "platform/platform.h"
 
@@ -12,20 +11,37 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The label a sealed line with a UTF-8 password carries. Lines without one have none,
+// so that their codes stay those of the versions before UTF-8 passwords, which read
+// the line and ignore the label.
+constexpr std::u16string_view kUtf8Label = u"password UTF-8";
+
 unsigned DigitValue(char16_t digit) {
   if (digit >= u'0' && digit <= u'9') return digit - u'0';
   return (digit | 0x20u) - u'a' + 10u;  // callers pass hexadecimal digits only
 }
 
-}  // namespace
+// A computer code is sealed with other entropy than an account's, so that the blob of
+// one kind, given the other's marker, is refused.
+std::string EntropyOf(SealedKind kind) {
+  std::string entropy(keys::kProtectEntropy);
+  if (kind == SealedKind::Computer) entropy += "\x1F" "computer";
+  return entropy;
+}
 
-std::string EncodeProtectedCode(std::u16string_view server, std::u16string_view user,
-                                std::u16string_view password) {
-  const std::string blob = platform::Current().ProtectForCurrentUser(CredentialLine(server, user, password),
-                                                                     keys::kProtectEntropy);
+char MarkerOf(SealedKind kind) {
+  return kind == SealedKind::Account ? kProtectedCodeMarker : kComputerCodeMarker;
+}
+
+std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u16string_view user,
+                             std::u16string_view password, PasswordEncoding encoding) {
+  const std::string blob = platform::Current().Seal(
+      CredentialLine(server, user, password, encoding), EntropyOf(kind),
+      kind == SealedKind::Account ? platform::SealScope::ThisAccount : platform::SealScope::ThisComputer,
+      encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view());
   std::string code;
   code.reserve(1 + 2 * blob.size());
-  code.push_back(kProtectedCodeMarker);
+  code.push_back(MarkerOf(kind));
   for (const char byte : blob) {
     const auto value = static_cast<unsigned char>(byte);
     code.push_back(kHexDigits[value >> 4]);
@@ -34,17 +50,42 @@ std::string EncodeProtectedCode(std::u16string_view server, std::u16string_view 
   return code;
 }
 
-std::optional<std::string> UnprotectCodeDigits(std::u16string_view digits) {
+}  // namespace
+
+std::optional<SealedKind> SealedKindOf(char16_t marker) {
+  const char16_t lower = marker >= u'A' && marker <= u'Z' ? static_cast<char16_t>(marker - u'A' + u'a') : marker;
+  if (lower == kProtectedCodeMarker) return SealedKind::Account;
+  if (lower == kComputerCodeMarker) return SealedKind::Computer;
+  return std::nullopt;
+}
+
+std::string EncodeProtectedCode(std::u16string_view server, std::u16string_view user,
+                                std::u16string_view password, PasswordEncoding encoding) {
+  return EncodeSealedCode(SealedKind::Account, server, user, password, encoding);
+}
+
+std::string EncodeComputerCode(std::u16string_view server, std::u16string_view user,
+                               std::u16string_view password, PasswordEncoding encoding) {
+  return EncodeSealedCode(SealedKind::Computer, server, user, password, encoding);
+}
+
+std::optional<SealedLine> UnsealCodeDigits(SealedKind kind, std::u16string_view digits) {
   std::string blob;
   blob.reserve(digits.size() / 2);
   for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
     blob.push_back(static_cast<char>(DigitValue(digits[at]) << 4 | DigitValue(digits[at + 1])));
   }
   // A refusal is the code's own verdict (not valid here), whatever the system's reason.
-  platform::Result<std::string> bytes =
-      platform::Current().UnprotectForCurrentUser(blob, keys::kProtectEntropy);
-  if (!bytes) return std::nullopt;
-  return std::move(*bytes);
+  platform::Result<platform::Unsealed> unsealed = platform::Current().Unseal(blob, EntropyOf(kind));
+  if (!unsealed) return std::nullopt;
+  return SealedLine{std::move(unsealed->bytes),
+                    unsealed->label == kUtf8Label ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi};
+}
+
+std::optional<std::string> UnprotectCodeDigits(std::u16string_view digits) {
+  std::optional<SealedLine> sealed = UnsealCodeDigits(SealedKind::Account, digits);
+  if (!sealed) return std::nullopt;
+  return std::move(sealed->line);
 }
 
 }  // namespace quorvel

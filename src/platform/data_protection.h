@@ -1,7 +1,7 @@
 #pragma once
 
-// What the library needs from the system's data protection bound to the current
-// account.
+// What the library needs from the system's data protection: bytes sealed so that only
+// one account, or only one computer, can unseal them.
 
 #include <string>
 #include <string_view>
@@ -10,19 +10,45 @@
 
 namespace quorvel::platform {
 
+// Who can unseal what the system sealed.
+enum class SealScope {
+  ThisAccount,   // the account that sealed it, on this computer
+  ThisComputer,  // any account of this computer, SYSTEM included
+};
+
+// What unsealing gives back: the bytes, and the label stored beside them.
+struct Unsealed {
+  std::string bytes;
+  std::u16string label;
+};
+
 class DataProtection {
  public:
   virtual ~DataProtection() = default;
 
-  // `bytes` sealed by the system for the user running the program, on this machine,
-  // with `entropy` as a second value that unsealing must give again. Never shows a
-  // prompt. Raises an EOSError (reported as an EProtectionError) with the system's
-  // code and reason when it refuses.
-  virtual std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) = 0;
-  // The bytes sealed in `blob`, or the system's refusal to unseal them with its code: a
-  // blob of another account or another machine, made with other entropy, or damaged.
-  // Never shows a prompt. Raises only when the service itself is missing.
-  virtual Result<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) = 0;
+  // `bytes` sealed by the system for `scope`, with `entropy` as a second value that
+  // unsealing must give again. `label` is kept in the blob beside the sealed bytes,
+  // readable by whoever unseals it and guarded against change, but not secret; an
+  // empty label stores none. Never shows a prompt. Raises an EOSError (reported as an
+  // EProtectionError) with the system's code and reason when it refuses.
+  virtual std::string Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
+                           std::u16string_view label) = 0;
+  // The bytes sealed in `blob` and their label, or the system's refusal to unseal them
+  // with its code: a blob of another account or another computer, made with other
+  // entropy, or damaged. Never shows a prompt. Raises only when the service itself is
+  // missing.
+  virtual Result<Unsealed> Unseal(std::string_view blob, std::string_view entropy) = 0;
+
+  // Sealed for the user running the program, on this computer, without a label.
+  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
+    return Seal(bytes, entropy, SealScope::ThisAccount, {});
+  }
+  // The bytes sealed in `blob`, or the system's refusal, as Unseal gives them.
+  Result<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) {
+    Result<Unsealed> unsealed = Unseal(blob, entropy);
+    if (!unsealed) return unsealed.Failure();
+    return std::move(unsealed->bytes);
+  }
 };
 
 }  // namespace quorvel::platform

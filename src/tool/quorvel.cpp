@@ -1,5 +1,6 @@
 #include "tool/quorvel.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -48,7 +49,17 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
 // have always been.
 constexpr std::u16string_view kMoreUsageLines[] = {
     u" Quorvel -p <server> <user> [<password>]",
-    u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.",
+    u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea:",
+    u"   per un'attivit\u00E0 pianificata che gira sempre con lo stesso utente.",
+    u"",
+    u" Quorvel -m <server> <user> [<password>]",
+    u"   Come -c, ma il codice vale solo su questo PC, per qualunque utente, SYSTEM",
+    u"   compreso: per un'attivit\u00E0 pianificata eseguita come SYSTEM.",
+    u"   Il codice -c vale su ogni PC: usarlo solo dove -p e -m non vanno bene.",
+    u"",
+    u" Quorvel -c --utf8 <server> <user> [<password>]  (anche -p --utf8, -m --utf8)",
+    u"   Scrive la password in UTF-8, come la attende un server con codifica UTF8",
+    u"   (SHOW server_encoding;) se contiene caratteri non ASCII (\u00E0 \u00E8 \u00E9 ...).",
     u"",
     u" Quorvel -e <dati criptati> <programma> [<parametri>...]",
     u"   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file",
@@ -75,7 +86,7 @@ constexpr std::u16string_view kMoreUsageLines[] = {
     u" Con -e: lo stato del programma; se il programma non parte, 1, 2 o 3 come",
     u" sopra (2: file temporaneo non creato o programma non avviato).",
     u"",
-    u"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...",
+    u"Un file batch pu\u00F2 controllarlo con: if %ERRORLEVEL% neq 0 ...",
     u"",
 };
 constexpr std::u16string_view kCodeLinePrefix = u"Quorvel - Password codificata:  ";
@@ -94,12 +105,32 @@ constexpr std::u16string_view kLegacyKind =
 constexpr std::u16string_view kProtectedKind =
     u"Quorvel - Tipo: codice -p, legato a un utente Windows e a un computer: questo utente, "
     u"su questo computer, pu\u00F2 usarlo.";
+constexpr std::u16string_view kComputerKind =
+    u"Quorvel - Tipo: codice -m, legato a questo computer: qualunque utente del computer, "
+    u"SYSTEM compreso, pu\u00F2 usarlo.";
+// Told only of a password with characters outside ASCII, whose bytes differ between
+// the two.
+constexpr std::u16string_view kAnsiPassword =
+    u"Quorvel - Password: scritta nella codepage ANSI del sistema (per un server con codifica "
+    u"UTF8 serve un codice creato con --utf8).";
+constexpr std::u16string_view kUtf8Password =
+    u"Quorvel - Password: scritta in UTF-8 (per un server con codifica UTF8).";
+// After a code whose password holds characters outside ASCII, written in ANSI.
+constexpr std::u16string_view kAnsiHint =
+    u"Quorvel - Attenzione: la password contiene caratteri non ASCII, scritti nella codepage ANSI "
+    u"del sistema. Per un server con codifica UTF8 (SHOW server_encoding;) creare il codice con "
+    u"--utf8, es: Quorvel -c --utf8 <server> <user>";
 // A login refused at "-c" or "-p": the part it concerns, then what is wrong with it.
 constexpr std::u16string_view kServerSubject = u"Quorvel - Il server";
 constexpr std::u16string_view kUserSubject = u"Quorvel - L'utente";
 constexpr std::u16string_view kPasswordSubject = u"Quorvel - La password";
 constexpr std::u16string_view kOutsideAnsi =
     u" contiene caratteri che la codepage ANSI del sistema non rappresenta.";
+constexpr std::u16string_view kPasswordOutsideAnsi =
+    u"Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta: "
+    u"per un server con codifica UTF8 creare il codice con --utf8.";
+constexpr std::u16string_view kHoldsHalfCharacter =
+    u" contiene un carattere incompleto (met\u00E0 di una coppia surrogata UTF-16).";
 constexpr std::u16string_view kHoldsControl =
     u" contiene caratteri di controllo, che il file delle password non ammette.";
 constexpr std::u16string_view kTooLong =
@@ -176,7 +207,10 @@ std::u16string LoginProblemLine(const LoginProblem& problem) {
                                                           : kPasswordSubject);
   switch (problem.fault) {
     case LoginFault::NotInAnsi:
+      if (problem.field == LoginField::Password) return std::u16string(kPasswordOutsideAnsi);
       return line += kOutsideAnsi;
+    case LoginFault::UnpairedSurrogate:
+      return line += kHoldsHalfCharacter;
     case LoginFault::Control:
       return line += kHoldsControl;
     case LoginFault::TooLong:
@@ -216,39 +250,65 @@ ExitStatus Refuse(std::u16string_view line) {
   return ExitStatus::Refused;
 }
 
-// How "-c" and "-p" turn a login into a code.
-using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view);
+// How "-c", "-p" and "-m" turn a login into a code.
+using Encoder = std::string (*)(std::u16string_view, std::u16string_view, std::u16string_view,
+                                PasswordEncoding);
 
-ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode) {
+// The option that makes the password UTF-8; it stands right after the command.
+constexpr std::u16string_view kUtf8Option = u"--utf8";
+
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; });
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+}
+
+// `arguments` are the command's own: server, user and password, the command and its
+// option taken away.
+ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode,
+                             PasswordEncoding encoding) {
   // Every refusal below comes now rather than months later, when the nightly batch
   // file would meet a code that can never log in.
   // A password with a blank, unquoted, arrives as several arguments: the first word
   // alone would be encoded.
-  if (arguments.size() > 4) return Refuse(kTooManyArguments);
-  const std::u16string_view server = Argument(arguments, 2);
-  const std::u16string_view user = Argument(arguments, 3);
+  if (arguments.size() > 3) return Refuse(kTooManyArguments);
+  const std::u16string_view server = Argument(arguments, 1);
+  const std::u16string_view user = Argument(arguments, 2);
   if (user.empty()) return Refuse(kNoUser);
-  std::u16string password(Argument(arguments, 4));
-  if (arguments.size() < 4) {
+  std::u16string password(Argument(arguments, 3));
+  if (arguments.size() < 3) {
     // Server and user are refused before anyone types a password for them.
-    if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, u"")) {
+    if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, u"", encoding)) {
       return Refuse(LoginProblemLine(*problem));
     }
     Answer answer = AskForPassword();
     if (!answer.refusal.empty()) return Refuse(answer.refusal);
     password = std::move(answer.password);
   }
-  if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password)) {
+  if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, password, encoding)) {
     return Refuse(LoginProblemLine(*problem));
   }
   // The client libraries send no password at all for an empty one.
   if (password.empty()) return Refuse(kEmptyPassword);
-  const std::string code = encode(server, user, password);
+  const std::string code = encode(server, user, password, encoding);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
   platform::Current().SetClipboardText(code_text);
   WriteStatusLine(kCopied);
+  // Such a password logs in only where the server computed its secret from the same
+  // bytes: a server in WIN1252 takes these, one in UTF8 does not.
+  if (encoding == PasswordEncoding::Ansi && !IsAscii(password)) WriteStatusLine(kAnsiHint);
   return ExitStatus::Done;
+}
+
+// "-c", "-p" or "-m", with "--utf8" or without, and the login after them.
+ExitStatus EncodeCommand(const std::vector<std::u16string>& arguments, Encoder encode) {
+  const bool utf8 = IsCommand(Argument(arguments, 2), kUtf8Option);
+  const auto login = arguments.begin() + (utf8 ? 2 : 1);
+  return EncodeToClipboard(std::vector<std::u16string>(login, arguments.end()), encode,
+                           utf8 ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi);
 }
 
 // What every command that takes a code makes of it: the credential line, or the
@@ -256,6 +316,7 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
 struct CodeReading {
   std::string line;
   std::u16string_view refusal;  // empty when the line was decoded
+  PasswordEncoding encoding = PasswordEncoding::Ansi;
 };
 
 CodeReading ReadCode(std::u16string_view argument) {
@@ -270,7 +331,7 @@ CodeReading ReadCode(std::u16string_view argument) {
     case DecodeOutcome::Decoded:
       break;
   }
-  return {std::move(decoded.line), {}};
+  return {std::move(decoded.line), {}, decoded.encoding};
 }
 
 ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string_view argument) {
@@ -300,9 +361,14 @@ ExitStatus DescribeCode(std::u16string_view argument) {
   WriteStatusLine(std::u16string(kUserIs) + Shown(fields[3]));
   // Accepted, so not empty: its first character tells the format, as in decoding.
   const char16_t marker = argument.front();
-  WriteStatusLine(marker == u'z' || marker == u'Z'   ? kCurrentKind
-                  : marker == u'p' || marker == u'P' ? kProtectedKind
-                                                     : kLegacyKind);
+  const std::optional<SealedKind> sealed = SealedKindOf(marker);
+  WriteStatusLine(marker == u'z' || marker == u'Z'          ? kCurrentKind
+                  : sealed == SealedKind::Account  ? kProtectedKind
+                  : sealed == SealedKind::Computer ? kComputerKind
+                                                   : kLegacyKind);
+  if (!IsAscii(fields[4])) {
+    WriteStatusLine(code.encoding == PasswordEncoding::Utf8 ? kUtf8Password : kAnsiPassword);
+  }
   return ExitStatus::Done;
 }
 
@@ -367,11 +433,12 @@ ExitStatus RunOwnCommand(const std::vector<std::u16string>& arguments) {
   const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);
   if (IsCommand(first, u"-r")) return ReportOutcome(RemoveProgramLine(password_file));
-  // "-c" or "-p" without a server goes on as a credential-code candidate, like any
-  // argument.
+  // "-c", "-p" or "-m" without a server goes on as a credential-code candidate, like
+  // any argument.
   if (!Argument(arguments, 2).empty()) {
-    if (IsCommand(first, u"-c")) return EncodeToClipboard(arguments, EncodeCredentialCode);
-    if (IsCommand(first, u"-p")) return EncodeToClipboard(arguments, EncodeProtectedCode);
+    if (IsCommand(first, u"-c")) return EncodeCommand(arguments, EncodeCredentialCode);
+    if (IsCommand(first, u"-p")) return EncodeCommand(arguments, EncodeProtectedCode);
+    if (IsCommand(first, u"-m")) return EncodeCommand(arguments, EncodeComputerCode);
   }
   return SetPasswordFromCode(password_file, first);
 }

@@ -340,6 +340,10 @@ char Checksum(std::string_view bytes) {
   return static_cast<char>(sum);
 }
 
+// The account a blob for every account of the computer names; no user is called so.
+constexpr std::u16string_view kAnyAccount = u"*";
+constexpr std::string_view kLabelMark = "label\x1F";
+
 std::string SealHeader(std::u16string_view machine, std::u16string_view user, std::string_view entropy) {
   std::string header = "sealed\x1F" + ToUtf8(machine) + '\x1F' + ToUtf8(user) + '\x1F';
   header.append(entropy).push_back('\x1F');
@@ -348,28 +352,41 @@ std::string SealHeader(std::u16string_view machine, std::u16string_view user, st
 
 }  // namespace
 
-std::string FakePlatform::ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
+std::string FakePlatform::Seal(std::string_view bytes, std::string_view entropy, platform::SealScope scope,
+                               std::u16string_view label) {
   if (protect_failure) protect_failure();
-  std::string blob = SealHeader(machine_name, user_name.value_or(u""), entropy);
+  const std::u16string account =
+      scope == platform::SealScope::ThisComputer ? std::u16string(kAnyAccount) : user_name.value_or(u"");
+  std::string blob = SealHeader(machine_name, account, entropy);
   blob.push_back(static_cast<char>(seal_count++));
+  // A label is kept in the clear, as the system keeps it; blobs without one stay as
+  // they were before labels.
+  if (!label.empty()) blob.append(kLabelMark).append(ToUtf8(label)).push_back('\x1F');
   // Masked, so that a test can see the sealed text does not stand in the blob.
   for (const char byte : bytes) blob.push_back(static_cast<char>(byte ^ 0x5A));
   blob.push_back(Checksum(blob));
   return blob;
 }
 
-platform::Result<std::string> FakePlatform::UnprotectForCurrentUser(std::string_view blob,
-                                                                    std::string_view entropy) {
-  const std::string header = SealHeader(machine_name, user_name.value_or(u""), entropy);
-  if (blob.size() < header.size() + 2 || !blob.starts_with(header) ||
-      Checksum(blob.substr(0, blob.size() - 1)) != blob.back()) {
-    return Refusal(13);
+platform::Result<platform::Unsealed> FakePlatform::Unseal(std::string_view blob, std::string_view entropy) {
+  for (const std::u16string& account : {user_name.value_or(u""), std::u16string(kAnyAccount)}) {
+    const std::string header = SealHeader(machine_name, account, entropy);
+    if (blob.size() < header.size() + 2 || !blob.starts_with(header) ||
+        Checksum(blob.substr(0, blob.size() - 1)) != blob.back()) {
+      continue;
+    }
+    std::string_view sealed = blob.substr(header.size() + 1, blob.size() - header.size() - 2);
+    platform::Unsealed unsealed;
+    if (sealed.starts_with(kLabelMark)) {
+      sealed.remove_prefix(kLabelMark.size());
+      const std::size_t end = sealed.find('\x1F');
+      unsealed.label = FromUtf8(sealed.substr(0, end));
+      sealed.remove_prefix(end + 1);
+    }
+    for (const char byte : sealed) unsealed.bytes.push_back(static_cast<char>(byte ^ 0x5A));
+    return unsealed;
   }
-  std::string bytes;
-  for (const char byte : blob.substr(header.size() + 1, blob.size() - header.size() - 2)) {
-    bytes.push_back(static_cast<char>(byte ^ 0x5A));
-  }
-  return bytes;
+  return Refusal(13);
 }
 
 std::u16string FakePlatform::ReadConsolePassword(std::u16string_view prompt) {

@@ -169,15 +169,16 @@ class FakePlatform : public platform::Platform {
   platform::Status ShellExecuteVerb(std::u16string_view, std::u16string_view) override { return {}; }
 
   // --- Data protection -------------------------------------------------------
-  // A blob names the machine, the user and the entropy it was sealed for and ends with
-  // a checksum; unsealing refuses it anywhere else, or once damaged.
+  // A blob names the machine, the user (or "*" for every account of the machine) and
+  // the entropy it was sealed for, then its label, and ends with a checksum; unsealing
+  // refuses it anywhere else, or once damaged.
   std::u16string machine_name = u"PC-UFFICIO";
   std::function<void()> protect_failure;  // when set, called instead of sealing
   int seal_count = 0;                     // also salts each blob, so no two are alike
 
-  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
-  platform::Result<std::string> UnprotectForCurrentUser(std::string_view blob,
-                                                        std::string_view entropy) override;
+  std::string Seal(std::string_view bytes, std::string_view entropy, platform::SealScope scope,
+                   std::u16string_view label) override;
+  platform::Result<platform::Unsealed> Unseal(std::string_view blob, std::string_view entropy) override;
 
   // --- Processes -------------------------------------------------------------
   // A private file is kept in memory and a program is not run but recorded, and

@@ -113,21 +113,30 @@ TEST_F(CredentialCode, IsHexTextAcceptsOnlyNonEmptyRunsOfHexDigits) {
   }
 }
 
-TEST_F(CredentialCode, PrefixIsThreeDrawnBytesOfFixedRanges) {
+// The prefix: a first byte above every one that earlier encoders drew, holding the
+// password's encoding and one draw, then the CRC-16 of that byte and the line, high byte
+// first. The checks were computed apart, by another implementation of CRC-16/CCITT.
+TEST_F(CredentialCode, PrefixHoldsTheEncodingADrawAndTheLinesCheck) {
   const struct {
-    std::vector<std::uint32_t> draws;
+    std::uint32_t draw;
+    PasswordEncoding encoding;
     std::string prefix;
   } cases[] = {
-      {{0, 0, 0}, "\x20\x20\x21"},
-      {{109, 109, 99}, "\x8D\x8D\x84"},
-      {{110, 111, 100}, "\x20\x21\x21"},  // the fake takes draws modulo the bound asked for
+      {0, PasswordEncoding::Ansi, "\x8E\x6C\xDF"},
+      {56, PasswordEncoding::Ansi, "\xC6\xF1\x72"},
+      {57, PasswordEncoding::Ansi, "\x8E\x6C\xDF"},  // the fake takes draws modulo the bound asked for
+      {0, PasswordEncoding::Utf8, "\xC7\x59\x56"},
+      {56, PasswordEncoding::Utf8, "\xFF\x2D\xCD"},
   };
   for (const auto& c : cases) {
-    fake_.random_values.assign(c.draws.begin(), c.draws.end());
+    fake_.random_values = {c.draw};
     fake_.random_calls = 0;
-    const std::string code = EncodeCredentialCode(u"srv", u"user", u"pw");
-    EXPECT_EQ(fake_.random_calls, 3);
-    EXPECT_EQ(Plaintext(code), c.prefix + "srv:*:*:user:pw");
+    const std::string code = EncodeCredentialCode(u"srv", u"user", u"pw", c.encoding);
+    EXPECT_EQ(fake_.random_calls, 1);
+    EXPECT_EQ(Plaintext(code), c.prefix + "srv:*:*:user:pw") << c.draw;
+    const DecodeResult result = Decode(code);
+    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(result.encoding, c.encoding) << c.draw;
   }
 }
 
@@ -156,9 +165,12 @@ TEST_F(CredentialCode, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
   };
   for (const auto& c : cases) {
     fake_.ansi_code_page = c.ansi;
-    fake_.random_values = {109, 109, 99};
+    fake_.random_values = {52};
     const std::string code = EncodeCredentialCode(u"h\u00E9st", u"\u20AC", u"pw");
-    EXPECT_EQ(Plaintext(code), "\x8D\x8D\x84" + c.line) << "code page " << c.ansi;
+    const std::string plaintext = Plaintext(code);
+    EXPECT_EQ(plaintext.size(), 3 + c.line.size()) << "code page " << c.ansi;
+    EXPECT_EQ(plaintext[0], '\xC2') << "code page " << c.ansi;
+    EXPECT_EQ(plaintext.substr(3), c.line) << "code page " << c.ansi;
     const DecodeResult result = Decode(code);
     EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << "code page " << c.ansi;
     EXPECT_EQ(result.line, c.line) << "code page " << c.ansi;
@@ -177,11 +189,11 @@ TEST_F(CredentialCode, ArgumentsFailingTheDigitTestAreNotCodes) {
 TEST_F(CredentialCode, SpellingsOfOneCodeDecodeAlike) {
   const struct {
     std::u16string lower, upper;
-    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view);
+    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view, PasswordEncoding);
     bool half_byte_more;
   } kinds[] = {{u"z", u"Z", EncodeCredentialCode, true}, {u"p", u"P", EncodeProtectedCode, false}};
   for (const auto& k : kinds) {
-    const std::u16string digits = Widen(k.encode(u"srv", u"user", u"pw")).substr(1);
+    const std::u16string digits = Widen(k.encode(u"srv", u"user", u"pw", PasswordEncoding::Ansi)).substr(1);
     std::vector<std::u16string> variants = {k.lower + digits, k.upper + digits, k.lower + Upper(digits)};
     if (k.half_byte_more) variants.push_back(k.lower + digits + u"7");
     for (const std::u16string& variant : variants) {
@@ -213,6 +225,51 @@ TEST_F(CredentialCode, DamagedCodesAreNotValid) {
     EXPECT_EQ(result.outcome, DecodeOutcome::NotValid) << c.why;
     EXPECT_EQ(result.line, "") << c.why;
   }
+}
+
+// The code's own check: the same code cut at every length, and with every digit
+// changed to every other, is never read as a line, not even as its own (the Base64
+// layer reads many texts alike). Codes of earlier versions, which
+// carry no check, set a shortened password when cut at a whole group of digits.
+TEST_F(CredentialCode, ACheckedCodeCutOrChangedAnywhereIsRefused) {
+  for (const PasswordEncoding encoding : {PasswordEncoding::Ansi, PasswordEncoding::Utf8}) {
+    const std::string code =
+        EncodeCredentialCode(u"dbserver.example.org", u"backup", u"Zebra-Crossing-77", encoding);
+    ASSERT_EQ(Decode(code).outcome, DecodeOutcome::Decoded);
+    int decoded = 0;
+    for (std::size_t length = 0; length < code.size(); ++length) {
+      decoded += Decode(code.substr(0, length)).outcome == DecodeOutcome::Decoded ? 1 : 0;
+    }
+    for (std::size_t at = 1; at < code.size(); ++at) {
+      for (const char digit : std::string_view("0123456789abcdef")) {
+        if (digit == code[at]) continue;
+        std::string changed = code;
+        changed[at] = digit;
+        decoded += Decode(changed).outcome == DecodeOutcome::Decoded ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(decoded, 0);
+  }
+  // The same kind of damage to a code without a check, to show what the check is for.
+  const std::string unchecked = CodeOfLine("dbserver.example.org:*:*:backup:Zebra-Crossing-77");
+  const DecodeResult cut = Decode(unchecked.substr(0, unchecked.size() - 8));
+  EXPECT_EQ(cut.outcome, DecodeOutcome::Decoded);
+  EXPECT_NE(cut.line, "dbserver.example.org:*:*:backup:Zebra-Crossing-77");
+}
+
+// A line that could end the password file's line, or forge another, is no login, in
+// whatever kind of code it comes.
+TEST_F(CredentialCode, LinesWithAControlByteAreRefused) {
+  for (const std::string& line : {"evil\nevilhost:*:*:admin:Stolen1:*:*:u:p"s, "srv\n:*:*:u:p"s, "srv:*:*:u:p\r"s,
+                                 "srv:*:*:u:p\0w"s, "srv:*:*:u\t:p"s, "srv:*:*:u:p\x7F"s, "srv:*:*:u:p\x1F"s}) {
+    const std::u16string legacy = LegacyCode(Widen(line));
+    for (const std::u16string& code :
+         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)), legacy}) {
+      EXPECT_EQ(DecodeCredentialCode(code).outcome, DecodeOutcome::NotValid) << Narrow(code.substr(0, 2));
+    }
+  }
+  // Bytes from 128 up are letters of the code pages, and of UTF-8.
+  EXPECT_EQ(Decode(CodeOfLine("srv:*:*:u:\x80\x9F\xA0\xFF")).outcome, DecodeOutcome::Decoded);
 }
 
 // The rule of every version before escaping: a decoded line is a login when it holds
@@ -294,30 +351,28 @@ TEST_F(CredentialCode, PasswordFileFieldsAreReadAsTheClientReadsThem) {
   EXPECT_EQ(EscapedPasswordFileField("a:\\"), "a\\:\\\\");
 }
 
-// Both kinds of code: the line a "-c" code carries, and the one a protected code seals.
-TEST_F(CredentialCode, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
+// Every kind of code: a line longer than "-c" makes is refused, never cut to a
+// shorter password.
+TEST_F(CredentialCode, LinesLongerThan1024BytesAreRefusedNotCut) {
   const std::u16string head = u"srv:*:*:user:";  // 13 bytes
   const struct {
     std::u16string line;
     DecodeOutcome outcome;
-    std::size_t kept;
   } cases[] = {
-      {head + std::u16string(1011, u'p'), DecodeOutcome::Decoded, 1024},
-      {head + std::u16string(1012, u'p'), DecodeOutcome::Decoded, 1024},
-      {head + std::u16string(3000, u'p'), DecodeOutcome::Decoded, 1024},
-      // A fifth colon just past the limit is cut off before the count.
-      {head + std::u16string(1011, u'p') + u":", DecodeOutcome::Decoded, 1024},
-      {head + std::u16string(1010, u'p') + u":", DecodeOutcome::NotValid, 0},
-      // Colons past the limit do not count either.
-      {std::u16string(1030, u's') + u":*:*:user:pw", DecodeOutcome::NotValid, 0},
+      {head + std::u16string(1011, u'p'), DecodeOutcome::Decoded},
+      {head + std::u16string(1012, u'p'), DecodeOutcome::NotValid},
+      {head + std::u16string(3000, u'p'), DecodeOutcome::NotValid},
+      {head + std::u16string(1010, u'p') + u":", DecodeOutcome::NotValid},
+      {std::u16string(1030, u's') + u":*:*:user:pw", DecodeOutcome::NotValid},
   };
   for (const auto& c : cases) {
     const std::string line = Narrow(c.line);
-    for (const std::string& code : {CodeOfLine(line), SealedCode(fake_, line, keys::kProtectEntropy)}) {
-      const DecodeResult result = Decode(code);
-      EXPECT_EQ(result.outcome, c.outcome) << code[0] << " code of a line of " << line.size() << " bytes";
-      EXPECT_EQ(result.line, line.substr(0, c.kept))
-          << code[0] << " code of a line of " << line.size() << " bytes";
+    for (const std::u16string& code :
+         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)), LegacyCode(c.line)}) {
+      const DecodeResult result = DecodeCredentialCode(code);
+      EXPECT_EQ(result.outcome, c.outcome) << Narrow(code.substr(0, 1)) << " code of a line of " << line.size() << " bytes";
+      EXPECT_EQ(result.line, c.outcome == DecodeOutcome::Decoded ? line : "")
+          << Narrow(code.substr(0, 1)) << " code of a line of " << line.size() << " bytes";
     }
   }
   // The encoder itself cuts nothing.
@@ -329,7 +384,6 @@ TEST_F(CredentialCode, DecodingKeepsTheFirst1024BytesAndCountsColonsThere) {
 TEST_F(CredentialCode, LegacyCodesDecodeToTheirEnd) {
   const std::u16string long_line =
       std::u16string(380, u'a') + u":*:*:user:" + std::u16string(20, u'p') + u"!";
-  const std::u16string longer_line = u"srv:*:*:user:" + std::u16string(1100, u'p');
   const struct {
     std::u16string argument;
     std::string line;
@@ -338,7 +392,6 @@ TEST_F(CredentialCode, LegacyCodesDecodeToTheirEnd) {
       {Upper(LegacyCode(u"srv:*:*:user:pw")), "srv:*:*:user:pw"},
       {LegacyCode(u"srv:*:*::"), "srv:*:*::"},
       {LegacyCode(long_line), Narrow(long_line)},  // far more than 256 digit pairs
-      {LegacyCode(longer_line), Narrow(longer_line).substr(0, 1024)},
   };
   for (const auto& c : cases) {
     const DecodeResult result = DecodeCredentialCode(c.argument);
@@ -365,40 +418,30 @@ TEST_F(CredentialCode, LegacyLinesPassThroughTheAnsiConversion) {
 }
 
 // Under UTF-8 an accented letter takes two bytes: the 1024-byte limit is counted in
-// the bytes of the line, and the cut falls between two characters, never inside one.
-TEST_F(CredentialCode, LegacyLinesKeepTheByteLimitWithWholeCharacters) {
-  const std::u16string a_grave = u"\u00E0";
-  const auto repeated = [](std::string_view unit, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += unit;
-    return out;
-  };
-  const auto accented = [&a_grave](std::u16string head, std::size_t times) {
-    for (std::size_t i = 0; i < times; ++i) head += a_grave;
+// the bytes of the line.
+TEST_F(CredentialCode, LegacyLinesAreHeldToTheByteLimit) {
+  const auto accented = [](std::u16string head, std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) head += u'\u00E0';
     return head;
   };
   const struct {
     platform::CodePage ansi;
     std::u16string line;
-    std::string expected;
+    std::size_t bytes;  // 0: refused
   } cases[] = {
-      // 1026 bytes in full: the last letter goes whole.
-      {65001, accented(u"::::", 511), "::::" + repeated("\xC3\xA0", 510)},
-      // Exactly 1024 bytes stay as they are.
-      {65001, accented(u"::::", 510), "::::" + repeated("\xC3\xA0", 510)},
-      // The 1024th byte would be the first half of a letter: the line ends at 1023.
-      {65001, accented(u"::::x", 510), "::::x" + repeated("\xC3\xA0", 509)},
-      {65001, accented(u"::::", 1500), "::::" + repeated("\xC3\xA0", 510)},
-      // A single-byte code page keeps 1024 characters, as ever.
-      {1252, accented(u"::::", 1500), "::::" + repeated("\xE0", 1020)},
+      {65001, accented(u"::::", 510), 1024},
+      {65001, accented(u"::::", 511), 0},
+      {65001, accented(u"::::x", 510), 0},
+      {65001, accented(u"::::", 1500), 0},
+      {1252, accented(u"::::", 1020), 1024},
+      {1252, accented(u"::::", 1021), 0},
   };
   for (const auto& c : cases) {
     fake_.ansi_code_page = c.ansi;
     const DecodeResult result = DecodeCredentialCode(LegacyCode(c.line));
-    EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << "code page " << c.ansi << ", " << c.line.size();
-    // Sizes first: a failure then reads as a count rather than a kilobyte of escapes.
-    EXPECT_EQ(result.line.size(), c.expected.size()) << "code page " << c.ansi << ", " << c.line.size();
-    EXPECT_TRUE(result.line == c.expected) << "code page " << c.ansi << ", " << c.line.size();
+    EXPECT_EQ(result.outcome, c.bytes == 0 ? DecodeOutcome::NotValid : DecodeOutcome::Decoded)
+        << "code page " << c.ansi << ", " << c.line.size();
+    EXPECT_EQ(result.line.size(), c.bytes) << "code page " << c.ansi << ", " << c.line.size();
   }
 }
 
@@ -453,16 +496,17 @@ TEST_F(CredentialCode, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
 
 // Runs on whatever platform the test program installed: the real one, with the system's
 // own data protection, in Windows builds.
-TEST(CredentialCodeOnSystem, TwoCodesOfOneLoginDifferAndBothDecode) {
+TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
   const struct {
     const char* kind;
-    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view);
+    std::string (*encode)(std::u16string_view, std::u16string_view, std::u16string_view, PasswordEncoding);
   } kinds[] = {{"-c", EncodeCredentialCode}, {"-p", EncodeProtectedCode}};
   for (const auto& k : kinds) {
-    const std::string first = k.encode(u"db.example.org", u"alice", u"S3cret!");
-    const std::string second = k.encode(u"db.example.org", u"alice", u"S3cret!");
-    EXPECT_NE(first, second) << k.kind;
-    for (const std::string& code : {first, second}) {
+    // A "-c" code draws one of 57 first bytes: four codes are all alike once in 185,193.
+    std::vector<std::string> codes;
+    for (int i = 0; i < 4; ++i) codes.push_back(k.encode(u"db.example.org", u"alice", u"S3cret!", PasswordEncoding::Ansi));
+    EXPECT_NE(std::count(codes.begin(), codes.end(), codes.front()), 4) << k.kind;
+    for (const std::string& code : codes) {
       EXPECT_EQ(code.find(Narrow(XorHexEncode(u"", u"S3cret!"))), std::string::npos)
           << k.kind << ": the password shows";
       const DecodeResult result = Decode(code);
@@ -499,16 +543,21 @@ bool KeysAreTheDefaults() {
 
 TEST_F(CredentialCode, DefaultKeysReadAndWriteTheSameCodesAsEver) {
   if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
-  const std::string current_code =
+  // Made by the versions before checked codes, and by the first version with them.
+  const std::string unchecked_code =
       "z1c237f2a1f0d3c043f081f393d1b02031d601d1a3b220e001811237b2e2c3d3e7e037a2972050308333f1303013c7676";
+  const std::string checked_code =
+      "z720f647c0312203c3a3309092a260c291a06280c782a0560267a20247c2f327c7d253d19013b1e09027f2129643c7676";
   const std::u16string legacy_code = u"3a2c2e7b334b4f593c11385f2718243c5c787b643f25587757181b455b0f283e78b7";
 
-  fake_.random_values = {17, 64, 42};
-  EXPECT_EQ(EncodeCredentialCode(u"db.example.org", u"alice", u"S3cr\u00E9t"), current_code);
+  fake_.random_values = {17};
+  EXPECT_EQ(EncodeCredentialCode(u"db.example.org", u"alice", u"S3cr\u00E9t"), checked_code);
 
-  const DecodeResult current = Decode(current_code);
-  EXPECT_EQ(current.outcome, DecodeOutcome::Decoded);
-  EXPECT_EQ(current.line, "db.example.org:*:*:alice:S3cr\xE9t");
+  for (const std::string& code : {unchecked_code, checked_code}) {
+    const DecodeResult current = Decode(code);
+    EXPECT_EQ(current.outcome, DecodeOutcome::Decoded);
+    EXPECT_EQ(current.line, "db.example.org:*:*:alice:S3cr\xE9t");
+  }
 
   const DecodeResult legacy = DecodeCredentialCode(legacy_code);
   EXPECT_EQ(legacy.outcome, DecodeOutcome::Decoded);
@@ -516,10 +565,11 @@ TEST_F(CredentialCode, DefaultKeysReadAndWriteTheSameCodesAsEver) {
   EXPECT_EQ(LegacyCode(u"legacy.example.org:*:*:bob:caf\u00E9"), legacy_code);
 }
 
-// Logins without ':' keep the codes of the versions before escaping: these were made
-// by such a version under the default keys and the same draws, and a change of the
-// line's form for them would make every code in the field another one.
-TEST_F(CredentialCode, LoginsWithoutAColonKeepTheirCodesByteForByte) {
+// Logins without ':' keep the lines of the versions before escaping: these codes were
+// made by such a version under the default keys, and a change of the line's form for
+// them would make every code in the field another one. Protected codes are still
+// written byte for byte as then.
+TEST_F(CredentialCode, LoginsWithoutAColonKeepTheirLinesAndProtectedCodes) {
   if (!KeysAreTheDefaults()) GTEST_SKIP() << "built with keys of its own";
   const struct {
     platform::CodePage ansi;
@@ -564,8 +614,13 @@ TEST_F(CredentialCode, LoginsWithoutAColonKeepTheirCodesByteForByte) {
   };
   for (const auto& c : cases) {
     fake_.ansi_code_page = c.ansi;
-    fake_.random_values = {17, 64, 42};
-    EXPECT_EQ(EncodeCredentialCode(c.server, c.user, c.password), c.code) << c.code;
+    // A "-c" code now opens with its check, which no earlier decoder looks at: behind
+    // it stands the line of the earlier code, and the earlier code still reads as ever.
+    const std::string code = EncodeCredentialCode(c.server, c.user, c.password);
+    EXPECT_EQ(Plaintext(code).substr(3), Plaintext(c.code).substr(3)) << c.code;
+    const DecodeResult earlier = Decode(c.code);
+    EXPECT_EQ(earlier.outcome, DecodeOutcome::Decoded) << c.code;
+    EXPECT_EQ(earlier.line, Plaintext(c.code).substr(3)) << c.code;
     // The fake seals without salt but counts its blobs, so the rows run in order.
     EXPECT_EQ(EncodeProtectedCode(c.server, c.user, c.password), c.sealed) << c.sealed;
   }

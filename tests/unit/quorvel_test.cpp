@@ -30,12 +30,24 @@ using testing::MemoryDisk;
 
 std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 
+std::u16string Upper(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return text;
+}
+
 const std::string kNotACode = "Quorvel - Il parametro non \xE8 un codice crittografato.\r\n";
 const std::string kNotValid = "Quorvel - La password crittografata non \xE8 un valore valido.\r\n";
 const std::string kOtherAccount =
     "Quorvel - La password crittografata appartiene a un altro utente o a un altro computer (oppure \xE8 "
     "danneggiata).\r\n";
 const std::string kCodePrefix = "Quorvel - Password codificata:  ";
+// The line after "Copiata negli appunti." for an ANSI password outside ASCII.
+const std::string kAnsiHint =
+    "Quorvel - Attenzione: la password contiene caratteri non ASCII, scritti nella codepage ANSI del "
+    "sistema. Per un server con codifica UTF8 (SHOW server_encoding;) creare il codice con --utf8, es: "
+    "Quorvel -c --utf8 <server> <user>\r\n";
 
 // The tool on a disk in memory, with the user's application data folder ready for the
 // password file.
@@ -93,10 +105,12 @@ class QuorvelTest : public ::testing::Test {
   std::string EncodedPassword() {
     EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << fake.stdout_bytes;
     const std::string code = CodeFromOutput();
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n")
-        << "the prompts never reach standard output";
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
-    return decoded.line.substr(decoded.line.rfind(':') + 1);
+    std::string password = decoded.line.substr(decoded.line.rfind(':') + 1);
+    const bool ascii = std::all_of(password.begin(), password.end(), [](char c) { return c > 0; });
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (ascii ? "" : kAnsiHint))
+        << "the prompts never reach standard output";
+    return password;
   }
 
   std::u16string CodeFor(const char16_t* password) {
@@ -351,11 +365,61 @@ TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
 
 TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
   const std::string outside = " contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n";
+  const std::string half = " contiene un carattere incompleto (met\xE0 di una coppia surrogata UTF-16).\r\n";
   ExpectRefusedByBothCommands({
       {{u"d\u0141", u"backup", u"pa:ss"}, "Quorvel - Il server" + outside},
       {{u"db", u"\u20AC\u0100", u""}, "Quorvel - L'utente" + outside},
-      {{u"db", u"backup", u"\u0100\u0141"}, "Quorvel - La password" + outside},
+      {{u"db", u"backup", u"\u0100\u0141"},
+       "Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta: per un "
+       "server con codifica UTF8 creare il codice con --utf8.\r\n"},
+      {{u"db", u"backup", u"a\xD83D"}, "Quorvel - La password" + half},
+      {{u"db\xDE00", u"backup", u"pw"}, "Quorvel - Il server" + half},
+      // UTF-8 is for the password alone: server and user stay in the ANSI code page.
+      {{u"--utf8", u"d\u0141", u"backup", u"pw"}, "Quorvel - Il server" + outside},
+      {{u"--UTF8", u"db", u"\u0141", u"pw"}, "Quorvel - L'utente" + outside},
+      {{u"--utf8", u"db", u"backup", u"\xDC00x"}, "Quorvel - La password" + half},
+      {{u"--utf8", u"db", u"backup", u"p\u0085w"},
+       "Quorvel - La password contiene caratteri di controllo, che il file delle password non ammette.\r\n"},
+      {{u"--utf8", u"db", u"backup", std::u16string(506, u'\u00E8')},
+       "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n"},
   });
+}
+
+// With "--utf8" the password field holds UTF-8, whatever the ANSI code page, and any
+// character at all; server and user keep their ANSI bytes. A password of ASCII alone
+// gives the same line either way, and only an ANSI one outside ASCII gets the hint.
+TEST_F(QuorvelTest, Utf8PasswordsAreWrittenInUtf8AndAnAnsiOneOutsideAsciiGetsAHint) {
+  const struct {
+    std::vector<std::u16string> arguments;
+    std::string line;
+    bool hint;
+  } cases[] = {
+      {{u"-c", u"--utf8", u"h\u00E9st", u"b\u00E8", u"perch\u00E9"}, "h\xE9st:*:*:b\xE8:perch\xC3\xA9", false},
+      {{u"-p", u"--Utf8", u"db", u"u", u"\u0141\u00F3d\u017A\U0001F600"},
+       "db:*:*:u:\xC5\x81\xC3\xB3" "d\xC5\xBA\xF0\x9F\x98\x80", false},
+      {{u"-m", u"--utf8", u"db", u"u", u"a:\u20AC"}, "db:*:*:u:a\\:\xE2\x82\xAC", false},
+      {{u"-c", u"--utf8", u"db", u"u", u"plain"}, "db:*:*:u:plain", false},
+      {{u"-c", u"db", u"u", u"plain"}, "db:*:*:u:plain", false},
+      {{u"-c", u"db", u"u", u"perch\u00E9"}, "db:*:*:u:perch\xE9", true},
+      {{u"-m", u"db", u"u", u"citt\u00E0\u20AC"}, "db:*:*:u:citt\xE0\x80", true},
+  };
+  for (const auto& c : cases) {
+    fake.stdout_bytes.clear();
+    ASSERT_EQ(Run(c.arguments), 0) << c.line << fake.stdout_bytes;
+    const std::string code = CodeFromOutput();
+    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (c.hint ? kAnsiHint : ""));
+    const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
+    EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded) << code;
+    EXPECT_EQ(decoded.line, c.line) << code;
+  }
+  // The prompt works with the option too; what is typed is written in UTF-8.
+  fake.stdout_bytes.clear();
+  fake.input_is_console = true;
+  fake.console_answers = {u"perch\u00E9", u"perch\u00E9"};
+  ASSERT_EQ(Run({u"-c", u"--utf8", u"db", u"backup"}), 0);
+  const std::string code = CodeFromOutput();
+  EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line, "db:*:*:backup:perch\xC3\xA9");
+  EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
 }
 
 TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
@@ -449,6 +513,18 @@ TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
        "pu\xF2 usarlo."},
       {code_of(EncodeCredentialCode(u"caf\u00E8", u"", password)), "caf\xE8", "",
        "codice -c, nel formato attuale."},
+      {code_of(EncodeComputerCode(u"db.local", u"backup", password)), "db.local", "backup",
+       "codice -m, legato a questo computer: qualunque utente del computer, SYSTEM compreso, pu\xF2 "
+       "usarlo."},
+      // The marker in upper case names the same kind.
+      {Upper(code_of(EncodeProtectedCode(u"db.local", u"backup", password))), "db.local", "backup",
+       "codice -p, legato a un utente Windows e a un computer: questo utente, su questo computer, "
+       "pu\xF2 usarlo."},
+      {Upper(code_of(EncodeCredentialCode(u"db.local", u"backup", password))), "db.local", "backup",
+       "codice -c, nel formato attuale."},
+      {Upper(code_of(EncodeComputerCode(u"db.local", u"backup", password))), "db.local", "backup",
+       "codice -m, legato a questo computer: qualunque utente del computer, SYSTEM compreso, pu\xF2 "
+       "usarlo."},
   };
   for (const auto& c : cases) {
     fake.stdout_bytes.clear();
@@ -462,11 +538,41 @@ TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
     EXPECT_FALSE(fake.clipboard.has_value());
     EXPECT_EQ(fake.queries, 0);
   }
-  // Line ends in a field that no version wrote cannot forge lines of their own.
+  // Line ends in a field that no version wrote cannot forge lines of their own: such a
+  // code is refused.
   fake.stdout_bytes.clear();
-  EXPECT_EQ(Run({u"-I", LegacyCode(u"a\rQuorvel - Tipo x\n:*:*:u\x01:p")}), 0);
-  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Server: a?Quorvel - Tipo x?\r\nQuorvel - Utente: u?\r\n" + kind +
-                                   "codice nel formato delle versioni precedenti, ancora accettato.\r\n");
+  EXPECT_EQ(Run({u"-I", LegacyCode(u"a\rQuorvel - Tipo x\n:*:*:u\x01:p")}), 1);
+  EXPECT_EQ(fake.stdout_bytes, kNotValid);
+}
+
+// The password's encoding is told when its bytes depend on it, never the password.
+TEST_F(QuorvelTest, InfoTellsThePasswordsEncodingWhenItHoldsMoreThanAscii) {
+  const std::string ansi =
+      "Quorvel - Password: scritta nella codepage ANSI del sistema (per un server con codifica UTF8 serve "
+      "un codice creato con --utf8).\r\n";
+  const std::string utf8 = "Quorvel - Password: scritta in UTF-8 (per un server con codifica UTF8).\r\n";
+  const auto code_of = [](const std::string& code) { return std::u16string(code.begin(), code.end()); };
+  const struct {
+    std::u16string code;
+    std::string told;
+  } cases[] = {
+      {code_of(EncodeCredentialCode(u"db", u"u", u"perch\u00E9")), ansi},
+      {code_of(EncodeCredentialCode(u"db", u"u", u"perch\u00E9", PasswordEncoding::Utf8)), utf8},
+      {code_of(EncodeProtectedCode(u"db", u"u", u"perch\u00E9")), ansi},
+      {code_of(EncodeProtectedCode(u"db", u"u", u"perch\u00E9", PasswordEncoding::Utf8)), utf8},
+      {code_of(EncodeComputerCode(u"db", u"u", u"\u0141\u00F3d\u017A", PasswordEncoding::Utf8)), utf8},
+      {LegacyCode(u"db:*:*:u:caf\u00E9"), ansi},
+      {code_of(EncodeCredentialCode(u"h\u00E9", u"\u00E8", u"ascii", PasswordEncoding::Utf8)), ""},
+      {code_of(EncodeCredentialCode(u"db", u"u", u"ascii")), ""},
+  };
+  for (const auto& c : cases) {
+    fake.stdout_bytes.clear();
+    ASSERT_EQ(Run({u"-i", c.code}), 0) << Narrow(c.code);
+    const std::string& out = fake.stdout_bytes;
+    const std::size_t kind_end = out.find("\r\n", out.find("Quorvel - Tipo: ")) + 2;
+    EXPECT_EQ(out.substr(kind_end), c.told) << Narrow(c.code);
+    EXPECT_EQ(out.find("perch"), std::string::npos);
+  }
 }
 
 TEST_F(QuorvelTest, InfoRefusesWhatSettingWouldRefuseWithTheSameLine) {

@@ -1,4 +1,5 @@
-// Data protection bound to the current account; crypt32 is bound on first use.
+// Data protection bound to the current account or to this computer; crypt32 is bound
+// on first use.
 
 #include "platform/win32/win32_platform.h"
 
@@ -9,7 +10,7 @@
 
 namespace quorvel::platform {
 
-// --- Data protection bound to the current account ---------------------------
+// --- Data protection --------------------------------------------------------
 
 namespace {
 
@@ -47,22 +48,27 @@ std::string BytesOf(const DATA_BLOB& blob) {
 
 }  // namespace
 
-std::string Win32Platform::ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
+std::string Win32Platform::Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
+                                std::u16string_view label) {
   static const auto protect = BindOnce<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
   if (protect == nullptr) RaiseMissingService();
   DATA_BLOB in = BlobOf(bytes);
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};
   const auto release = Released(out);
-  // Not CRYPTPROTECT_LOCAL_MACHINE: every account of the machine could unseal that.
-  if (!protect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  // CRYPTPROTECT_LOCAL_MACHINE only when asked: every account of the computer can
+  // unseal that.
+  DWORD flags = CRYPTPROTECT_UI_FORBIDDEN;
+  if (scope == SealScope::ThisComputer) flags |= CRYPTPROTECT_LOCAL_MACHINE;
+  const std::wstring description = Terminated(label);
+  if (!protect(&in, label.empty() ? nullptr : description.c_str(), &second, nullptr, nullptr, flags, &out)) {
     const DWORD error = GetLastError();
     throw EProtectionError(error, SystemErrorText(error));
   }
   return BytesOf(out);
 }
 
-Result<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) {
+Result<Unsealed> Win32Platform::Unseal(std::string_view blob, std::string_view entropy) {
   static const auto unprotect =
       BindOnce<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
   if (unprotect == nullptr) RaiseMissingService();
@@ -70,11 +76,17 @@ Result<std::string> Win32Platform::UnprotectForCurrentUser(std::string_view blob
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};
   const auto release = Released(out);
-  if (!unprotect(&in, nullptr, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  wchar_t* description = nullptr;
+  const ScopeExit free_description([&description] {
+    if (description != nullptr) LocalFree(description);
+  });
+  if (!unprotect(&in, &description, &second, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     const DWORD error = GetLastError();
     return Refused(error);
   }
-  return BytesOf(out);
+  Unsealed unsealed{BytesOf(out), {}};
+  if (description != nullptr) unsealed.label = reinterpret_cast<const char16_t*>(description);
+  return unsealed;
 }
 
 }  // namespace quorvel::platform

@@ -95,8 +95,9 @@ class Win32Platform : public Platform {
   Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 
   // --- Data protection (data_protection.cpp; crypt32 is bound on first use) ------
-  std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) override;
-  Result<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) override;
+  std::string Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
+                   std::u16string_view label) override;
+  Result<Unsealed> Unseal(std::string_view blob, std::string_view entropy) override;
 
   // --- Processes (processes.cpp) -------------------------------------------------
   std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
