@@ -51,16 +51,20 @@ std::u16string CurrentCode(std::string_view base64) {
   return u"z" + XorHexEncode(keys::kHexLayerKey, Widen(base64));
 }
 
-// A code built from its plaintext decodes to bytes 4 to 1027 of it, when they make a
-// credential line. `what` names the plaintext in a failure message.
+// A code built from its plaintext decodes to the whole of it from byte 4 on, when that
+// makes a credential line. A checked code (`checked`: its first byte is one that only
+// checked codes have) may also be refused for its check. `what` names the plaintext in
+// a failure message.
 template <typename What>
-void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, const What& what) {
-  const bool five_fields = SplitCredentialLine(line).has_value();
+void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line, bool checked,
+                             const What& what) {
+  const bool whole = fuzz::IsWholeLine(line);
   const auto context = [&] {
     return what() + " gave " + fuzz::ShowResult(result) + ", expected " + fuzz::ShowBytes(line);
   };
-  QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == five_fields, context());
-  if (five_fields) QUORVEL_FUZZ_CHECK(result.line == line, context());
+  const bool decoded = result.outcome == DecodeOutcome::Decoded;
+  QUORVEL_FUZZ_CHECK(checked ? !decoded || whole : decoded == whole, context());
+  if (decoded) QUORVEL_FUZZ_CHECK(result.line == line, context());
 }
 
 }  // namespace
@@ -93,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::u16string code = CurrentCode(Base64Encode(cipher));
       const DecodeResult result = fuzz::CheckDecodeProperties(code);
       if (!plaintext.empty()) {
-        const std::string line = plaintext.size() <= 3 ? "" : plaintext.substr(3, kMaxCredentialLineBytes);
-        CheckPlaintextComesBack(result, line, [&] { return "plaintext " + fuzz::ShowBytes(plaintext); });
+        const std::string line = plaintext.size() <= 3 ? "" : plaintext.substr(3);
+        const bool checked = static_cast<unsigned char>(plaintext[0]) >= 142;
+        CheckPlaintextComesBack(result, line, checked,
+                                [&] { return "plaintext " + fuzz::ShowBytes(plaintext); });
       }
       break;
     }
@@ -104,17 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           XorHexEncode(keys::kHexLayerKey, fuzz::LegacyEncrypt(plain, keys::kLegacyKeyText));
       const DecodeResult result = fuzz::CheckDecodeProperties(code);
       if (!code.empty()) {
-        // Each deciphered character is the code point of its low byte; the line keeps
-        // the whole characters that fit in 1024 bytes.
+        // Each deciphered character is the code point of its low byte.
         std::string line;
         for (std::size_t at = 3; at < plain.size(); ++at) {
           const char16_t unit = plain[at] & 0xFF;
-          const std::string converted =
-              system.FromUnicode(std::u16string_view(&unit, 1), system.ansi_code_page);
-          if (line.size() + converted.size() > kMaxCredentialLineBytes) break;
-          line += converted;
+          line += system.FromUnicode(std::u16string_view(&unit, 1), system.ansi_code_page);
         }
-        CheckPlaintextComesBack(result, line, [&] { return "legacy plaintext " + fuzz::Show(plain); });
+        CheckPlaintextComesBack(result, line, false, [&] { return "legacy plaintext " + fuzz::Show(plain); });
       }
       break;
     }

@@ -19,7 +19,16 @@
 namespace quorvel::fuzz {
 
 inline bool SameResult(const DecodeResult& a, const DecodeResult& b) {
-  return a.outcome == b.outcome && a.line == b.line;
+  return a.outcome == b.outcome && a.line == b.line && a.encoding == b.encoding;
+}
+
+// Whether a line may be decoded at all: no longer than a code may carry, without a
+// byte that ends a password-file line or forges another, and of five fields.
+inline bool IsWholeLine(std::string_view line) {
+  return line.size() <= kMaxCredentialLineBytes &&
+         std::none_of(line.begin(), line.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }) &&
+         SplitCredentialLine(line).has_value();
 }
 
 inline std::string ShowResult(const DecodeResult& result) {
@@ -28,18 +37,14 @@ inline std::string ShowResult(const DecodeResult& result) {
 }
 
 // The line a legacy code carries, worked out here character by character: the
-// deciphered text from its fourth character on, as many whole characters as fit in
-// 1024 bytes of the ANSI code page.
+// deciphered text from its fourth character on, in the ANSI code page, to its end.
 inline std::string ExpectedLegacyLine(std::u16string_view digits) {
   const std::u16string deciphered =
       LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
   platform::Platform& system = platform::Current();
   std::string line;
   for (std::size_t at = 3; at < deciphered.size(); ++at) {
-    const std::string bytes =
-        system.FromUnicode(std::u16string_view(deciphered).substr(at, 1), system.AnsiCodePage());
-    if (line.size() + bytes.size() > kMaxCredentialLineBytes) break;
-    line += bytes;
+    line += system.FromUnicode(std::u16string_view(deciphered).substr(at, 1), system.AnsiCodePage());
   }
   return line;
 }
@@ -51,16 +56,16 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
 
   const char16_t marker = argument.empty() ? u'\0' : argument.front();
   const bool current = marker == u'z' || marker == u'Z';
-  // A sealed code, bound to an account: the test platform unseals only what it sealed.
-  const bool sealed = marker == u'p' || marker == u'P';
+  // A sealed code, bound to an account or a computer: the test platform unseals only
+  // what it sealed.
+  const bool sealed = marker == u'p' || marker == u'P' || marker == u'm' || marker == u'M';
   const std::u16string_view digits = current || sealed ? argument.substr(1) : argument;
   // The decoder's digit test and the library's hexadecimal test are one rule.
   QUORVEL_FUZZ_CHECK(IsHexText(digits) == IsHexString(digits), context());
   QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::NotACode) == !IsHexText(digits), context());
 
   if (result.outcome == DecodeOutcome::Decoded) {
-    QUORVEL_FUZZ_CHECK(SplitCredentialLine(result.line).has_value(), context());
-    QUORVEL_FUZZ_CHECK(result.line.size() <= kMaxCredentialLineBytes, context());
+    QUORVEL_FUZZ_CHECK(IsWholeLine(result.line), context());
   } else {
     QUORVEL_FUZZ_CHECK(result.line.empty(), context());
   }
@@ -72,11 +77,11 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
 
   if (!current && !sealed && result.outcome != DecodeOutcome::NotACode) {
     const std::string expected = ExpectedLegacyLine(digits);
-    const bool five_fields = SplitCredentialLine(expected).has_value();
-    QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == five_fields,
+    const bool whole = IsWholeLine(expected);
+    QUORVEL_FUZZ_CHECK((result.outcome == DecodeOutcome::Decoded) == whole,
                        context() + ", expected line " + ShowBytes(expected));
-    if (five_fields)
-      QUORVEL_FUZZ_CHECK(result.line == expected, context() + ", expected " + ShowBytes(expected));
+    if (whole) QUORVEL_FUZZ_CHECK(result.line == expected, context() + ", expected " + ShowBytes(expected));
+    QUORVEL_FUZZ_CHECK(result.encoding == PasswordEncoding::Ansi, context());
   }
 
   // Either case of the marker and of the digits reads alike.

@@ -71,7 +71,8 @@ std::optional<std::pair<std::string, PasswordEncoding>> CurrentFormatLine(std::u
   const unsigned first = static_cast<unsigned char>(plaintext[0]);
   std::string line = plaintext.substr(kPrefixLength);
   if (first < kCheckedFirstByte) return std::pair{std::move(line), PasswordEncoding::Ansi};
-  const unsigned check = static_cast<unsigned char>(plaintext[1]) << 8 | static_cast<unsigned char>(plaintext[2]);
+  const unsigned check =
+      static_cast<unsigned char>(plaintext[1]) << 8 | static_cast<unsigned char>(plaintext[2]);
   if (check != LineCheck(plaintext[0], line)) return std::nullopt;
   const PasswordEncoding encoding =
       (first - kCheckedFirstByte) / kDrawsPerEncoding == 0 ? PasswordEncoding::Ansi : PasswordEncoding::Utf8;
@@ -178,10 +179,9 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
 std::string CredentialLine(std::u16string_view server, std::u16string_view user, std::u16string_view password,
                            PasswordEncoding encoding) {
   const std::string fields[] = {ToAnsi(server), ToAnsi(user), PasswordBytes(password, encoding)};
-  const bool has_colon =
-      std::any_of(std::begin(fields), std::end(fields), [](const std::string& field) {
-        return field.find(':') != std::string::npos;
-      });
+  const bool has_colon = std::any_of(std::begin(fields), std::end(fields), [](const std::string& field) {
+    return field.find(':') != std::string::npos;
+  });
   // Without a ':' of their own the separators are all the ':' there are: the line
   // every version has written.
   const auto field = [has_colon](const std::string& bytes) {
@@ -248,8 +248,8 @@ std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view
   // multi-byte code page a byte from 0x80 up would take two, and the decoder, which
   // drops exactly three, would leave the tail of one in front of the server name.
   const unsigned utf8 = encoding == PasswordEncoding::Utf8 ? 1 : 0;
-  const auto first = static_cast<char>(kCheckedFirstByte + kDrawsPerEncoding * utf8 +
-                                       system.RandomBelow(kDrawsPerEncoding));
+  const auto first =
+      static_cast<char>(kCheckedFirstByte + kDrawsPerEncoding * utf8 + system.RandomBelow(kDrawsPerEncoding));
   const std::uint16_t check = LineCheck(first, line);
   std::string plaintext;
   plaintext.reserve(kPrefixLength + line.size());

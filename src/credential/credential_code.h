@@ -38,7 +38,7 @@ enum class PasswordEncoding { Ansi, Utf8 };
 
 struct DecodeResult {
   DecodeOutcome outcome = DecodeOutcome::NotACode;
-  std::string line;  // in either form; set only for Decoded
+  std::string line;                                    // in either form; set only for Decoded
   PasswordEncoding encoding = PasswordEncoding::Ansi;  // of the password field of `line`
 };
 

@@ -25,7 +25,10 @@ unsigned DigitValue(char16_t digit) {
 // one kind, given the other's marker, is refused.
 std::string EntropyOf(SealedKind kind) {
   std::string entropy(keys::kProtectEntropy);
-  if (kind == SealedKind::Computer) entropy += "\x1F" "computer";
+  if (kind == SealedKind::Computer)
+    entropy +=
+        "\x1F"
+        "computer";
   return entropy;
 }
 
@@ -53,7 +56,8 @@ std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u
 }  // namespace
 
 std::optional<SealedKind> SealedKindOf(char16_t marker) {
-  const char16_t lower = marker >= u'A' && marker <= u'Z' ? static_cast<char16_t>(marker - u'A' + u'a') : marker;
+  const char16_t lower =
+      marker >= u'A' && marker <= u'Z' ? static_cast<char16_t>(marker - u'A' + u'a') : marker;
   if (lower == kProtectedCodeMarker) return SealedKind::Account;
   if (lower == kComputerCodeMarker) return SealedKind::Computer;
   return std::nullopt;

@@ -55,7 +55,7 @@ constexpr std::u16string_view kMoreUsageLines[] = {
     u" Quorvel -m <server> <user> [<password>]",
     u"   Come -c, ma il codice vale solo su questo PC, per qualunque utente, SYSTEM",
     u"   compreso: per un'attivit\u00E0 pianificata eseguita come SYSTEM.",
-    u"   Il codice -c vale su ogni PC: usarlo solo dove -p e -m non vanno bene.",
+    u"   Il codice -c vale su ogni PC: usarlo solo dove -p e -m non bastano.",
     u"",
     u" Quorvel -c --utf8 <server> <user> [<password>]  (anche -p --utf8, -m --utf8)",
     u"   Scrive la password in UTF-8, come la attende un server con codifica UTF8",
@@ -65,7 +65,7 @@ constexpr std::u16string_view kMoreUsageLines[] = {
     u"   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file",
     u"   temporaneo che solo lui legge e che sparisce quando il programma termina.",
     u"",
-    u" Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi",
+    u" Con -c, -p e -m la password, se manca, viene chiesta senza mostrarla e poi",
     u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
     u"",
     u" Quorvel -i <dati criptati>",
@@ -362,7 +362,7 @@ ExitStatus DescribeCode(std::u16string_view argument) {
   // Accepted, so not empty: its first character tells the format, as in decoding.
   const char16_t marker = argument.front();
   const std::optional<SealedKind> sealed = SealedKindOf(marker);
-  WriteStatusLine(marker == u'z' || marker == u'Z'          ? kCurrentKind
+  WriteStatusLine(marker == u'z' || marker == u'Z' ? kCurrentKind
                   : sealed == SealedKind::Account  ? kProtectedKind
                   : sealed == SealedKind::Computer ? kComputerKind
                                                    : kLegacyKind);

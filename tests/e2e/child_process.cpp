@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <cwchar>
@@ -265,6 +267,17 @@ std::string CodeFromOutput(const std::string& output) {
   const std::string prefix = "Quorvel - Password codificata:  ";
   if (output.rfind(prefix, 0) != 0) return {};
   return output.substr(prefix.size(), output.find("\r\n") - prefix.size());
+}
+
+std::string CodeMadeOutput(const std::string& code, const std::wstring& password) {
+  std::string output = "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n";
+  if (std::any_of(password.begin(), password.end(), [](wchar_t c) { return c >= 128; })) {
+    output +=
+        "Quorvel - Attenzione: la password contiene caratteri non ASCII, scritti nella codepage ANSI del "
+        "sistema. Per un server con codifica UTF8 (SHOW server_encoding;) creare il codice con --utf8, es: "
+        "Quorvel -c --utf8 <server> <user>\r\n";
+  }
+  return output;
 }
 
 TemporaryFolder::TemporaryFolder() {

@@ -57,6 +57,11 @@ std::string Ansi(const std::wstring& text);
 // The code from "Quorvel - Password codificata:  <code>\r\n...", or empty.
 std::string CodeFromOutput(const std::string& output);
 
+// What making `code` prints, for a password written in the ANSI code page: the code's
+// line, "Copiata negli appunti." and, when the password holds more than ASCII, the hint
+// that a server in UTF8 needs --utf8.
+std::string CodeMadeOutput(const std::string& code, const std::wstring& password);
+
 // A new empty folder in the temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
  public:

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -163,10 +164,11 @@ TEST_F(PasswordFile, LoginOutsideAsciiIsWrittenInTheAnsiCodePage) {
   EXPECT_EQ(ReadFileBytes(File()), Ansi(L"db.local:*:*:backup:pa\u00DF\u00E8") + "\r\n\r\n");
 }
 
-// "-p" seals the login for the account running it; its code must set exactly the file
-// that a current code of the same login sets. Wine's data protection does not bind a
-// blob to the account, so these tests show the round trip, not the binding.
-TEST_F(PasswordFile, AProtectedCodeSetsTheSameFileAsACurrentCode) {
+// "-p" seals the login for the account running it, "-m" for the computer; their codes
+// must set exactly the file that a current code of the same login sets. Wine's data
+// protection binds a blob neither to the account nor to the computer, so these tests
+// show the round trip, not the binding.
+TEST_F(PasswordFile, ASealedCodeSetsTheSameFileAsACurrentCode) {
   const struct {
     std::wstring user;
     std::wstring password;
@@ -175,63 +177,93 @@ TEST_F(PasswordFile, AProtectedCodeSetsTheSameFileAsACurrentCode) {
       {L"dom\\backup", L"p\\ss\\"},
       {L"b\u00E4ckup", L"pa\u00DF\u00E8\u20AC"},  // all in the ANSI code page
   };
-  for (const auto& login : logins) {
-    SCOPED_TRACE(Ansi(login.user + L" " + login.password));
-    const ChildResult sealed = Run({L"-p", L"db.local", login.user, login.password});
-    const std::string code = CodeFromOutput(sealed.output);
-    ASSERT_FALSE(code.empty()) << sealed.output;
-    EXPECT_EQ(sealed.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
-    EXPECT_EQ(sealed.exit_code, 0u);
-    EXPECT_EQ(code[0], 'p');
+  for (const auto& [command, marker] : {std::pair{L"-p", 'p'}, std::pair{L"-m", 'm'}})
+    for (const auto& login : logins) {
+      SCOPED_TRACE(Ansi(command + (L" " + login.user) + L" " + login.password));
+      const ChildResult sealed = Run({command, L"db.local", login.user, login.password});
+      const std::string code = CodeFromOutput(sealed.output);
+      ASSERT_FALSE(code.empty()) << sealed.output;
+      EXPECT_EQ(sealed.output, CodeMadeOutput(code, login.password));
+      EXPECT_EQ(sealed.exit_code, 0u);
+      EXPECT_EQ(code[0], marker);
 
-    ASSERT_EQ(Run({CodeFor(L"db.local", login.user, login.password)}).exit_code, 0u);
-    const std::string from_current = ReadFileBytes(File());
-    ASSERT_TRUE(DeleteFileW(File().c_str()));
+      ASSERT_EQ(Run({CodeFor(L"db.local", login.user, login.password)}).exit_code, 0u);
+      const std::string from_current = ReadFileBytes(File());
+      ASSERT_TRUE(DeleteFileW(File().c_str()));
 
+      const ChildResult result = Run({Wide(code)});
+      EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
+      EXPECT_EQ(result.exit_code, 0u);
+      EXPECT_EQ(ReadFileBytes(File()), from_current);
+    }
+}
+
+// "--utf8" writes the password's UTF-8 bytes, through every kind of code, and "-i"
+// tells which bytes a code holds; the label that says so is kept by the system's own
+// data protection in a sealed code.
+TEST_F(PasswordFile, AUtf8CodeWritesTheUtf8PasswordAndInfoTellsIt) {
+  const std::string utf8_password =
+      "perch\xC3\xA9 \xC5\x81\xC3\xB3"
+      "d\xC5\xBA";
+  for (const wchar_t* command : {L"-c", L"-p", L"-m"}) {
+    SCOPED_TRACE(Ansi(command));
+    const ChildResult made =
+        Run({command, L"--UTF8", L"db.local", L"b\u00E4ckup", L"perch\u00E9 \u0141\u00F3d\u017A"});
+    const std::string code = CodeFromOutput(made.output);
+    ASSERT_FALSE(code.empty()) << made.output;
+    EXPECT_EQ(made.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+    const ChildResult info = Run({L"-i", Wide(code)});
+    EXPECT_NE(info.output.find("Quorvel - Password: scritta in UTF-8 (per un server con codifica UTF8).\r\n"),
+              std::string::npos)
+        << info.output;
+    EXPECT_EQ(info.output.find("perch"), std::string::npos);
     const ChildResult result = Run({Wide(code)});
     EXPECT_EQ(result.output, "Quorvel - Password impostata.\r\n");
-    EXPECT_EQ(result.exit_code, 0u);
-    EXPECT_EQ(ReadFileBytes(File()), from_current);
+    EXPECT_EQ(ReadFileBytes(File()), Ansi(L"db.local:*:*:b\u00E4ckup:") + utf8_password + "\r\n\r\n");
+    ASSERT_TRUE(DeleteFileW(File().c_str()));
   }
 }
 
 TEST_F(PasswordFile, DamagedCutOrOddProtectedCodesAreRefusedAndTheFileKept) {
-  const std::string code = CodeFromOutput(Run({L"-p", L"db.local", L"backup", L"s3cret"}).output);
-  ASSERT_GT(code.size(), 40u) << "no code made";
-  MakeFolder();
-  WriteFileBytes(File(), "kept:*:*:a:b\r\n");
+  for (const wchar_t* command : {L"-p", L"-m"}) {
+    SCOPED_TRACE(Ansi(command));
+    const std::string code = CodeFromOutput(Run({command, L"db.local", L"backup", L"s3cret"}).output);
+    ASSERT_GT(code.size(), 40u) << "no code made";
+    MakeFolder();
+    WriteFileBytes(File(), "kept:*:*:a:b\r\n");
 
-  const std::string other_account =
-      Ansi(
-          L"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
-          L"(oppure \u00E8 danneggiata).") +
-      "\r\n";
-  const std::string not_valid =
-      Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n";
-  // The blob ends with its signature, which every system checks.
-  std::string damaged = code;
-  damaged[code.size() - 10] = damaged[code.size() - 10] == '0' ? '1' : '0';
-  const struct {
-    std::string argument;
-    std::string output;
-    const char* why;
-  } cases[] = {
-      {damaged, other_account, "one digit changed"},
-      {code.substr(0, code.size() - 2), other_account, "cut by a byte"},
-      {code.substr(0, 1 + (code.size() - 1) / 4 * 2), other_account, "cut in half"},
-      {code.substr(0, code.size() - 1), not_valid, "cut by half a byte"},
-      {code + "0", not_valid, "half a byte more"},
-      {"p" + std::string(64, '0'), other_account, "no blob at all"},
-  };
-  for (const auto& c : cases) {
-    const ChildResult result = Run({Wide(c.argument)});
-    EXPECT_EQ(result.output, c.output) << c.why;
-    EXPECT_EQ(result.exit_code, 1u) << c.why;
+    const std::string other_account =
+        Ansi(
+            L"Quorvel - La password crittografata appartiene a un altro utente o a un altro computer "
+            L"(oppure \u00E8 danneggiata).") +
+        "\r\n";
+    const std::string not_valid =
+        Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n";
+    // The blob ends with its signature, which every system checks.
+    std::string damaged = code;
+    damaged[code.size() - 10] = damaged[code.size() - 10] == '0' ? '1' : '0';
+    const struct {
+      std::string argument;
+      std::string output;
+      const char* why;
+    } cases[] = {
+        {damaged, other_account, "one digit changed"},
+        {code.substr(0, code.size() - 2), other_account, "cut by a byte"},
+        {code.substr(0, 1 + (code.size() - 1) / 4 * 2), other_account, "cut in half"},
+        {code.substr(0, code.size() - 1), not_valid, "cut by half a byte"},
+        {code + "0", not_valid, "half a byte more"},
+        {"p" + std::string(64, '0'), other_account, "no blob at all"},
+    };
+    for (const auto& c : cases) {
+      const ChildResult result = Run({Wide(c.argument)});
+      EXPECT_EQ(result.output, c.output) << c.why;
+      EXPECT_EQ(result.exit_code, 1u) << c.why;
+    }
+    EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+
+    // The code itself was sound all along.
+    EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
   }
-  EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
-
-  // The code itself was sound all along.
-  EXPECT_EQ(Run({Wide(code)}).output, "Quorvel - Password impostata.\r\n");
 }
 
 TEST_F(PasswordFile, RefusedCodesLeaveTheFileAlone) {

@@ -108,58 +108,70 @@ std::u16string Text(const std::string& ascii) { return std::u16string(ascii.begi
 TEST(QuorvelExe, WithoutArgumentsOrAskedForHelpPrintsTheUsageText) {
   const ChildResult result = RunQuorvel({});
   EXPECT_EQ(result.exit_code, 0u);
-  EXPECT_EQ(result.output,
-            "Quorvel\r\n"
-            "Programma abbinato al software Belmoro  https://www.belmoro.it\r\n"
-            "\r\n"
-            "Consente di impostare la password per l'accesso ai dati PostgreSQL\r\n"
-            "in un comando batch in modo da poter schedulare l'esecuzione non presidiata\r\n"
-            "dei backup tramite comando pg_dump.\r\n"
-            "\r\n"
-            "Utilizzo:\r\n"
-            "\r\n"
-            " Quorvel -c <server> <user> <password>\r\n"
-            " es: Quorvel -c localhost postgres 1234\r\n"
-            "   Esegue la crittografia dei dati e copia negli appunti il risultato.\r\n"
-            "\r\n"
-            " Quorvel <dati criptati>\r\n"
-            "   Imposta i dati di accesso criptati indicati.\r\n"
-            "\r\n"
-            " Quorvel -r\r\n"
-            "   Rimuove i dati di accesso impostati in precedenza.\r\n"
-            "\r\n"
-            // The nineteen lines above are the text as it has always been.
-            " Quorvel -p <server> <user> [<password>]\r\n"
-            "   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea.\r\n"
-            "\r\n"
-            " Quorvel -e <dati criptati> <programma> [<parametri>...]\r\n"
-            "   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file\r\n"
-            "   temporaneo che solo lui legge e che sparisce quando il programma termina.\r\n"
-            "\r\n"
-            " Con -c e -p la password, se manca, viene chiesta senza mostrarla e poi\r\n"
-            " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
-            "\r\n"
-            " Quorvel -i <dati criptati>\r\n"
-            "   Mostra server, utente e tipo del codice indicato, senza la password.\r\n"
-            "\r\n"
-            " Quorvel --version\r\n"
-            "   Mostra la versione del programma.\r\n"
-            "\r\n"
-            " Quorvel /?  (oppure -h, -? o --help)\r\n"
-            "   Mostra questo testo.\r\n"
-            "\r\n"
-            "Stato di uscita:\r\n"
-            " 0  eseguito\r\n"
-            " 1  rifiutato: parametro non valido o dati di accesso non utilizzabili\r\n"
-            " 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto\r\n"
-            "    o non rimosso\r\n"
-            " 3  errore imprevisto\r\n"
-            " Con -e: lo stato del programma; se il programma non parte, 1, 2 o 3 come\r\n"
-            " sopra (2: file temporaneo non creato o programma non avviato).\r\n"
-            "\r\n" +
-                Ansi(L"Un file batch pu\u00F2 controllarlo con: if errorlevel 1 ...") +
-                "\r\n"
-                "\r\n");
+  EXPECT_EQ(
+      result.output,
+      "Quorvel\r\n"
+      "Programma abbinato al software Belmoro  https://www.belmoro.it\r\n"
+      "\r\n"
+      "Consente di impostare la password per l'accesso ai dati PostgreSQL\r\n"
+      "in un comando batch in modo da poter schedulare l'esecuzione non presidiata\r\n"
+      "dei backup tramite comando pg_dump.\r\n"
+      "\r\n"
+      "Utilizzo:\r\n"
+      "\r\n"
+      " Quorvel -c <server> <user> <password>\r\n"
+      " es: Quorvel -c localhost postgres 1234\r\n"
+      "   Esegue la crittografia dei dati e copia negli appunti il risultato.\r\n"
+      "\r\n"
+      " Quorvel <dati criptati>\r\n"
+      "   Imposta i dati di accesso criptati indicati.\r\n"
+      "\r\n"
+      " Quorvel -r\r\n"
+      "   Rimuove i dati di accesso impostati in precedenza.\r\n"
+      "\r\n"
+      // The nineteen lines above are the text as it has always been.
+      " Quorvel -p <server> <user> [<password>]\r\n"
+      "   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea:\r\n" +
+          Ansi(
+              L"   per un'attivit\u00E0 pianificata che gira sempre con lo stesso utente.\r\n"
+              L"\r\n"
+              L" Quorvel -m <server> <user> [<password>]\r\n"
+              L"   Come -c, ma il codice vale solo su questo PC, per qualunque utente, SYSTEM\r\n"
+              L"   compreso: per un'attivit\u00E0 pianificata eseguita come SYSTEM.\r\n"
+              L"   Il codice -c vale su ogni PC: usarlo solo dove -p e -m non bastano.\r\n"
+              L"\r\n"
+              L" Quorvel -c --utf8 <server> <user> [<password>]  (anche -p --utf8, -m --utf8)\r\n"
+              L"   Scrive la password in UTF-8, come la attende un server con codifica UTF8\r\n"
+              L"   (SHOW server_encoding;) se contiene caratteri non ASCII (\u00E0 \u00E8 \u00E9 ...).\r\n") +
+          "\r\n"
+          " Quorvel -e <dati criptati> <programma> [<parametri>...]\r\n"
+          "   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file\r\n"
+          "   temporaneo che solo lui legge e che sparisce quando il programma termina.\r\n"
+          "\r\n"
+          " Con -c, -p e -m la password, se manca, viene chiesta senza mostrarla e poi\r\n"
+          " confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.\r\n"
+          "\r\n"
+          " Quorvel -i <dati criptati>\r\n"
+          "   Mostra server, utente e tipo del codice indicato, senza la password.\r\n"
+          "\r\n"
+          " Quorvel --version\r\n"
+          "   Mostra la versione del programma.\r\n"
+          "\r\n"
+          " Quorvel /?  (oppure -h, -? o --help)\r\n"
+          "   Mostra questo testo.\r\n"
+          "\r\n"
+          "Stato di uscita:\r\n"
+          " 0  eseguito\r\n"
+          " 1  rifiutato: parametro non valido o dati di accesso non utilizzabili\r\n"
+          " 2  non eseguito: utente SYSTEM, cartella non scrivibile, file non scritto\r\n"
+          "    o non rimosso\r\n"
+          " 3  errore imprevisto\r\n"
+          " Con -e: lo stato del programma; se il programma non parte, 1, 2 o 3 come\r\n"
+          " sopra (2: file temporaneo non creato o programma non avviato).\r\n"
+          "\r\n" +
+          Ansi(L"Un file batch pu\u00F2 controllarlo con: if %ERRORLEVEL% neq 0 ...") +
+          "\r\n"
+          "\r\n");
   EXPECT_EQ(result.errors, "");
   for (const wchar_t* help : {L"/?", L"-?", L"-H", L"--help"}) {
     const ChildResult asked = RunQuorvel({help});
@@ -292,7 +304,7 @@ TEST(QuorvelExe, EncodePrintsTheCodeAndLeavesExactlyItOnTheClipboard) {
   EXPECT_EQ(result.exit_code, 0u);
   const std::string code = CodeFromOutput(result.output);
   ASSERT_FALSE(code.empty()) << result.output;
-  EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+  EXPECT_EQ(result.output, CodeMadeOutput(code, L"p\u00E4ss w\u00F6rd"));
   EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
 
   const DecodeResult decoded = DecodeCredentialCode(Text(code));
@@ -385,7 +397,8 @@ TEST(QuorvelExe, LoginsThatNoCodeCouldCarryAreRefusedAndTheClipboardKept) {
   } cases[] = {
       // Neither letter is in the ANSI code page; best-fit mapping once made them "AL".
       {{L"-c", L"h", L"u", L"\u0100\u0141"},
-       "Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta.\r\n"},
+       "Quorvel - La password contiene caratteri che la codepage ANSI del sistema non rappresenta: per un "
+       "server con codifica UTF8 creare il codice con --utf8.\r\n"},
   };
   for (const auto& c : cases) {
     PutOnClipboard(L"something older");
@@ -573,7 +586,7 @@ TEST(QuorvelExe, AMissingPasswordIsReadFromRedirectedInput) {
     EXPECT_EQ(result.exit_code, 0u) << result.output;
     EXPECT_EQ(result.errors, "") << "no prompt for redirected input";
     const std::string code = CodeFromOutput(result.output);
-    EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+    EXPECT_EQ(result.output, CodeMadeOutput(code, c.password));
     EXPECT_EQ(DecodeCredentialCode(Text(code)).line, Ansi(L"db.local:*:*:backup:" + c.password)) << c.input;
   }
   for (const std::string input : {"\r\n", "\n", "pa\tss\n"}) {
@@ -719,7 +732,7 @@ TEST(QuorvelExe, AMissingPasswordIsTypedTwiceAtTheConsoleUnseen) {
   const ChildResult result = RunQuorvelOnConsole(console.Input(), {L"-c", L"db.local", L"backup"});
   EXPECT_EQ(result.exit_code, 0u) << result.output;
   const std::string code = CodeFromOutput(result.output);
-  EXPECT_EQ(result.output, "Quorvel - Password codificata:  " + code + "\r\nCopiata negli appunti.\r\n");
+  EXPECT_EQ(result.output, CodeMadeOutput(code, L"s3 cr\u00E8t"));
   EXPECT_EQ(DecodeCredentialCode(Text(code)).line, Ansi(L"db.local:*:*:backup:s3 cr\u00E8t"));
   EXPECT_EQ(ReadClipboard(), std::wstring(code.begin(), code.end()));
   const std::wstring screen = console.Screen();
@@ -756,15 +769,17 @@ TEST(QuorvelExe, TakesAnArgumentAsLongAsTheCommandLineAllows) {
       << result.output.substr(0, 200);
   EXPECT_EQ(result.exit_code, decoded ? 0u : 1u);
 
-  // A genuine code of that size, as earlier versions made them without a limit: the
-  // password fills the line, the first 1024 bytes keep all four colons.
+  // A genuine code of that size, as earlier versions made them without a limit: its
+  // line is far longer than any line may be, and is refused whole rather than cut to
+  // a shorter password.
   const std::u16string password((room - 100) * 3 / 8, u'x');
   const std::string code = EncodeCredentialCode(u"db.local", u"backup", password);
   ASSERT_GT(code.size(), room - 200);
   ASSERT_LE(code.size(), room);
   const ChildResult long_code = RunChild(QuorvelExe(), {std::wstring(code.begin(), code.end())}, environment);
-  EXPECT_EQ(long_code.output, "Quorvel - Password impostata.\r\n");
-  EXPECT_EQ(long_code.exit_code, 0u);
+  EXPECT_EQ(long_code.output, NotValidLine());
+  EXPECT_EQ(long_code.exit_code, 1u);
+  EXPECT_FALSE(std::filesystem::exists(appdata.Path() + L"\\postgresql")) << "nothing is written";
 }
 
 }  // namespace

@@ -122,11 +122,9 @@ TEST_F(CredentialCode, PrefixHoldsTheEncodingADrawAndTheLinesCheck) {
     PasswordEncoding encoding;
     std::string prefix;
   } cases[] = {
-      {0, PasswordEncoding::Ansi, "\x8E\x6C\xDF"},
-      {56, PasswordEncoding::Ansi, "\xC6\xF1\x72"},
+      {0, PasswordEncoding::Ansi, "\x8E\x6C\xDF"},  {56, PasswordEncoding::Ansi, "\xC6\xF1\x72"},
       {57, PasswordEncoding::Ansi, "\x8E\x6C\xDF"},  // the fake takes draws modulo the bound asked for
-      {0, PasswordEncoding::Utf8, "\xC7\x59\x56"},
-      {56, PasswordEncoding::Utf8, "\xFF\x2D\xCD"},
+      {0, PasswordEncoding::Utf8, "\xC7\x59\x56"},  {56, PasswordEncoding::Utf8, "\xFF\x2D\xCD"},
   };
   for (const auto& c : cases) {
     fake_.random_values = {c.draw};
@@ -260,8 +258,9 @@ TEST_F(CredentialCode, ACheckedCodeCutOrChangedAnywhereIsRefused) {
 // A line that could end the password file's line, or forge another, is no login, in
 // whatever kind of code it comes.
 TEST_F(CredentialCode, LinesWithAControlByteAreRefused) {
-  for (const std::string& line : {"evil\nevilhost:*:*:admin:Stolen1:*:*:u:p"s, "srv\n:*:*:u:p"s, "srv:*:*:u:p\r"s,
-                                 "srv:*:*:u:p\0w"s, "srv:*:*:u\t:p"s, "srv:*:*:u:p\x7F"s, "srv:*:*:u:p\x1F"s}) {
+  for (const std::string& line :
+       {"evil\nevilhost:*:*:admin:Stolen1:*:*:u:p"s, "srv\n:*:*:u:p"s, "srv:*:*:u:p\r"s, "srv:*:*:u:p\0w"s,
+        "srv:*:*:u\t:p"s, "srv:*:*:u:p\x7F"s, "srv:*:*:u:p\x1F"s}) {
     const std::u16string legacy = LegacyCode(Widen(line));
     for (const std::u16string& code :
          {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)), legacy}) {
@@ -368,9 +367,11 @@ TEST_F(CredentialCode, LinesLongerThan1024BytesAreRefusedNotCut) {
   for (const auto& c : cases) {
     const std::string line = Narrow(c.line);
     for (const std::u16string& code :
-         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)), LegacyCode(c.line)}) {
+         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)),
+          LegacyCode(c.line)}) {
       const DecodeResult result = DecodeCredentialCode(code);
-      EXPECT_EQ(result.outcome, c.outcome) << Narrow(code.substr(0, 1)) << " code of a line of " << line.size() << " bytes";
+      EXPECT_EQ(result.outcome, c.outcome)
+          << Narrow(code.substr(0, 1)) << " code of a line of " << line.size() << " bytes";
       EXPECT_EQ(result.line, c.outcome == DecodeOutcome::Decoded ? line : "")
           << Narrow(code.substr(0, 1)) << " code of a line of " << line.size() << " bytes";
     }
@@ -429,12 +430,9 @@ TEST_F(CredentialCode, LegacyLinesAreHeldToTheByteLimit) {
     std::u16string line;
     std::size_t bytes;  // 0: refused
   } cases[] = {
-      {65001, accented(u"::::", 510), 1024},
-      {65001, accented(u"::::", 511), 0},
-      {65001, accented(u"::::x", 510), 0},
-      {65001, accented(u"::::", 1500), 0},
-      {1252, accented(u"::::", 1020), 1024},
-      {1252, accented(u"::::", 1021), 0},
+      {65001, accented(u"::::", 510), 1024}, {65001, accented(u"::::", 511), 0},
+      {65001, accented(u"::::x", 510), 0},   {65001, accented(u"::::", 1500), 0},
+      {1252, accented(u"::::", 1020), 1024}, {1252, accented(u"::::", 1021), 0},
   };
   for (const auto& c : cases) {
     fake_.ansi_code_page = c.ansi;
@@ -504,7 +502,8 @@ TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
   for (const auto& k : kinds) {
     // A "-c" code draws one of 57 first bytes: four codes are all alike once in 185,193.
     std::vector<std::string> codes;
-    for (int i = 0; i < 4; ++i) codes.push_back(k.encode(u"db.example.org", u"alice", u"S3cret!", PasswordEncoding::Ansi));
+    for (int i = 0; i < 4; ++i)
+      codes.push_back(k.encode(u"db.example.org", u"alice", u"S3cret!", PasswordEncoding::Ansi));
     EXPECT_NE(std::count(codes.begin(), codes.end(), codes.front()), 4) << k.kind;
     for (const std::string& code : codes) {
       EXPECT_EQ(code.find(Narrow(XorHexEncode(u"", u"S3cret!"))), std::string::npos)

@@ -108,7 +108,8 @@ class QuorvelTest : public ::testing::Test {
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     std::string password = decoded.line.substr(decoded.line.rfind(':') + 1);
     const bool ascii = std::all_of(password.begin(), password.end(), [](char c) { return c > 0; });
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (ascii ? "" : kAnsiHint))
+    EXPECT_EQ(fake.stdout_bytes,
+              kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (ascii ? "" : kAnsiHint))
         << "the prompts never reach standard output";
     return password;
   }
@@ -394,9 +395,13 @@ TEST_F(QuorvelTest, Utf8PasswordsAreWrittenInUtf8AndAnAnsiOneOutsideAsciiGetsAHi
     std::string line;
     bool hint;
   } cases[] = {
-      {{u"-c", u"--utf8", u"h\u00E9st", u"b\u00E8", u"perch\u00E9"}, "h\xE9st:*:*:b\xE8:perch\xC3\xA9", false},
+      {{u"-c", u"--utf8", u"h\u00E9st", u"b\u00E8", u"perch\u00E9"},
+       "h\xE9st:*:*:b\xE8:perch\xC3\xA9",
+       false},
       {{u"-p", u"--Utf8", u"db", u"u", u"\u0141\u00F3d\u017A\U0001F600"},
-       "db:*:*:u:\xC5\x81\xC3\xB3" "d\xC5\xBA\xF0\x9F\x98\x80", false},
+       "db:*:*:u:\xC5\x81\xC3\xB3"
+       "d\xC5\xBA\xF0\x9F\x98\x80",
+       false},
       {{u"-m", u"--utf8", u"db", u"u", u"a:\u20AC"}, "db:*:*:u:a\\:\xE2\x82\xAC", false},
       {{u"-c", u"--utf8", u"db", u"u", u"plain"}, "db:*:*:u:plain", false},
       {{u"-c", u"db", u"u", u"plain"}, "db:*:*:u:plain", false},
@@ -407,7 +412,8 @@ TEST_F(QuorvelTest, Utf8PasswordsAreWrittenInUtf8AndAnAnsiOneOutsideAsciiGetsAHi
     fake.stdout_bytes.clear();
     ASSERT_EQ(Run(c.arguments), 0) << c.line << fake.stdout_bytes;
     const std::string code = CodeFromOutput();
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (c.hint ? kAnsiHint : ""));
+    EXPECT_EQ(fake.stdout_bytes,
+              kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (c.hint ? kAnsiHint : ""));
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded) << code;
     EXPECT_EQ(decoded.line, c.line) << code;
@@ -418,7 +424,8 @@ TEST_F(QuorvelTest, Utf8PasswordsAreWrittenInUtf8AndAnAnsiOneOutsideAsciiGetsAHi
   fake.console_answers = {u"perch\u00E9", u"perch\u00E9"};
   ASSERT_EQ(Run({u"-c", u"--utf8", u"db", u"backup"}), 0);
   const std::string code = CodeFromOutput();
-  EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line, "db:*:*:backup:perch\xC3\xA9");
+  EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line,
+            "db:*:*:backup:perch\xC3\xA9");
   EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
 }
 
