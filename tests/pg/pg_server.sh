@@ -3,7 +3,10 @@
 # logins only over TCP, and roles with passwords on it. Sourced by the tests that let
 # a real client log in with the password file the program writes.
 #   source pg_server.sh
-#   pg_server_start                    sets port
+#   pg_server_start [INITDB_OPTIONS...] sets port; -E WIN1252 --locale=C, say, for a
+#                                      server in another encoding than UTF8
+#   pg_server_stop_only                stops the server and removes its data, so that
+#                                      another can start
 #   pg_role NAME PASSWORD              a login role
 #   pg_sql [DATABASE] -c SQL...        as the superuser, over the server's socket
 # Sets pg_bin and work (a fresh folder, removed with the server when the test ends).
@@ -18,15 +21,19 @@ as_server() {
 }
 [ "$(id -u)" -ne 0 ] || chown postgres: "$work"
 
-pg_server_stop() {
+pg_server_stop_only() {
   as_server timeout 60 "$pg_bin/pg_ctl" -D "$work/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$work/data"
+}
+pg_server_stop() {
+  pg_server_stop_only
   rm -rf "$work"
 }
 trap pg_server_stop EXIT
 
 pg_server_start() {
   as_server timeout 120 "$pg_bin/initdb" -D "$work/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
-    >/dev/null
+    "$@" >/dev/null
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   as_server "$pg_bin/pg_ctl" -D "$work/data" -l "$work/data/server.log" -w -t 60 \
     -o "-p $port -k $work -c listen_addresses=127.0.0.1" start >/dev/null
