@@ -20,6 +20,10 @@ class Machine {
 
   // The logon name of the user running the program; fails when it cannot be read.
   virtual Result<std::u16string> UserName() = 0;
+  // Whether the program runs as the computer's own account, LocalSystem (SYSTEM), as the
+  // process's token names it, whatever the account is called in the system's language;
+  // fails when the token cannot be read.
+  virtual Result<bool> RunsAsSystemAccount() = 0;
   // The computer's DNS domain; empty text outside a domain, a failure when the system
   // cannot tell.
   virtual Result<std::u16string> DnsDomainName() = 0;

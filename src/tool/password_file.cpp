@@ -140,7 +140,10 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
 
 WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credential_line) {
   using Kind = WriteOutcome::Kind;
-  if (System().EqualIgnoringCase(GetCurrentUserName(), u"system")) return {Kind::SystemAccount};
+  // Asked of the token, not of the account's name: the name costs advapi32 on every run
+  // and is another word in some languages. A token that cannot be read refuses nothing,
+  // as a name that could not be read never did.
+  if (System().RunsAsSystemAccount().value_or(false)) return {Kind::SystemAccount};
   if (path.empty()) return {Kind::NoFolder};
 
   // Refused before anything is made: the client reads no password from these.

@@ -607,10 +607,22 @@ TEST_F(PasswordFile, AFileThatCannotBeDeletedCountsAsRemovedOnlyWhenEmpty) {
   }
 }
 
-// Runs for real only as the SYSTEM account: the test suite registers this test once
-// more with USER=SYSTEM, which makes wine's GetUserNameW answer "SYSTEM".
+// Whether this process runs as LocalSystem, as its token says.
+bool RunsAsLocalSystem() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  const bool read = GetTokenInformation(token, TokenUser, user, sizeof(user), &size) != 0;
+  CloseHandle(token);
+  return read && IsWellKnownSid(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, WinLocalSystemSid);
+}
+
+// Runs for real only as the SYSTEM account (on Windows, "psexec -s", say). The tool
+// asks its token, and wine gives every process the same token whatever USER says, so
+// under wine this test is skipped; the refusal's lines are shown with a fake account.
 TEST_F(PasswordFile, SystemAccountIsRefusedAfterTheCodeIsChecked) {
-  if (CurrentUser() != L"SYSTEM") GTEST_SKIP() << "not running as SYSTEM";
+  if (!RunsAsLocalSystem()) GTEST_SKIP() << "not running as SYSTEM";
   const std::wstring code = CodeFor(L"db.local", L"backup", L"s3cret");
   const ChildResult refused = Run({code});
   EXPECT_EQ(

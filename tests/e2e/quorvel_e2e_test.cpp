@@ -282,6 +282,23 @@ TEST(QuorvelExe, OnlyAProtectedCodeLoadsTheDataProtectionDll) {
   EXPECT_TRUE(crypt32(sealed));
 }
 
+// The batch file's call that sets or removes the password asks the token whether it
+// runs as SYSTEM, through kernelbase: the account's name would bring advapi32 and what
+// it loads into every run.
+TEST(QuorvelExe, SettingAndRemovingThePasswordLoadNeitherAdvapi32NorWhatItBrings) {
+  const TemporaryFolder appdata;
+  const std::string code = EncodeCredentialCode(u"db.local", u"backup", u"s3cret");
+  for (const std::wstring& argument : {std::wstring(code.begin(), code.end()), std::wstring(L"-r")}) {
+    const std::vector<std::string> dlls = DllsLoadedAtRunTime({argument}, appdata.Path());
+    EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end()) << "no DLL seen at all";
+    std::string loaded;
+    for (const std::string& dll : dlls) loaded += " " + dll;
+    for (const char* avoided : {"advapi32.dll", "sechost.dll", "ucrtbase.dll"}) {
+      EXPECT_EQ(std::find(dlls.begin(), dlls.end(), avoided), dlls.end()) << avoided << " among" << loaded;
+    }
+  }
+}
+
 // The security calls that make the private file the account's alone are bound where
 // every process already has them: advapi32 would cost "-e" a tenth of a program start.
 TEST(QuorvelExe, RunningAProgramLoadsNeitherAdvapi32NorWhatItBrings) {

@@ -228,6 +228,11 @@ class ESocketError : public platform::EOSError {
 
 }  // namespace
 
+platform::Result<bool> FakePlatform::RunsAsSystemAccount() {
+  const platform::Result<std::u16string> name = UserName();
+  return name && EqualIgnoringCase(*name, u"SYSTEM");
+}
+
 platform::Result<std::u16string> FakePlatform::UserName() {
   if (!user_name) return Refusal(5);
   return *user_name;

@@ -95,6 +95,8 @@ class FakePlatform : public platform::Platform {
 
   // An unset answer fails as a refused query does (ERROR_ACCESS_DENIED).
   platform::Result<std::u16string> UserName() override;
+  // The account named SYSTEM is the system's own, as on Windows.
+  platform::Result<bool> RunsAsSystemAccount() override;
   platform::Result<std::u16string> DnsDomainName() override;
   std::u16string LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;

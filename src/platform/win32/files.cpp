@@ -229,7 +229,7 @@ std::wstring LiteralPath(std::u16string_view path) {
 std::vector<unsigned char> SecurityOf(std::u16string_view path, bool with_owner = true) {
   using FileSecurityFunction =
       BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
-  static const auto get_file_security = BindOnce<FileSecurityFunction>(L"advapi32.dll", "GetFileSecurityW");
+  static const auto get_file_security = BindSecurityFunction<FileSecurityFunction>("GetFileSecurityW");
   if (get_file_security == nullptr) return {};
   const std::wstring name = FileSystemPath(path);
   const SECURITY_INFORMATION wanted =

@@ -122,4 +122,16 @@ Function BindOnce(const wchar_t* dll, const char* name) {
   return module != nullptr ? Bind<Function>(module, name) : nullptr;
 }
 
+// A security function (tokens, access lists, file security): from kernelbase, which
+// every process has loaded and which has them all from Windows 8 on, else from
+// advapi32. Advapi32 only forwards to kernelbase there, and loading it costs every run
+// that needs one of them a tenth of a do-nothing start under wine.
+template <typename Function>
+Function BindSecurityFunction(const char* name) {
+  if (const HMODULE base = GetModuleHandleW(L"kernelbase.dll")) {
+    if (const Function function = Bind<Function>(base, name)) return function;
+  }
+  return BindOnce<Function>(L"advapi32.dll", name);
+}
+
 }  // namespace quorvel::platform

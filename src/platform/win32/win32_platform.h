@@ -42,6 +42,7 @@ class Win32Platform : public Platform {
 
   // --- Machine (machine.cpp) -----------------------------------------------------
   Result<std::u16string> UserName() override;
+  Result<bool> RunsAsSystemAccount() override;
   Result<std::u16string> DnsDomainName() override;
   std::u16string LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
