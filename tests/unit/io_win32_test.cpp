@@ -15,6 +15,7 @@
 #include "io/io_utils.h"
 #include "io_temp_folder.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_platform.h"
 
 namespace quorvel {
 namespace {
@@ -306,6 +307,46 @@ TEST_F(Replacement, ReadingAndDeletingWaitForAHolderThatLetsGo) {
   EXPECT_THROW(System().ReadFileContentWaiting(At(L"missing.conf")), platform::EInOutError);
   EXPECT_LT(GetTickCount64() - start, 3500u) << "the wait has an end";
   long_holder.join();
+}
+
+// A read-only file is refused for good, and at once: the wait is for a holder that
+// lets go, and no wait makes such a file deletable.
+TEST_F(Replacement, AReadOnlyFileIsRefusedWithoutWaiting) {
+  MakeFile(L"pgpass.conf.1.tmp", "h:*:*:u:pa");
+  ASSERT_TRUE(SetFileAttributesW(Path(L"pgpass.conf.1.tmp").c_str(), FILE_ATTRIBUTE_READONLY));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(System().RemoveFileWaiting(At(L"pgpass.conf.1.tmp")));
+  EXPECT_LT(GetTickCount64() - start, 1000u) << "waited as for a holder";
+  EXPECT_EQ(Entries(), std::set<std::wstring>{L"pgpass.conf.1.tmp"});
+}
+
+// The platform with every flush and every step of a replacement noted, in order.
+class RecordingPlatform : public platform::Win32Platform {
+ public:
+  std::vector<std::string> steps;
+
+ protected:
+  void ReplaceStep(std::u16string_view step) override { steps.emplace_back(step.begin(), step.end()); }
+  bool FlushToDisk(void* file) override {
+    steps.emplace_back("flush");
+    return Win32Platform::FlushToDisk(file);
+  }
+};
+
+// The new content is on the disk before its name takes the place of the old file's, and
+// a file shortened in place is flushed before the shortening counts as done: a power
+// cut then leaves the old file or the whole new one.
+TEST_F(Replacement, WrittenBytesAreFlushedBeforeTheyTakeTheFilesPlace) {
+  RecordingPlatform recording;
+  const platform::ScopedPlatform installed(recording);
+  MakeFile(L"pgpass.conf", "old:*:*:u:p\r\n\r\nuser line\r\n");
+  recording.ReplaceFileContent(At(L"pgpass.conf"), "new:*:*:u:p\r\n\r\nuser line\r\n");
+  EXPECT_EQ(recording.steps, (std::vector<std::string>{"start", "temporary-created", "flush",
+                                                       "temporary-written", "replaced"}));
+  recording.steps.clear();
+  recording.ShortenFileContent(At(L"pgpass.conf"), "user line\r\n");
+  EXPECT_EQ(recording.steps, std::vector<std::string>{"flush"});
+  EXPECT_EQ(Content(L"pgpass.conf"), "user line\r\n");
 }
 
 // What the system answered travels with a refusal: its code, read before anything

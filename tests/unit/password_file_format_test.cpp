@@ -71,6 +71,9 @@ TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas
       {kMarker + "# edited by hand\r\n", kMarker + kLine + "\r\n# edited by hand\r\n",
        "# edited by hand\r\n"},
       {kMarker + "h:5432:db:u:p\r\n", kMarker + kLine + "\r\nh:5432:db:u:p\r\n", "h:5432:db:u:p\r\n"},
+      // Port and database are the program's "*" both, or the line is someone's.
+      {kMarker + "h:*:db:u:p\r\n", kMarker + kLine + "\r\nh:*:db:u:p\r\n", "h:*:db:u:p\r\n"},
+      {kMarker + "h:5432:*:u:p\r\n", kMarker + kLine + "\r\nh:5432:*:u:p\r\n", "h:5432:*:u:p\r\n"},
       // A commented-out login is no line of the program's.
       {"#h:*:*:u:p\r\n\r\n", kMarker + kLine + "\r\n#h:*:*:u:p\r\n\r\n", "#h:*:*:u:p\r\n\r\n"},
       // The marker as the last line, after another line or alone, with no line after it.

@@ -242,8 +242,8 @@ TEST_F(QuorvelTest, LoginsThatCanNeverLogInAreRefusedBeforeAnyCode) {
   });
 }
 
-// Decoding keeps 1024 bytes of the line: a login that fills them exactly is the
-// longest that is made, and it comes back whole, also where a letter takes two bytes.
+// A line may take 1024 bytes: a login that fills them exactly is the longest that is
+// made, and it comes back whole, also where a letter takes two bytes.
 TEST_F(QuorvelTest, ACredentialLineOfExactly1024BytesIsEncodedWhole) {
   struct Case {
     platform::CodePage ansi;
@@ -251,6 +251,8 @@ TEST_F(QuorvelTest, ACredentialLineOfExactly1024BytesIsEncodedWhole) {
   };
   const std::vector<Case> cases = {
       {1252, std::u16string(1010, u'p')},
+      // No ':' in the login, so nothing is escaped and a '\\' takes one byte.
+      {1252, std::u16string(1010, u'\\')},
       {1252, std::u16string(1010, u'\u00E8')},
       {65001, std::u16string(505, u'\u00E8')},
   };

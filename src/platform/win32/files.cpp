@@ -318,7 +318,7 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
     throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
   }
   // On the disk before its name takes the place of the old file's.
-  if (!FlushFileBuffers(temporary.handle.get())) throw InOutError(GetLastError());
+  if (!FlushToDisk(temporary.handle.get())) throw InOutError(GetLastError());
   ReplaceStep(u"temporary-written");
 
   // Moved while still open, so that nothing can take the file away between the flush
@@ -336,6 +336,8 @@ Status Win32Platform::CanCreateFileBeside(std::u16string_view path) {
   if (!probe.handle) return Refused(probe.error);
   return {};
 }
+
+bool Win32Platform::FlushToDisk(void* file) { return FlushFileBuffers(file) != 0; }
 
 void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
   const std::wstring name = FileSystemPath(path);
@@ -356,7 +358,7 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
   }
   DWORD written = 0;
   if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size() || !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) {
+      written != bytes.size() || !SetEndOfFile(file.get()) || !FlushToDisk(file.get())) {
     throw InOutError(GetLastError());
   }
 }

@@ -110,6 +110,10 @@ class Win32Platform : public Platform {
   // "temporary-created", "temporary-written" (flushed, not yet moved) and "replaced".
   // Nothing happens here; a test program stops at a step to end the process there.
   virtual void ReplaceStep(std::u16string_view step) { static_cast<void>(step); }
+  // Puts what was written to the open file `file` (a HANDLE) on the disk, before the
+  // step that relies on it: FlushFileBuffers. False, with the thread's last error set,
+  // when the system fails. A test program records the calls.
+  virtual bool FlushToDisk(void* file);
   // Called as RunProgram reaches "created": the program `program_id` exists, suspended,
   // and is not yet in the job. Nothing happens here; a test program sends a Ctrl+C there.
   virtual void RunStep(std::u16string_view step, std::uint32_t program_id) {
