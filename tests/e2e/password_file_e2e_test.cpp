@@ -276,6 +276,23 @@ TEST_F(PasswordFile, RefusedCodesLeaveTheFileAlone) {
     EXPECT_EQ(Run({argument}).exit_code, 1u);
   }
   EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
+
+  // Codes that no version makes, whose line would forge a second login, or hide a byte
+  // of its own, or be cut short: refused alike by setting, by -i and by -e.
+  const std::string not_valid =
+      Ansi(L"Quorvel - La password crittografata non \u00E8 un valore valido.") + "\r\n";
+  for (const std::wstring& forged : {CodeFor(L"evil\nevilhost", L"admin", L"Stolen1"),
+                                     CodeFor(L"db.local", L"backup", std::wstring(L"s3\0cret", 7)),
+                                     CodeFor(L"db.local", L"backup", std::wstring(1100, L'p'))}) {
+    const ChildResult set = Run({forged});
+    EXPECT_EQ(set.output, not_valid);
+    EXPECT_EQ(set.exit_code, 1u);
+    EXPECT_EQ(Run({L"-i", forged}).output, not_valid);
+    const ChildResult run = Run({L"-e", forged, QuorvelExe(), L"--version"});
+    EXPECT_EQ(run.exit_code, 1u) << "the program never runs";
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_EQ(ReadFileBytes(File()), "kept:*:*:a:b\r\n");
 }
 
 TEST_F(PasswordFile, FileHeldWithoutWriteSharingIsAFailedWrite) {
