@@ -39,16 +39,15 @@ constexpr unsigned kCheckedFirstByte = 142;
 constexpr unsigned kDrawsPerEncoding = 57;
 
 std::uint16_t LineCheck(char first, std::string_view line) {
-  std::uint16_t crc = 0xFFFF;
+  unsigned crc = 0xFFFFu;
   const auto feed = [&crc](char byte) {
-    crc = static_cast<std::uint16_t>(crc ^ (static_cast<unsigned char>(byte) << 8));
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = static_cast<std::uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ 0x1021u : crc << 1);
-    }
+    crc ^= static_cast<unsigned>(static_cast<unsigned char>(byte)) << 8u;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000u) != 0 ? (crc << 1u) ^ 0x1021u : crc << 1u;
+    crc &= 0xFFFFu;
   };
   feed(first);
   for (const char byte : line) feed(byte);
-  return crc;
+  return static_cast<std::uint16_t>(crc);
 }
 
 std::string ToAnsi(std::u16string_view text) {
