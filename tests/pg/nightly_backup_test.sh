@@ -126,16 +126,16 @@ night() {
   output=$(cat "$work/night.out" "$work/night.err" | tr -d '\r')
   printf '%s\n' "--- $(basename "$1") -> status $status in $seconds s" "$output"
 }
-# Nothing of the login anywhere on the wine drive, nor in the backups: no password
-# file, no file of the tool's in the temporary folder, no copy of the password in
-# any file, as bytes or as UTF-16.
+# Nothing of the login anywhere in the wine prefix (its drive and its registry), nor
+# in the backups: no password file, no file of the tool's in the temporary folder, no
+# copy of the password in any file, as bytes or as UTF-16.
 login_left() {
   local utf16
   utf16=$(printf '%s' "$password" | sed 's/./&\\x00/g')
   [ -e "$pgpass" ] && echo "  left: $pgpass"
   compgen -G "$temp/quorvel-*" | sed 's/^/  left: /'
-  LC_ALL=C grep -rlaF -e "$password" "$prefix/drive_c" "$work/backups" | sed 's/^/  password in: /'
-  LC_ALL=C grep -rlaP -e "$utf16" "$prefix/drive_c" "$work/backups" | sed 's/^/  password (UTF-16) in: /'
+  LC_ALL=C grep -rlaF -e "$password" "$prefix" "$work/backups" | sed 's/^/  password in: /'
+  LC_ALL=C grep -rlaP -e "$utf16" "$prefix" "$work/backups" | sed 's/^/  password (UTF-16) in: /'
   return 0
 }
 nothing_left() {
@@ -144,7 +144,7 @@ nothing_left() {
   [ -z "$left" ] || { echo "$left"; return 1; }
 }
 rm -f "$pgpass"
-check "no login in the wine drive beforehand" nothing_left
+check "no login in the wine prefix beforehand" nothing_left
 
 # wrong_night WHAT: the job with a code of a wrong password; pg_dump runs and is refused.
 wrong_night() {
