@@ -25,10 +25,10 @@ source "$(dirname "$0")/../support/checks.sh"
 unset PGPASSFILE PGPASSWORD PGHOST PGPORT PGUSER PGDATABASE QUORVEL PGBIN BACKUP_DIR
 
 windows_path() {  # a Windows path as it is, a Unix one as wine names it
-  if [[ $1 =~ ^[A-Za-z]:\\ ]]; then echo "$1"; else WINEPREFIX=$prefix winepath -w "$1" 2>/dev/null; fi
+  if [[ $1 =~ ^[A-Za-z]:\\ ]]; then echo "$1"; else WINEPREFIX=$prefix timeout 60 winepath -w "$1" 2>/dev/null; fi
 }
 unix_path() {
-  if [[ $1 =~ ^[A-Za-z]:\\ ]]; then WINEPREFIX=$prefix winepath -u "$1" 2>/dev/null; else echo "$1"; fi
+  if [[ $1 =~ ^[A-Za-z]:\\ ]]; then WINEPREFIX=$prefix timeout 60 winepath -u "$1" 2>/dev/null; else echo "$1"; fi
 }
 
 parts=$("$fetch")
@@ -112,7 +112,7 @@ check "the batch file takes the settings of a wrong password" lay_out "$wrong_co
 temp=$(wine_folder "$wine_run" "$prefix" TEMP)
 check "the wine user's temporary folder is found" test -n "$temp"
 appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
-pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
+pgpass=$(WINEPREFIX=$prefix timeout 60 winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
 check "the wine user's password file is found" test -n "$appdata" -a -n "$pgpass"
 
 # night BATCH: one run of the job by wine's cmd, as the Task Scheduler starts it; leaves
@@ -167,8 +167,8 @@ check "good night: the one file in the backup folder is today's backup" \
 check "good night: the console names it" grep -q "^Backup completato: .*gestionale_[0-9]\{8\}\.backup$" <<<"$output"
 check "good night: nothing of the login is left" nothing_left
 timeout 60 "$client_bin/pg_restore" -l "$backup" >"$work/toc.txt" 2>&1 || true
-check "good night: the backup is pg_dump 14.9's, of the 14 server" \
-  grep -q "Dumped by pg_dump version: 14\.9" "$work/toc.txt"
+check "good night: the backup is pg_dump 14.9's" grep -q "Dumped by pg_dump version: 14\.9$" "$work/toc.txt"
+check "good night: of the 14 server" grep -q "Dumped from database version: 14\." "$work/toc.txt"
 pg_sql -c "CREATE DATABASE restored"
 restore_status=0
 timeout 120 "$client_bin/pg_restore" -h "$work" -p "$port" -U postgres -d restored --exit-on-error "$backup" \
