@@ -70,8 +70,8 @@ std::optional<std::pair<std::string, PasswordEncoding>> CurrentFormatLine(std::u
   const unsigned first = static_cast<unsigned char>(plaintext[0]);
   std::string line = plaintext.substr(kPrefixLength);
   if (first < kCheckedFirstByte) return std::pair{std::move(line), PasswordEncoding::Ansi};
-  const unsigned check =
-      static_cast<unsigned char>(plaintext[1]) << 8 | static_cast<unsigned char>(plaintext[2]);
+  const unsigned check = static_cast<unsigned>(static_cast<unsigned char>(plaintext[1])) << 8u |
+                         static_cast<unsigned>(static_cast<unsigned char>(plaintext[2]));
   if (check != LineCheck(plaintext[0], line)) return std::nullopt;
   const PasswordEncoding encoding =
       (first - kCheckedFirstByte) / kDrawsPerEncoding == 0 ? PasswordEncoding::Ansi : PasswordEncoding::Utf8;
