@@ -144,19 +144,28 @@ void DecodeArgument(benchmark::State& state, const std::u16string& argument, Dec
   SetBytes(state, argument.size());
 }
 
+// A line longer than any code may carry is refused, but only once every layer has
+// deciphered it, so the long codes time the whole chain all the same.
+DecodeOutcome OutcomeOfLine(std::size_t line_bytes) {
+  return line_bytes <= kMaxCredentialLineBytes ? DecodeOutcome::Decoded : DecodeOutcome::NotValid;
+}
+
 void BM_DecodeCredentialCode(benchmark::State& state) {
-  DecodeArgument(state, CurrentCode(static_cast<std::size_t>(state.range(0))), DecodeOutcome::Decoded);
+  const auto length = static_cast<std::size_t>(state.range(0));
+  DecodeArgument(state, CurrentCode(length), OutcomeOfLine(3 * ((length - 2) / 8) - 3));
 }
 
 void BM_DecodeLegacyCode(benchmark::State& state) {
-  DecodeArgument(state, LegacyCode(static_cast<std::size_t>(state.range(0))), DecodeOutcome::Decoded);
+  const auto length = static_cast<std::size_t>(state.range(0));
+  DecodeArgument(state, LegacyCode(length), OutcomeOfLine((length - 1) / 2 - 3));
 }
 
 // No valid current-format code is 32,767 characters long (1 + 8q digits, plus one
-// ignored digit), so the longest one that decodes is timed, and the longest argument
+// ignored digit), so the longest code that gets through the digit and Base64 layers is
+// timed (its line is refused for its length at the end), and the longest argument
 // itself, which the Base64 length check turns away.
 void BM_DecodeLongestCurrentCode(benchmark::State& state) {
-  DecodeArgument(state, CurrentCode(kLongestArgument), DecodeOutcome::Decoded);
+  DecodeArgument(state, CurrentCode(kLongestArgument), DecodeOutcome::NotValid);
 }
 
 void BM_DecodeLongestArgumentNotValid(benchmark::State& state) {
@@ -166,7 +175,7 @@ void BM_DecodeLongestArgumentNotValid(benchmark::State& state) {
 }
 
 void BM_DecodeLongestLegacyCode(benchmark::State& state) {
-  DecodeArgument(state, LegacyCode(kLongestArgument), DecodeOutcome::Decoded);
+  DecodeArgument(state, LegacyCode(kLongestArgument), DecodeOutcome::NotValid);
 }
 
 BENCHMARK(BM_Base64Encode)->Arg(kKiB)->Arg(kMiB);
