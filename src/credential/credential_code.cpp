@@ -38,12 +38,22 @@ constexpr platform::CodePage kUtf8CodePage = 65001;
 constexpr unsigned kCheckedFirstByte = 142;
 constexpr unsigned kDrawsPerEncoding = 57;
 
+// The CRC-16 of each byte value, so that the check costs one look-up a byte.
+constexpr std::array<std::uint16_t, 256> MakeCheckTable() {
+  std::array<std::uint16_t, 256> table{};
+  for (unsigned value = 0; value < 256; ++value) {
+    unsigned crc = value << 8u;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000u) != 0 ? (crc << 1u) ^ 0x1021u : crc << 1u;
+    table[value] = static_cast<std::uint16_t>(crc & 0xFFFFu);
+  }
+  return table;
+}
+constexpr std::array<std::uint16_t, 256> kCheckTable = MakeCheckTable();
+
 std::uint16_t LineCheck(char first, std::string_view line) {
   unsigned crc = 0xFFFFu;
   const auto feed = [&crc](char byte) {
-    crc ^= static_cast<unsigned>(static_cast<unsigned char>(byte)) << 8u;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000u) != 0 ? (crc << 1u) ^ 0x1021u : crc << 1u;
-    crc &= 0xFFFFu;
+    crc = ((crc << 8u) ^ kCheckTable[((crc >> 8u) ^ static_cast<unsigned char>(byte)) & 0xFFu]) & 0xFFFFu;
   };
   feed(first);
   for (const char byte : line) feed(byte);
