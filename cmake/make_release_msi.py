@@ -141,12 +141,16 @@ def main(stage, msi, version, epoch, wixl, msibuild, work):
 
     # wixl has no Environment table: the PATH entry is added as a table of its own.
     # "=-*PATH" sets the system (*) variable at install and takes the value out again
-    # at removal (-); "[~];" appends the folder to what PATH already holds.
+    # at removal (-); ";[~]" puts the folder before what PATH already holds. Put after
+    # it, the entry is the last one, and wine's installer takes out the entry but not
+    # the ';' before it: after an upgrade PATH holds ";;", where wine's cmd stops
+    # looking. First, it goes with its own ';'. The folder only admins can write to
+    # holds nothing but quorvel.exe that a search could find.
     environment = os.path.join(work, "Environment.idt")
     idt(environment,
         [["Environment", "Name", "Value", "Component_"], ["s72", "l255", "L255", "s72"],
          ["Environment", "Environment"]],
-        [["QuorvelPath", "=-*PATH", "[~];[INSTALLDIR]", identifier("c_", EXE)]])
+        [["QuorvelPath", "=-*PATH", "[INSTALLDIR];[~]", identifier("c_", EXE)]])
     subprocess.run([msibuild, msi, "-i", environment], check=True)
     # The actions that write and remove it, at the places the standard sequence has them.
     subprocess.run([msibuild, msi, "-q",
