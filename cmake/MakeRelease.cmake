@@ -11,6 +11,9 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvelSign.cmake")
 
+# What an earlier run made goes first: a run that fails, at signing say, leaves no
+# zip or MSI that could pass for its own.
+file(REMOVE "${ZIP}" "${MSI}")
 set(stage "${BUILD_DIR}/release-stage")
 file(REMOVE_RECURSE "${stage}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component Runtime --prefix "${stage}"
@@ -35,7 +38,6 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${commit_time}")
 endif()
-file(REMOVE "${ZIP}")
 execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/make_release_zip.py" "${stage}" "${ZIP}"
                         "$ENV{SOURCE_DATE_EPOCH}"
                 RESULT_VARIABLE failed)
@@ -49,7 +51,6 @@ if(NOT WIXL OR NOT MSIBUILD OR NOT MSI_PYTHON)
 endif()
 set(msi_work "${BUILD_DIR}/release-msi")
 file(REMOVE_RECURSE "${msi_work}")
-file(REMOVE "${MSI}")
 set(unsigned "${msi_work}/unsigned.msi")
 execute_process(COMMAND "${MSI_PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/make_release_msi.py" "${stage}" "${unsigned}"
                         "${VERSION}" "$ENV{SOURCE_DATE_EPOCH}" "${WIXL}" "${MSIBUILD}" "${msi_work}"

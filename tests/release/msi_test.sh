@@ -100,31 +100,42 @@ chmod +x "$work/osslsigncode"
 higher_build="$work/build"
 (cd "$work/src" && timeout 300 cmake --preset windows -B "$higher_build" -DQUORVEL_BUILD_TESTS=OFF \
   -DQUORVEL_SIGN_PFX="$work/ca/signer.pfx" -DQUORVEL_OSSLSIGNCODE="$work/osslsigncode") >"$work/configure.log" 2>&1
-higher_msi="$higher_build/Quorvel-$higher-win64.msi"
-
-# A wrong password: the build fails and leaves no password file behind.
-QUORVEL_SIGN_PASSWORD="not the $password" timeout 600 cmake --build "$higher_build" -j 8 --target package \
-  >"$work/wrong.log" 2>&1
-wrong_status=$?
-check "signing with a wrong password fails the package target" test "$wrong_status" -ne 0
-check "and says that signing failed" grep -q "Signing quorvel.exe failed" "$work/wrong.log"
-check "the failed signature's password file was given to osslsigncode" test -s "$work/signing.files"
+built_msi="$higher_build/Quorvel-$higher-win64.msi"
+built_zip="${built_msi%.msi}.zip"
 left_behind() { while read -r _ _ file; do [ ! -e "$file" ] || return 1; done <"$work/signing.files"; }
-check "and is gone after the failure" left_behind
-mv "$work/signing.args" "$work/wrong.args"
-: >"$work/signing.files"
+no_release() { [ ! -e "$built_msi" ] && [ ! -e "$built_zip" ]; }
 
 QUORVEL_SIGN_PASSWORD=$password timeout 600 cmake --build "$higher_build" -j 8 --target package \
   >"$work/signed.log" 2>&1 || cat "$work/signed.log"
-check "the signed build makes $(basename "$higher_msi")" test -f "$higher_msi"
+check "the signed build makes $(basename "$built_msi")" test -f "$built_msi"
 check "both the exe and the MSI went to osslsigncode with a password file" test "$(wc -l <"$work/signing.files")" -eq 2
 check "the password files were readable by the building account alone (600, folder 700)" \
   test -z "$(grep -v '^600 700 ' "$work/signing.files")"
 check "and are gone" left_behind
 check "osslsigncode signed with SHA-256 from a password file" \
   test "$(grep -c -- '-readpass .* -h sha256' "$work/signing.args")" -eq 2
+mkdir "$work/signed"
+cp "$built_msi" "$built_zip" "$work/signed/"
+higher_msi="$work/signed/$(basename "$built_msi")"
+
+# Without the password, and with a wrong one, the package target stops, and leaves
+# neither a release (not even the earlier one) nor the password file.
+env -u QUORVEL_SIGN_PASSWORD timeout 600 cmake --build "$higher_build" -j 8 --target package >"$work/none.log" 2>&1
+check "without QUORVEL_SIGN_PASSWORD the package target fails" test $? -ne 0
+check "and says what is missing" grep -q "QUORVEL_SIGN_PASSWORD is not" "$work/none.log"
+check "and leaves no zip or MSI" no_release
+: >"$work/signing.files"
+QUORVEL_SIGN_PASSWORD="not the $password" timeout 600 cmake --build "$higher_build" -j 8 --target package \
+  >"$work/wrong.log" 2>&1
+check "signing with a wrong password fails the package target" test $? -ne 0
+check "and says that signing failed" grep -q "Signing quorvel.exe failed" "$work/wrong.log"
+check "and leaves no zip or MSI" no_release
+check "the failed signature's password file was given to osslsigncode" test -s "$work/signing.files"
+check "and is gone after the failure" left_behind
+check "no signing folder is left in the build tree" test -z "$(find "$higher_build" -maxdepth 1 -name 'signing-*')"
+
 not_anywhere() { ! grep -rqaF -- "$1" "${@:2}"; }
-check "the password is on no command line of osslsigncode" not_anywhere "$password" "$work/signing.args" "$work/wrong.args"
+check "the password is on no command line of osslsigncode" not_anywhere "$password" "$work/signing.args"
 check "the password is in no file of the build tree, nor in the build's output" \
   not_anywhere "$password" "$higher_build" "$work/signed.log" "$work/wrong.log" "$work/configure.log"
 check "the wrong password neither" not_anywhere "not the $password" "$higher_build" "$work/wrong.log"
@@ -132,9 +143,10 @@ check "the wrong password neither" not_anywhere "not the $password" "$higher_bui
 mkdir "$work/signed-zip"
 (cd "$work/signed-zip" && cmake -E tar xf "${higher_msi%.msi}.zip")
 verifies() { osslsigncode verify -CAfile "$work/ca/ca.pem" -in "$1" >"$work/verify.out" 2>&1; }
+verifies_without_ca() { osslsigncode verify -in "$1" >/dev/null 2>&1; }
 check "the exe of the signed zip verifies against the authority" verifies "$work/signed-zip/quorvel.exe"
 check "the signed MSI verifies against the authority" verifies "$higher_msi"
-check "and not against the system's authorities alone" fails osslsigncode verify -in "$higher_msi" >/dev/null 2>&1
+check "and not against the system's authorities alone" fails verifies_without_ca "$higher_msi"
 cp "$work/signed-zip/quorvel.exe" "$work/changed.exe"
 size=$(stat -c %s "$work/changed.exe")
 middle=$((size / 2))
