@@ -80,8 +80,23 @@ password="Qv-$RANDOM$RANDOM secret & \"quoted\" %PATH%"
   openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out signer.pem -days 2 -extfile signer.ext
   PASSWORD=$password openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem -out signer.pfx \
     -passout env:PASSWORD
+  # The time-stamp authority that the signing step asks, of the same authority.
+  openssl req -newkey rsa:2048 -nodes -keyout stamps.key -out stamps.csr -subj "/CN=Quorvel Test Time Stamps"
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' \
+    >stamps.ext
+  openssl x509 -req -in stamps.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out stamps.pem -days 2 -extfile stamps.ext
+  printf '%s\n' '[tsa]' 'default_tsa = stamps' '[stamps]' "serial = $work/ca/stamps.serial" \
+    "signer_cert = $work/ca/stamps.pem" "certs = $work/ca/ca.pem" "signer_key = $work/ca/stamps.key" \
+    'signer_digest = sha256' 'default_policy = 1.3.6.1.4.1.55555.1' 'digests = sha256, sha384, sha512' \
+    'accuracy = secs:1' 'ess_cert_id_alg = sha256' >stamps.cnf
 ) >"$work/ca.log" 2>&1
-check "a throwaway certificate is made" test -s "$work/ca/signer.pfx"
+check "a throwaway certificate and time-stamp authority are made" test -s "$work/ca/signer.pfx" -a -s "$work/ca/stamps.pem"
+timeout 700 python3 "$(dirname "$0")/time_stamp_server.py" "$work/ca/stamps.cnf" "$work/stamps.port" \
+  "$work/stamps.log" 650 </dev/null >/dev/null 2>&1 &
+stamps_pid=$!
+trap 'kill "$stamps_pid" 2>/dev/null; stop_wine; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/stamps.port" ] && break; sleep 0.2; done
+check "the time-stamp server listens" test -s "$work/stamps.port"
 
 # osslsigncode as the build runs it, watched: its arguments, and the password file it
 # is given while it runs (mode of the file and of its folder, and its path).
@@ -99,7 +114,8 @@ EOF
 chmod +x "$work/osslsigncode"
 higher_build="$work/build"
 (cd "$work/src" && timeout 300 cmake --preset windows -B "$higher_build" -DQUORVEL_BUILD_TESTS=OFF \
-  -DQUORVEL_SIGN_PFX="$work/ca/signer.pfx" -DQUORVEL_OSSLSIGNCODE="$work/osslsigncode") >"$work/configure.log" 2>&1
+  -DQUORVEL_SIGN_PFX="$work/ca/signer.pfx" -DQUORVEL_OSSLSIGNCODE="$work/osslsigncode" \
+  -DQUORVEL_SIGN_TIMESTAMP_URL="http://127.0.0.1:$(cat "$work/stamps.port")") >"$work/configure.log" 2>&1
 built_msi="$higher_build/Quorvel-$higher-win64.msi"
 built_zip="${built_msi%.msi}.zip"
 left_behind() { while read -r _ _ file; do [ ! -e "$file" ] || return 1; done <"$work/signing.files"; }
@@ -114,6 +130,8 @@ check "the password files were readable by the building account alone (600, fold
 check "and are gone" left_behind
 check "osslsigncode signed with SHA-256 from a password file" \
   test "$(grep -c -- '-readpass .* -h sha256' "$work/signing.args")" -eq 2
+check "each signature got its time stamp from the server" \
+  test "$(grep -c '^application/timestamp-query .* openssl status 0$' "$work/stamps.log")" -eq 2
 mkdir "$work/signed"
 cp "$built_msi" "$built_zip" "$work/signed/"
 higher_msi="$work/signed/$(basename "$built_msi")"
@@ -142,10 +160,15 @@ check "the wrong password neither" not_anywhere "not the $password" "$higher_bui
 
 mkdir "$work/signed-zip"
 (cd "$work/signed-zip" && cmake -E tar xf "${higher_msi%.msi}.zip")
-verifies() { osslsigncode verify -CAfile "$work/ca/ca.pem" -in "$1" >"$work/verify.out" 2>&1; }
+verifies() {
+  osslsigncode verify -CAfile "$work/ca/ca.pem" -TSA-CAfile "$work/ca/ca.pem" -in "$1" >"$work/verify.out" 2>&1
+}
+time_stamped() { verifies "$1" && grep -q '^Timestamp Server Signature verification: ok' "$work/verify.out"; }
 verifies_without_ca() { osslsigncode verify -in "$1" >/dev/null 2>&1; }
 check "the exe of the signed zip verifies against the authority" verifies "$work/signed-zip/quorvel.exe"
 check "the signed MSI verifies against the authority" verifies "$higher_msi"
+check "the exe carries a time stamp that verifies" time_stamped "$work/signed-zip/quorvel.exe"
+check "and the MSI" time_stamped "$higher_msi"
 check "and not against the system's authorities alone" fails verifies_without_ca "$higher_msi"
 cp "$work/signed-zip/quorvel.exe" "$work/changed.exe"
 size=$(stat -c %s "$work/changed.exe")
