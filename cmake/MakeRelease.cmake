@@ -1,8 +1,8 @@
 # Run by the `package` target: stages the Runtime component, signs quorvel.exe when a
-# certificate is configured, zips the staged folder and makes the MSI of it, then
-# signs the MSI. Zip and MSI depend on the files' contents and names only. (CMake's
-# own zip writer puts each file's access and change times into the archive, so
-# Python's writes it.)
+# certificate is configured, zips the staged folder and makes the MSI of it (unless
+# MSI is empty), then signs the MSI. Zip and MSI depend on the files' contents and
+# names only. (CMake's own zip writer puts each file's access and change times into
+# the archive, so Python's writes it.)
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DZIP=... -DMSI=... -DPYTHON=...
 #         -DMSI_PYTHON=... -DWIXL=... -DMSIBUILD=... [-DSIGN_PFX=... -DOSSLSIGNCODE=...
 #         -DSIGN_TIMESTAMP_URL=...] -P MakeRelease.cmake
@@ -13,7 +13,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/QuorvelSign.cmake")
 
 # What an earlier run made goes first: a run that fails, at signing say, leaves no
 # zip or MSI that could pass for its own.
-file(REMOVE "${ZIP}" "${MSI}")
+file(REMOVE "${ZIP}")
+if(MSI)
+  file(REMOVE "${MSI}")
+endif()
 set(stage "${BUILD_DIR}/release-stage")
 file(REMOVE_RECURSE "${stage}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component Runtime --prefix "${stage}"
@@ -45,6 +48,10 @@ if(failed)
   message(FATAL_ERROR "Zipping the release failed")
 endif()
 
+if(NOT MSI)
+  file(REMOVE_RECURSE "${stage}")
+  return()
+endif()
 if(NOT WIXL OR NOT MSIBUILD OR NOT MSI_PYTHON)
   message(FATAL_ERROR "The MSI needs wixl, msibuild (msitools) and a Python with the Libmsi bindings "
                       "(gir1.2-libmsi-1.0, python3-gi): scripts/setup.sh installs them")

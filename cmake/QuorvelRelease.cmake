@@ -20,14 +20,21 @@ install(FILES "${CMAKE_BINARY_DIR}/release/backup.bat" DESTINATION examples COMP
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUORVEL_RELEASE_ZIP "${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-win64.zip")
-set(QUORVEL_RELEASE_MSI "${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-win64.msi")
+set(QUORVEL_RELEASE_MSI_FILE "${CMAKE_BINARY_DIR}/Quorvel-${PROJECT_VERSION}-win64.msi")
 
-# Windows Installer compares major.minor.build, each with a limit of its own, and
-# ignores a fourth field: a version it cannot compare would let two copies stand.
-if(NOT PROJECT_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" OR CMAKE_MATCH_1 GREATER 255
-   OR CMAKE_MATCH_2 GREATER 255 OR CMAKE_MATCH_3 GREATER 65535)
-  message(FATAL_ERROR "The MSI needs a version major.minor.patch with major and minor up to 255 and patch up "
-                      "to 65535, not ${PROJECT_VERSION}")
+# Where the MSI's tools cannot run (a native Windows build), the zip can still be
+# made alone; a release for a fleet is made where they are.
+option(QUORVEL_RELEASE_MSI "Make the MSI beside the zip (needs wixl, msitools and the Libmsi bindings)" ON)
+set(msi_file)
+if(QUORVEL_RELEASE_MSI)
+  set(msi_file "${QUORVEL_RELEASE_MSI_FILE}")
+  # Windows Installer compares major.minor.build, each with a limit of its own, and
+  # ignores a fourth field: a version it cannot compare would let two copies stand.
+  if(NOT PROJECT_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$" OR CMAKE_MATCH_1 GREATER 255
+     OR CMAKE_MATCH_2 GREATER 255 OR CMAKE_MATCH_3 GREATER 65535)
+    message(FATAL_ERROR "The MSI needs a version major.minor.patch with major and minor up to 255 and patch "
+                        "up to 65535, not ${PROJECT_VERSION}")
+  endif()
 endif()
 
 # Debian's wixl builds the MSI and msitools' msibuild adds what wixl cannot write; the
@@ -45,9 +52,9 @@ if(NOT QUORVEL_MSI_PYTHON)
     endif()
   endforeach()
 endif()
-if(NOT QUORVEL_WIXL OR NOT QUORVEL_MSIBUILD OR NOT QUORVEL_MSI_PYTHON)
+if(QUORVEL_RELEASE_MSI AND (NOT QUORVEL_WIXL OR NOT QUORVEL_MSIBUILD OR NOT QUORVEL_MSI_PYTHON))
   message(WARNING "wixl, msibuild or the Libmsi bindings for Python are missing: the package target will "
-                  "fail to make the MSI (scripts/setup.sh installs them)")
+                  "fail to make the MSI (scripts/setup.sh installs them; -DQUORVEL_RELEASE_MSI=OFF makes the zip alone)")
 endif()
 
 # Signing: the certificate is a build setting, its password is not. It is read from
@@ -71,9 +78,9 @@ endif()
 
 add_custom_target(package
   COMMAND "${CMAKE_COMMAND}" -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-          -DVERSION=${PROJECT_VERSION} -DZIP=${QUORVEL_RELEASE_ZIP} -DMSI=${QUORVEL_RELEASE_MSI}
+          -DVERSION=${PROJECT_VERSION} -DZIP=${QUORVEL_RELEASE_ZIP} -DMSI=${msi_file}
           -DPYTHON=${Python3_EXECUTABLE} -DMSI_PYTHON=${QUORVEL_MSI_PYTHON} -DWIXL=${QUORVEL_WIXL}
           -DMSIBUILD=${QUORVEL_MSIBUILD} ${sign_arguments} -P "${PROJECT_SOURCE_DIR}/cmake/MakeRelease.cmake"
   DEPENDS quorvel quorvel_catalogues
-  COMMENT "Making ${QUORVEL_RELEASE_ZIP} and ${QUORVEL_RELEASE_MSI}"
+  COMMENT "Making the release in ${CMAKE_BINARY_DIR}"
   VERBATIM)
