@@ -15,13 +15,14 @@ source_dir=$2
 wine_run=$3
 version=$4
 login_child=$5
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 prefix="$work/prefix"
 stop_wine() { WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true; }
 trap 'stop_wine; rm -rf "$work"' EXIT
 # cmd looks in the current folder before the PATH: one that holds no quorvel.exe.
-cd "$work"
-source "$(dirname "$0")/../support/checks.sh"
+cd "$work" || exit 1
+source "$here/../support/checks.sh"
 export QUORVEL_WINE_TIMEOUT=120
 
 msi="$build/Quorvel-$version-win64.msi"
@@ -72,7 +73,7 @@ check "the copy of the tree has version $higher" grep -q "^project(Quorvel VERSI
 # with a password that nothing may write down.
 password="Qv-$RANDOM$RANDOM secret & \"quoted\" %PATH%"
 (
-  cd "$work/ca"
+  cd "$work/ca" || exit 1
   openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj "/CN=Quorvel Test Authority" \
     -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
   openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr -subj "/CN=Quorvel Test Signer"
@@ -91,7 +92,7 @@ password="Qv-$RANDOM$RANDOM secret & \"quoted\" %PATH%"
     'accuracy = secs:1' 'ess_cert_id_alg = sha256' >stamps.cnf
 ) >"$work/ca.log" 2>&1
 check "a throwaway certificate and time-stamp authority are made" test -s "$work/ca/signer.pfx" -a -s "$work/ca/stamps.pem"
-timeout 700 python3 "$(dirname "$0")/time_stamp_server.py" "$work/ca/stamps.cnf" "$work/stamps.port" \
+timeout 700 python3 "$here/time_stamp_server.py" "$work/ca/stamps.cnf" "$work/stamps.port" \
   "$work/stamps.log" 650 </dev/null >/dev/null 2>&1 &
 stamps_pid=$!
 trap 'kill "$stamps_pid" 2>/dev/null; stop_wine; rm -rf "$work"' EXIT
@@ -174,7 +175,8 @@ cp "$work/signed-zip/quorvel.exe" "$work/changed.exe"
 size=$(stat -c %s "$work/changed.exe")
 middle=$((size / 2))
 byte=$(od -An -tu1 -j "$middle" -N1 "$work/changed.exe" | tr -d ' ')
-printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed.exe" bs=1 seek="$middle" conv=notrunc status=none
+printf '%b' "\\0$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed.exe" bs=1 seek="$middle" conv=notrunc status=none
+check "one byte of a copy of the exe is changed" test "$(cmp -l "$work/signed-zip/quorvel.exe" "$work/changed.exe" | wc -l)" -eq 1
 check "the exe with one byte changed does not verify" fails verifies "$work/changed.exe"
 cp "$higher_msi" "$work/changed.msi"
 msibuild "$work/changed.msi" -q "UPDATE \`Property\` SET \`Value\` = 'Quorwel' WHERE \`Property\` = 'Manufacturer'"
