@@ -11,14 +11,17 @@
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuorvelSign.cmake")
 
-# What an earlier run made goes first: a run that fails, at signing say, leaves no
-# zip or MSI that could pass for its own.
+# What an earlier run made goes first, and the new zip and MSI are made apart and
+# moved into place only once both are done: a run that fails, at signing say, leaves
+# no zip or MSI that could pass for its own.
 file(REMOVE "${ZIP}")
 if(MSI)
   file(REMOVE "${MSI}")
 endif()
 set(stage "${BUILD_DIR}/release-stage")
-file(REMOVE_RECURSE "${stage}")
+set(made "${BUILD_DIR}/release-made")
+file(REMOVE_RECURSE "${stage}" "${made}")
+file(MAKE_DIRECTORY "${made}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component Runtime --prefix "${stage}"
                 OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
@@ -28,7 +31,7 @@ endif()
 # The exe is signed before anything packs it, so that the zip and the MSI carry the
 # signed file; the exe in bin/ stays as the linker wrote it.
 if(SIGN_PFX)
-  quorvel_sign_file("${stage}/quorvel.exe" "${stage}/quorvel.exe")
+  quorvel_sign_file("${stage}/quorvel.exe" "${stage}/quorvel.exe" quorvel.exe)
 endif()
 
 # One time stamp for every entry: SOURCE_DATE_EPOCH when the caller sets it, otherwise
@@ -41,7 +44,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${commit_time}")
 endif()
-execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/make_release_zip.py" "${stage}" "${ZIP}"
+execute_process(COMMAND "${PYTHON}" "${CMAKE_CURRENT_LIST_DIR}/make_release_zip.py" "${stage}" "${made}/release.zip"
                         "$ENV{SOURCE_DATE_EPOCH}"
                 RESULT_VARIABLE failed)
 if(failed)
@@ -49,7 +52,8 @@ if(failed)
 endif()
 
 if(NOT MSI)
-  file(REMOVE_RECURSE "${stage}")
+  file(RENAME "${made}/release.zip" "${ZIP}")
+  file(REMOVE_RECURSE "${stage}" "${made}")
   return()
 endif()
 if(NOT WIXL OR NOT MSIBUILD OR NOT MSI_PYTHON)
@@ -66,8 +70,11 @@ if(failed)
   message(FATAL_ERROR "Making the MSI failed")
 endif()
 if(SIGN_PFX)
-  quorvel_sign_file("${unsigned}" "${MSI}")
+  get_filename_component(msi_name "${MSI}" NAME)
+  quorvel_sign_file("${unsigned}" "${made}/release.msi" "${msi_name}")
 else()
-  file(RENAME "${unsigned}" "${MSI}")
+  file(RENAME "${unsigned}" "${made}/release.msi")
 endif()
-file(REMOVE_RECURSE "${stage}" "${msi_work}")
+file(RENAME "${made}/release.zip" "${ZIP}")
+file(RENAME "${made}/release.msi" "${MSI}")
+file(REMOVE_RECURSE "${stage}" "${msi_work}" "${made}")

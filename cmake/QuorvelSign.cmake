@@ -11,7 +11,9 @@
 # more than a good one. It never stands on a command line, in the cache, in a build
 # file or in the output.
 
-function(quorvel_sign_file input output)
+# quorvel_sign_file(INPUT OUTPUT NAME): OUTPUT is INPUT signed; NAME is what the
+# messages call it.
+function(quorvel_sign_file input output name)
   if(NOT DEFINED ENV{QUORVEL_SIGN_PASSWORD})
     message(FATAL_ERROR "QUORVEL_SIGN_PFX is set but QUORVEL_SIGN_PASSWORD is not: set the certificate's "
                         "password in the environment of the build")
@@ -19,7 +21,6 @@ function(quorvel_sign_file input output)
   if(NOT OSSLSIGNCODE)
     message(FATAL_ERROR "Signing needs osslsigncode")
   endif()
-  get_filename_component(name "${output}" NAME)
 
   # A folder that an interrupted run may have left is cleared first; the new one gets
   # a name of its own and loses the permissions of others before anything is put in it.
@@ -40,7 +41,7 @@ function(quorvel_sign_file input output)
   if(SIGN_TIMESTAMP_URL)
     set(stamp -ts "${SIGN_TIMESTAMP_URL}")
   endif()
-  set(signed "${folder}/${name}")
+  set(signed "${folder}/signed")
   execute_process(COMMAND "${OSSLSIGNCODE}" sign -pkcs12 "${SIGN_PFX}" -readpass "${secret}" -h sha256
                           -n Quorvel ${stamp} -in "${input}" -out "${signed}"
                   RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)

@@ -110,6 +110,8 @@ for ((i = 1; i < \$#; i++)); do
     echo "\$(stat -c %a "\$file") \$(stat -c %a "\$(dirname "\$file")") \$file" >>"$work/signing.files"
   fi
 done
+# Asked to, it refuses the MSI, as a time-stamp server that stops answering would.
+if [ -n "\${FAIL_MSI_SIGNATURE:-}" ] && [[ "\$*" == *.msi\ * ]]; then exit 1; fi
 exec "$(command -v osslsigncode)" "\$@"
 EOF
 chmod +x "$work/osslsigncode"
@@ -152,11 +154,19 @@ check "and leaves no zip or MSI" no_release
 check "the failed signature's password file was given to osslsigncode" test -s "$work/signing.files"
 check "and is gone after the failure" left_behind
 check "no signing folder is left in the build tree" test -z "$(find "$higher_build" -maxdepth 1 -name 'signing-*')"
+: >"$work/signing.files"
+FAIL_MSI_SIGNATURE=1 QUORVEL_SIGN_PASSWORD=$password timeout 600 cmake --build "$higher_build" -j 8 --target package \
+  >"$work/msi-refused.log" 2>&1
+check "a failed signature of the MSI fails the package target" test $? -ne 0
+check "after the exe was signed" test "$(wc -l <"$work/signing.files")" -eq 2
+check "and leaves neither the MSI nor the zip" no_release
+check "nor the password file" left_behind
 
 not_anywhere() { ! grep -rqaF -- "$1" "${@:2}"; }
 check "the password is on no command line of osslsigncode" not_anywhere "$password" "$work/signing.args"
 check "the password is in no file of the build tree, nor in the build's output" \
-  not_anywhere "$password" "$higher_build" "$work/signed.log" "$work/wrong.log" "$work/configure.log"
+  not_anywhere "$password" "$higher_build" "$work/signed.log" "$work/wrong.log" "$work/msi-refused.log" \
+  "$work/configure.log"
 check "the wrong password neither" not_anywhere "not the $password" "$higher_build" "$work/wrong.log"
 
 mkdir "$work/signed-zip"
