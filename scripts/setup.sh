@@ -3,7 +3,8 @@
 # missing: CMake, Ninja, g++, GoogleTest sources, Google Benchmark, mingw-w64, wine,
 # the gettext tools for the catalogues, the PostgreSQL server and client that the
 # pg_dump test runs, clang with the libFuzzer and sanitizer runtimes for the fuzz
-# preset, and clang-format and clang-tidy for scripts/lint.sh.
+# preset, clang-format and clang-tidy for scripts/lint.sh, wixl and msitools that
+# make the MSI, and osslsigncode and openssl that sign a release and check it.
 set -euo pipefail
 
 need=()
@@ -31,6 +32,13 @@ have_cmd openssl || need+=(openssl)
 have_cmd clang++ || need+=(clang)
 have_cmd clang-format || need+=(clang-format)
 have_cmd clang-tidy || need+=(clang-tidy)
+have_cmd wixl || need+=(wixl)
+# msibuild adds the table that wixl cannot write; msiinfo and msiextract read an MSI back.
+{ have_cmd msibuild && have_cmd msiinfo && have_cmd msiextract; } || need+=(msitools)
+# The MSI's summary is rewritten, for a reproducible package, through the Libmsi bindings.
+have_pkg gir1.2-libmsi-1.0 || need+=(gir1.2-libmsi-1.0)
+have_pkg python3-gi || need+=(python3-gi)
+have_cmd osslsigncode || need+=(osslsigncode)
 if ! have_cmd wine; then
   need+=(wine)
 fi
