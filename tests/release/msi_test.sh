@@ -213,6 +213,17 @@ child_output=$(in_new_cmd quorvel -e "$code" "$(windows_path "$login_child")" fi
 check "the installed copy runs a program with -e, which finds the login in its file" \
   grep -q '^content localhost:\*:\*:postgres:1234' <<<"$child_output"
 check "the product is registered" registered "$(product_code "$msi")"
+# The nightly job from the installed copy: the example batch file as the package put it,
+# its settings edited as its comments say, run by cmd with the Windows pg_dump against
+# a server, its backup restored whole.
+nightly_job() {
+  bash "$source_dir/tests/pg/nightly_backup_test.sh" "$source_dir" "$wine_run" "$prefix" \
+    "$source_dir/scripts/pg14-parts.sh" 'C:\Program Files\Quorvel\quorvel.exe' \
+    'C:\Program Files\Quorvel\examples\backup.bat' >"$work/nightly.log" 2>&1 && return 0
+  sed 's/^/  nightly: /' "$work/nightly.log"
+  return 1
+}
+check "the installed copy's backup.bat runs the nightly job, restored with every row" nightly_job
 
 msiexec /i "$(windows_path "$higher_msi")" /qn
 check "the signed $higher package installs over it silently" test $? -eq 0
