@@ -30,8 +30,8 @@ bool StartsWithBytes(std::string_view bytes, std::string_view mark) {
 // ASCII start is well-formed whatever follows, so the check begins at the first byte
 // beyond ASCII and the file is read once.
 bool IsUtf8BeyondAscii(std::string_view bytes) {
-  const auto beyond_ascii =
-      std::find_if(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+  const auto beyond_ascii = std::find_if(bytes.begin(), bytes.end(),
+                                         [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
   if (beyond_ascii == bytes.end()) return false;
   return plain::IsUtf8(bytes.substr(static_cast<std::size_t>(beyond_ascii - bytes.begin())));
 }

@@ -40,7 +40,8 @@ std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u
   std::string code;
   code.reserve(1 + 2 * blob.size());
   code.push_back(MarkerOf(kind));
-  for (const char byte : blob) plain::AppendHexByte(code, static_cast<std::uint8_t>(byte), plain::HexCase::kLower);
+  for (const char byte : blob)
+    plain::AppendHexByte(code, static_cast<std::uint8_t>(byte), plain::HexCase::kLower);
   return code;
 }
 

@@ -37,7 +37,8 @@ TEST(PlainHex, NumbersAndBytesAreWrittenInTheCaseAsked) {
   for (const auto& c : cases) EXPECT_EQ(HexNumber(c.value, c.letters, c.least_digits), c.expected) << c.value;
 
   std::string bytes = "z";
-  for (const int byte : {0x00, 0x0A, 0x3C, 0xF9}) AppendHexByte(bytes, static_cast<std::uint8_t>(byte), HexCase::kLower);
+  for (const int byte : {0x00, 0x0A, 0x3C, 0xF9})
+    AppendHexByte(bytes, static_cast<std::uint8_t>(byte), HexCase::kLower);
   EXPECT_EQ(bytes, "z000a3cf9");
   std::u16string units;
   for (const int byte : {0x0A, 0xF9}) AppendHexByte(units, static_cast<std::uint8_t>(byte), HexCase::kUpper);
@@ -49,11 +50,11 @@ TEST(PlainHex, OnlyAsciiDigitsAndLettersAreRead) {
     char32_t unit;
     int value;
   } cases[] = {
-      {U'/', -1},      {U'0', 0},       {U'9', 9},      {U':', -1},     {U'@', -1},     {U'A', 10},
-      {U'F', 15},      {U'G', -1},      {U'`', -1},     {U'a', 10},     {U'f', 15},     {U'g', -1},
-      {U'\0', -1},     {U'\u0141', -1},  // low byte 'A'
-      {U'\u0130', -1},                   // low byte '0'
-      {U'\uFF21', -1},                   // full-width "A"
+      {U'/', -1},          {U'0', 0},  {U'9', 9},   {U':', -1},      {U'@', -1},
+      {U'A', 10},          {U'F', 15}, {U'G', -1},  {U'`', -1},      {U'a', 10},
+      {U'f', 15},          {U'g', -1}, {U'\0', -1}, {U'\u0141', -1},  // low byte 'A'
+      {U'\u0130', -1},                                                // low byte '0'
+      {U'\uFF21', -1},                                                // full-width "A"
       {U'\U00010041', -1},
   };
   for (const auto& c : cases) {
