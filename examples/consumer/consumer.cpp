@@ -283,11 +283,11 @@ void CallPlain() {
   using plain::HexCase;
   Check(plain::HexDigit(11, HexCase::kLower) == 'b' && plain::HexDigit(11, HexCase::kUpper) == 'B',
         "HexDigit");
-  std::string bytes;
-  plain::AppendHexByte(bytes, 0x3C, HexCase::kLower);
-  std::u16string units;
-  plain::AppendHexByte(units, 0x0A, HexCase::kUpper);
-  Check(bytes == "3c" && units == u"0A", "AppendHexByte");
+  std::string bytes = "z..";
+  plain::WriteHexByte(&bytes[1], 0x3C, HexCase::kLower);
+  std::u16string units = u"..";
+  plain::WriteHexByte(units.data(), 0x0A, HexCase::kUpper);
+  Check(bytes == "z3c" && units == u"0A", "WriteHexByte");
   Check(plain::HexNumber(0x2A, HexCase::kUpper) == u"2A" &&
             plain::HexNumber(0x2A, HexCase::kLower, 4) == u"002a",
         "HexNumber");

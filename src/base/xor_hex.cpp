@@ -31,10 +31,10 @@ void ForEachKeyByte(std::u16string_view key, std::size_t count, Step step) {
 }  // namespace
 
 std::u16string XorHexEncode(std::u16string_view key, std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size() * 2);
+  std::u16string out(text.size() * 2, u'0');
   ForEachKeyByte(key, text.size(), [&](std::size_t i, std::uint32_t mask) {
-    plain::AppendHexByte(out, static_cast<std::uint8_t>((text[i] & 0xFFu) ^ mask), plain::HexCase::kLower);
+    plain::WriteHexByte(&out[2 * i], static_cast<std::uint8_t>((text[i] & 0xFFu) ^ mask),
+                        plain::HexCase::kLower);
   });
   return out;
 }

@@ -37,11 +37,10 @@ std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u
       CredentialLine(server, user, password, encoding), EntropyOf(kind),
       kind == SealedKind::Account ? platform::SealScope::ThisAccount : platform::SealScope::ThisComputer,
       encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view());
-  std::string code;
-  code.reserve(1 + 2 * blob.size());
-  code.push_back(MarkerOf(kind));
-  for (const char byte : blob)
-    plain::AppendHexByte(code, static_cast<std::uint8_t>(byte), plain::HexCase::kLower);
+  std::string code(1 + 2 * blob.size(), MarkerOf(kind));
+  for (std::size_t i = 0; i < blob.size(); ++i) {
+    plain::WriteHexByte(&code[1 + 2 * i], static_cast<std::uint8_t>(blob[i]), plain::HexCase::kLower);
+  }
   return code;
 }
 

@@ -36,13 +36,17 @@ TEST(PlainHex, NumbersAndBytesAreWrittenInTheCaseAsked) {
   };
   for (const auto& c : cases) EXPECT_EQ(HexNumber(c.value, c.letters, c.least_digits), c.expected) << c.value;
 
-  std::string bytes = "z";
-  for (const int byte : {0x00, 0x0A, 0x3C, 0xF9})
-    AppendHexByte(bytes, static_cast<std::uint8_t>(byte), HexCase::kLower);
+  // Each byte's two digits land where they are asked and nowhere else.
+  std::string bytes = "z........";
+  std::size_t at = 1;
+  for (const int byte : {0x00, 0x0A, 0x3C, 0xF9}) {
+    WriteHexByte(&bytes[at], static_cast<std::uint8_t>(byte), HexCase::kLower);
+    at += 2;
+  }
   EXPECT_EQ(bytes, "z000a3cf9");
-  std::u16string units;
-  for (const int byte : {0x0A, 0xF9}) AppendHexByte(units, static_cast<std::uint8_t>(byte), HexCase::kUpper);
-  EXPECT_EQ(units, u"0AF9");
+  std::u16string units = u"....";
+  WriteHexByte(&units[1], 0xF9, HexCase::kUpper);
+  EXPECT_EQ(units, u".F9.");
 }
 
 TEST(PlainHex, OnlyAsciiDigitsAndLettersAreRead) {
