@@ -1,7 +1,7 @@
 # The library as an installed CMake package: `cmake --install <build>` puts the headers,
 # the static libraries and QuorvelConfig.cmake under the prefix, and another project
 # writes find_package(Quorvel) and links Quorvel::io, Quorvel::base and the rest, one
-# target a folder, each bringing the ones below it.
+# target a folder, each bringing the ones below it, down to Quorvel::plain.
 
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)

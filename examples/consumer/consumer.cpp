@@ -39,6 +39,9 @@
 #include "io/io_messages.h"
 #include "io/io_utils.h"
 #include "io/version_resource.h"
+#include "plain/hex.h"
+#include "plain/path_parts.h"
+#include "plain/utf8.h"
 #include "platform/clipboard.h"
 #include "platform/console.h"
 #include "platform/data_protection.h"
@@ -275,10 +278,43 @@ void CallBase(os::Win32Platform& system, const std::u16string& folder) {
   Check(XorHexDecode(u"k", XorHexEncode(u"k", u"text")) == u"text", "XorHexDecode");
 }
 
+// The helpers below the platform, which need no platform installed.
+void CallPlain() {
+  using plain::HexCase;
+  Check(plain::HexDigit(11, HexCase::kLower) == 'b' && plain::HexDigit(11, HexCase::kUpper) == 'B',
+        "HexDigit");
+  std::string bytes = "z..";
+  plain::WriteHexByte(&bytes[1], 0x3C, HexCase::kLower);
+  std::u16string units = u"..";
+  plain::WriteHexByte(units.data(), 0x0A, HexCase::kUpper);
+  Check(bytes == "z3c" && units == u"0A", "WriteHexByte");
+  Check(plain::HexNumber(0x2A, HexCase::kUpper) == u"2A" &&
+            plain::HexNumber(0x2A, HexCase::kLower, 4) == u"002a",
+        "HexNumber");
+  Check(plain::HexDigitValue(u'b') == 11 && plain::HexDigitValue(u'g') == -1, "HexDigitValue");
+  Check(plain::IsHexDigits(u"aF09") && !plain::IsHexDigits(u"") &&
+            plain::IsHexDigits(u"1F", HexCase::kUpper) && !plain::IsHexDigits(u"1f", HexCase::kUpper),
+        "IsHexDigits");
+  Check(plain::IsUtf8("caf\xC3\xA9") && !plain::IsUtf8("caf\xE9"), "IsUtf8");
+  Check(plain::Utf16FromUtf8("caf\xC3\xA9") == u"caf\u00E9" && !plain::Utf16FromUtf8("\xC0\xAF"),
+        "Utf16FromUtf8");
+  using plain::PathSeparators;
+  Check(plain::NameStart(u"C:b", PathSeparators::kSlashesAndDrive) == 2 &&
+            plain::NameStart(u"ab:c", PathSeparators::kSlashesAndColon) == 3,
+        "NameStart");
+  Check(plain::LastName(u"C:\\a/b", PathSeparators::kBackslash) == u"a/b" &&
+            plain::LastName(u"C:\\a/b", PathSeparators::kSlashesAndDrive) == u"b",
+        "LastName");
+  Check(plain::FolderOf(u"C:\\a\\b:s", PathSeparators::kBackslashAndColon) == u"C:\\a\\b:", "FolderOf");
+  Check(plain::kLongestName == 255, "kLongestName");
+}
+
 void CallConverting() {
   Check(CharSetOf(u"*?").test(u'*'), "CharSetOf");
   Check(ToDateTimeValue({1899, 12, 31, 0, 12, 0, 0, 0}) == 1.5, "ToDateTimeValue");
   Check(FromDateTimeValue(1.5).hour == 12, "FromDateTimeValue");
+  Check(IsDateTimeValueInRange(kLastDayValue + 0.75) && !IsDateTimeValueInRange(kFirstDayValue - 1),
+        "IsDateTimeValueInRange");
   Check(BoolToSN(true) == u"S" && BoolToSN(false) == u"N", "BoolToSN");
   Check(TextAfterChar(u"a=b", u'=') == u"b" && TextBeforeChar(u"a=b", u'=') == u"a",
         "TextAfterChar and TextBeforeChar");
@@ -467,6 +503,7 @@ int wmain() {
 
   CallPlatform(system, folder);
   CallPlatformTypes();
+  CallPlain();
   CallBase(system, folder);
   CallConverting();
   CallCredential();

@@ -1,8 +1,10 @@
 #include "base/text_file.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "converting/text.h"
+#include "plain/utf8.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -24,42 +26,14 @@ bool StartsWithBytes(std::string_view bytes, std::string_view mark) {
   return bytes.substr(0, mark.size()) == mark;
 }
 
-// Well-formed UTF-8 as the Unicode standard defines it (no overlong forms, no
-// surrogates, nothing above U+10FFFF) with at least one character outside ASCII.
+// Well-formed UTF-8 (plain::IsUtf8) with at least one character outside ASCII. An
+// ASCII start is well-formed whatever follows, so the check begins at the first byte
+// beyond ASCII and the file is read once.
 bool IsUtf8BeyondAscii(std::string_view bytes) {
-  bool beyond_ascii = false;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const unsigned char lead = ByteAt(bytes, at);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    beyond_ascii = true;
-    std::size_t trail = 0;
-    unsigned char low = 0x80;   // the range of the first trail byte, which rules out
-    unsigned char high = 0xBF;  // overlong forms, surrogates and too large a value
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      trail = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      trail = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      trail = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (bytes.size() - at - 1 < trail) return false;
-    const unsigned char first = ByteAt(bytes, at + 1);
-    if (first < low || first > high) return false;
-    for (std::size_t k = 2; k <= trail; ++k) {
-      if ((ByteAt(bytes, at + k) & 0xC0) != 0x80) return false;
-    }
-    at += trail + 1;
-  }
-  return beyond_ascii;
+  const auto beyond_ascii = std::find_if(bytes.begin(), bytes.end(),
+                                         [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+  if (beyond_ascii == bytes.end()) return false;
+  return plain::IsUtf8(bytes.substr(static_cast<std::size_t>(beyond_ascii - bytes.begin())));
 }
 
 Format FormatOf(std::string_view bytes) {

@@ -1,31 +1,16 @@
 #include "base/xor_hex.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "plain/hex.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr char16_t kDigits[] = u"0123456789abcdef";
-
-constexpr std::uint8_t kNotDigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 128> MakeDigitValues() {
-  std::array<std::uint8_t, 128> table{};
-  for (auto& value : table) value = kNotDigit;
-  for (std::uint8_t i = 0; i < 10; ++i) table['0' + i] = i;
-  for (std::uint8_t i = 0; i < 6; ++i) {
-    table['A' + i] = static_cast<std::uint8_t>(10 + i);
-    table['a' + i] = static_cast<std::uint8_t>(10 + i);
-  }
-  return table;
-}
-
-constexpr std::array<std::uint8_t, 128> kDigitValues = MakeDigitValues();
-
-inline std::uint32_t DigitValue(char16_t c) { return c < 128 ? kDigitValues[c] : kNotDigit; }
+// A digit's value, or above 15 for a unit that is no digit (-1 turned unsigned).
+inline std::uint32_t DigitValue(char16_t c) { return static_cast<std::uint32_t>(plain::HexDigitValue(c)); }
 
 // Both directions walk the text once with a byte-to-byte step. The key is nearly
 // always a single character, so that case runs without the cyclic index.
@@ -48,9 +33,8 @@ void ForEachKeyByte(std::u16string_view key, std::size_t count, Step step) {
 std::u16string XorHexEncode(std::u16string_view key, std::u16string_view text) {
   std::u16string out(text.size() * 2, u'0');
   ForEachKeyByte(key, text.size(), [&](std::size_t i, std::uint32_t mask) {
-    const std::uint32_t value = (text[i] & 0xFFu) ^ mask;
-    out[2 * i] = kDigits[value >> 4];
-    out[2 * i + 1] = kDigits[value & 15];
+    plain::WriteHexByte(&out[2 * i], static_cast<std::uint8_t>((text[i] & 0xFFu) ^ mask),
+                        plain::HexCase::kLower);
   });
   return out;
 }
@@ -61,7 +45,7 @@ std::u16string XorHexDecode(std::u16string_view key, std::u16string_view hex_tex
   ForEachKeyByte(key, pairs, [&](std::size_t j, std::uint32_t mask) {
     const std::uint32_t high = DigitValue(hex_text[2 * j]);
     const std::uint32_t low = DigitValue(hex_text[2 * j + 1]);
-    // kNotDigit on either side pushes the OR above 15, so one test covers both.
+    // A unit that is no digit on either side pushes the OR above 15, so one test covers both.
     const std::uint32_t number = (high | low) > 15 ? 32u : (high << 4) | low;
     out[j] = static_cast<char16_t>(number ^ mask);
   });

@@ -13,11 +13,6 @@ constexpr std::int64_t kMsPerDay = 86'400'000;
 // 30 December 1899, the zero of date-time values, counted in days from 1 January 1970.
 constexpr std::int64_t kZeroDateFrom1970 = -25'569;
 
-// FromDateTimeValue reads the days from 1 January 0001 to 31 December 9999; a value
-// beyond them is garbage rather than a moment, and would overflow the fields.
-constexpr double kFirstDayValue = -693'593.0;
-constexpr double kLastDayValue = 2'958'465.0;
-
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -143,8 +138,8 @@ double ToDateTimeValue(const platform::LocalTime& moment) {
 }
 
 platform::LocalTime FromDateTimeValue(double value) {
-  // Also refuses a value that is not a number, which fails every comparison.
-  if (!(value > kFirstDayValue - 1 && value < kLastDayValue + 1)) return {};
+  // A value beyond the days it reads would overflow the fields.
+  if (!IsDateTimeValueInRange(value)) return {};
   // Rounding to the millisecond must not carry the last moments of 31 December 9999
   // into a year the values do not reach.
   constexpr auto kLastMillisecond = static_cast<std::int64_t>(kLastDayValue + 1) * kMsPerDay - 1;

@@ -18,6 +18,19 @@ namespace quorvel {
 double ToDateTimeValue(const platform::LocalTime& moment);
 platform::LocalTime FromDateTimeValue(double value);
 
+// The date-time values of 1 January 0001 and 31 December 9999, the first and the last
+// day that FromDateTimeValue reads; beyond them a value is garbage rather than a moment.
+inline constexpr double kFirstDayValue = -693'593.0;
+inline constexpr double kLastDayValue = 2'958'465.0;
+
+// Whether `value` is a moment of one of those days; false for a value that is not a
+// number: IsDateTimeValueInRange(kLastDayValue + 0.75) is true,
+// IsDateTimeValueInRange(kLastDayValue + 1) and IsDateTimeValueInRange(kFirstDayValue - 1)
+// are false.
+constexpr bool IsDateTimeValueInRange(double value) {
+  return value > kFirstDayValue - 1 && value < kLastDayValue + 1;
+}
+
 // The widest binary floating-point type of the compiler (80-bit with mingw-w64 and
 // g++ on x86).
 using Extended = long double;

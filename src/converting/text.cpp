@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "plain/hex.h"
+#include "plain/path_parts.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -44,11 +46,7 @@ std::u16string TextBeforeChar(std::u16string_view text, char16_t ch) {
   return at == std::u16string_view::npos ? std::u16string() : std::u16string(text.substr(0, at));
 }
 
-bool IsHexString(std::u16string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-  });
-}
+bool IsHexString(std::u16string_view text) { return plain::IsHexDigits(text); }
 
 bool IsAllLetters(std::u16string_view text) {
   platform::Platform& system = platform::Current();
@@ -120,21 +118,16 @@ std::u16string ZeroPaddedDecimalText(std::int64_t value, std::size_t least_digit
 }
 
 std::u16string UpperHexText(std::uint64_t value, std::size_t least_digits) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), u"0123456789ABCDEF"[value % 16]);
-    value /= 16;
-  } while (value != 0);
-  if (text.size() < least_digits) text.insert(0, least_digits - text.size(), u'0');
-  return text;
+  return plain::HexNumber(value, plain::HexCase::kUpper, least_digits);
 }
 
 std::u16string_view FolderPart(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u"\\:");
-  return delimiter == std::u16string_view::npos ? std::u16string_view() : path.substr(0, delimiter + 1);
+  return plain::FolderOf(path, plain::PathSeparators::kBackslashAndColon);
 }
 
-std::u16string_view FileNamePart(std::u16string_view path) { return path.substr(FolderPart(path).size()); }
+std::u16string_view FileNamePart(std::u16string_view path) {
+  return plain::LastName(path, plain::PathSeparators::kBackslashAndColon);
+}
 
 namespace {
 

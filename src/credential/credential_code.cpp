@@ -12,6 +12,7 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
+#include "plain/hex.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -136,16 +137,7 @@ bool IsMarker(char16_t first, char marker) {
 
 }  // namespace
 
-bool IsHexText(std::u16string_view text) {
-  // No early exit: arguments run to 32,767 characters, and the loop without a branch
-  // is vectorised. OR-ing in 0x20 folds upper-case letters onto lower-case ones.
-  unsigned all = text.empty() ? 0u : 1u;
-  for (const char16_t c : text) {
-    const unsigned code = c;
-    all &= static_cast<unsigned>(code - u'0' < 10u) | static_cast<unsigned>((code | 0x20u) - u'a' < 6u);
-  }
-  return all != 0;
-}
+bool IsHexText(std::u16string_view text) { return plain::IsHexDigits(text); }
 
 std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
                                              std::u16string_view password, PasswordEncoding encoding) {

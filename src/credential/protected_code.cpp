@@ -1,25 +1,20 @@
 #include "credential/protected_code.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "credential/keys.h"
+#include "plain/hex.h"
 #include "platform/platform.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 // The label a sealed line with a UTF-8 password carries. Lines without one have none,
 // so that their codes stay those of the versions before UTF-8 passwords, which read
 // the line and ignore the label.
 constexpr std::u16string_view kUtf8Label = u"password UTF-8";
-
-unsigned DigitValue(char16_t digit) {
-  if (digit >= u'0' && digit <= u'9') return digit - u'0';
-  return (digit | 0x20u) - u'a' + 10u;  // callers pass hexadecimal digits only
-}
 
 // A computer code is sealed with other entropy than an account's, so that the blob of
 // one kind, given the other's marker, is refused.
@@ -42,13 +37,9 @@ std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u
       CredentialLine(server, user, password, encoding), EntropyOf(kind),
       kind == SealedKind::Account ? platform::SealScope::ThisAccount : platform::SealScope::ThisComputer,
       encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view());
-  std::string code;
-  code.reserve(1 + 2 * blob.size());
-  code.push_back(MarkerOf(kind));
-  for (const char byte : blob) {
-    const auto value = static_cast<unsigned char>(byte);
-    code.push_back(kHexDigits[value >> 4]);
-    code.push_back(kHexDigits[value & 0x0F]);
+  std::string code(1 + 2 * blob.size(), MarkerOf(kind));
+  for (std::size_t i = 0; i < blob.size(); ++i) {
+    plain::WriteHexByte(&code[1 + 2 * i], static_cast<std::uint8_t>(blob[i]), plain::HexCase::kLower);
   }
   return code;
 }
@@ -76,8 +67,10 @@ std::string EncodeComputerCode(std::u16string_view server, std::u16string_view u
 std::optional<SealedLine> UnsealCodeDigits(SealedKind kind, std::u16string_view digits) {
   std::string blob;
   blob.reserve(digits.size() / 2);
+  // The caller has checked the digits, so every value is 0 to 15.
+  const auto value = [](char16_t digit) { return static_cast<unsigned>(plain::HexDigitValue(digit)); };
   for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
-    blob.push_back(static_cast<char>(DigitValue(digits[at]) << 4 | DigitValue(digits[at + 1])));
+    blob.push_back(static_cast<char>(value(digits[at]) << 4u | value(digits[at + 1])));
   }
   // A refusal is the code's own verdict (not valid here), whatever the system's reason.
   platform::Result<platform::Unsealed> unsealed = platform::Current().Unseal(blob, EntropyOf(kind));

@@ -7,6 +7,7 @@
 #include "base/path_macros.h"
 #include "converting/converting.h"
 #include "io/io_internal.h"
+#include "plain/path_parts.h"
 #include "platform/platform.h"
 
 #include <vector>
@@ -30,9 +31,9 @@ std::u16string_view WithoutTrailingDelimiters(std::u16string_view path) {
 
 // The level above `path`, or empty at a drive root, a share root or a relative name.
 std::u16string_view ParentLevel(std::u16string_view path) {
-  const std::size_t delimiter = path.find_last_of(u'\\');
-  if (delimiter == std::u16string_view::npos) return {};
-  const std::u16string_view parent = WithoutTrailingDelimiters(path.substr(0, delimiter));
+  // Levels are split at "\" alone, as this walk has always split them.
+  const std::u16string_view parent =
+      WithoutTrailingDelimiters(plain::FolderOf(path, plain::PathSeparators::kBackslash));
   if (parent.empty() || parent.back() == u':') return {};
   // "\\server" alone is no folder to create.
   if (parent.size() > 2 && parent.substr(0, 2) == u"\\\\" &&

@@ -42,10 +42,6 @@ std::optional<double> BiasNow(const platform::Result<platform::Platform::TimeZon
   }
 }
 
-// 1 January 0001 and 31 December 9999 as date-time values.
-constexpr double kFirstDay = -693'593;
-constexpr double kLastDay = 2'958'465;
-
 // Copies onto `target`, or into it under the source's name when it is a folder.
 bool CopyInto(std::u16string_view source, std::u16string_view target, bool replace) {
   if (source.empty() || target.empty()) return false;
@@ -124,7 +120,7 @@ bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
   }
   // A value that names no day of the years 1 to 9999 (not a number, say) has no
   // calendar fields; it must not fall back to the zero date and be set as that.
-  if (!(utc > kFirstDay - 1 && utc < kLastDay + 1)) return false;
+  if (!IsDateTimeValueInRange(utc)) return false;
   return System().SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc)).has_value();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "plain/utf8.h"
+
 namespace quorvel::platform {
 
 namespace {
@@ -41,48 +43,6 @@ class Reader {
   std::string_view bytes_;
   bool big_endian_;
 };
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::optional<std::u16string> FromUtf8(std::string_view bytes) {
-  std::u16string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      c = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      c = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      c = lead & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (bytes.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0u) != 0x80u) return std::nullopt;
-      c = (c << 6) | (next & 0x3Fu);
-    }
-    const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && c < 0x10000);
-    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FFu)));
-    } else {
-      text.push_back(static_cast<char16_t>(c));
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return text;
-}
 
 // The charset that the header entry's Content-Type names, lower-cased; empty when
 // it names none.
@@ -143,8 +103,8 @@ MessageCatalogue MessageCatalogue::Parse(std::string_view bytes) {
       continue;
     }
     const std::string_view first = translation->substr(0, translation->find('\0'));
-    std::optional<std::u16string> key = FromUtf8(singular);
-    std::optional<std::u16string> value = FromUtf8(first);
+    std::optional<std::u16string> key = plain::Utf16FromUtf8(singular);
+    std::optional<std::u16string> value = plain::Utf16FromUtf8(first);
     if (!key || !value) return {};
     if (!value->empty()) catalogue.entries_.insert_or_assign(std::move(*key), std::move(*value));
   }

@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_platform.h"
 
+#include "plain/path_parts.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -36,7 +37,9 @@ const MessageCatalogue& Win32Platform::Catalogue() {
   } catch (const EOSError&) {
     return *catalogue_;
   }
-  const std::u16string folder = program.substr(0, program.find_last_of(u'\\') + 1) + u"locale\\";
+  // The system writes the program's path with "\" alone.
+  const std::u16string folder =
+      std::u16string(plain::FolderOf(program, plain::PathSeparators::kBackslash)) + u"locale\\";
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
     std::string bytes;
     try {

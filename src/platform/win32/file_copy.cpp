@@ -3,10 +3,11 @@
 #include "platform/win32/win32_platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwctype>
 #include <tuple>
 
+#include "plain/hex.h"
+#include "plain/path_parts.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -18,8 +19,8 @@ namespace {
 // the next copy to the same target can remove it.
 constexpr std::wstring_view kPartMark = L".qvcopy-";
 constexpr std::wstring_view kPartEnd = L".tmp";
-// The longest name a folder entry can have; a longer target name is cut for its parts.
-constexpr std::size_t kLongestName = 255;
+// A longer target name than a folder entry can have (plain::kLongestName) is cut for
+// its parts.
 constexpr std::size_t kLongestPartNumber = 8;
 
 // The attributes a copy takes from its source, as the system's copy carries them.
@@ -76,18 +77,18 @@ struct PartNames {
   std::wstring stem;
 
   explicit PartNames(const std::wstring& target) {
-    const std::size_t delimiter = target.find_last_of(L"\\/:");
-    const std::size_t start = delimiter == std::wstring::npos ? 0 : delimiter + 1;
+    const std::size_t start = plain::NameStart(Text(target), plain::PathSeparators::kSlashesAndColon);
     folder = target.substr(0, start);
-    constexpr std::size_t kRoom = kLongestName - kPartMark.size() - kLongestPartNumber - kPartEnd.size();
+    constexpr std::size_t kRoom =
+        plain::kLongestName - kPartMark.size() - kLongestPartNumber - kPartEnd.size();
     stem = target.substr(start, kRoom);
     stem += kPartMark;
   }
 
+  // `number` has kLongestPartNumber digits at the most.
   std::wstring Part(unsigned number) const {
-    wchar_t digits[kLongestPartNumber + 1];
-    std::swprintf(digits, kLongestPartNumber + 1, L"%X", number);
-    return FileSystemPath(Text(folder + stem + digits + std::wstring(kPartEnd)));
+    return FileSystemPath(Text(folder + stem) + plain::HexNumber(number, plain::HexCase::kUpper) +
+                          Text(std::wstring(kPartEnd)));
   }
 
   // Whether `name`, a name in the folder, is a part of this target: the stem, hex

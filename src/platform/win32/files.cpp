@@ -4,10 +4,11 @@
 #include "platform/win32/win32_platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
 #include <vector>
 
+#include "plain/hex.h"
+#include "plain/path_parts.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -80,11 +81,7 @@ Result<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view fo
   DWORD error = ERROR_FILE_EXISTS;
   for (DWORD attempt = 0; attempt < 0xFFFF; ++attempt) {
     const unsigned unique = (start + attempt) % 0xFFFF + 1;  // 1 to 65535, as the system's
-    char digits[8];
-    const int length = std::snprintf(digits, sizeof(digits), "%X", unique);
-    std::u16string name = stem;
-    name.append(digits, digits + length);
-    name += u".tmp";
+    const std::u16string name = stem + plain::HexNumber(unique, plain::HexCase::kUpper) + u".tmp";
     const Handle file(CreateFileW(FileSystemPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return name;
@@ -107,14 +104,11 @@ Result<int> Win32Platform::CountDirectoryEntries(std::u16string_view pattern, in
 
 namespace {
 
-// The longest name of one entry in a folder that the file systems take.
-constexpr std::size_t kLongestName = 255;
+using plain::kLongestName;
 
 // Where the last name of a path begins: after its last "\" or "/", or after "X:".
 std::size_t NameStart(std::u16string_view path) {
-  const std::size_t separator = path.find_last_of(u"\\/");
-  if (separator != std::u16string_view::npos) return separator + 1;
-  return path.size() >= 2 && path[1] == u':' ? 2 : 0;
+  return plain::NameStart(path, plain::PathSeparators::kSlashesAndDrive);
 }
 
 // The new content's file while it is written: the target's name, the process and a
@@ -122,22 +116,20 @@ std::size_t NameStart(std::u16string_view path) {
 // The target's name is cut short where the whole would not fit in a folder, so that
 // the new file can be made wherever the target can.
 std::u16string TemporaryNameFor(std::u16string_view target, unsigned attempt) {
-  char suffix[40];
-  const int length =
-      attempt == 0 ? std::snprintf(suffix, sizeof suffix, ".%lX.tmp", GetCurrentProcessId())
-                   : std::snprintf(suffix, sizeof suffix, ".%lX-%X.tmp", GetCurrentProcessId(), attempt);
+  std::u16string suffix = u"." + plain::HexNumber(GetCurrentProcessId(), plain::HexCase::kUpper);
+  if (attempt != 0) suffix += u"-" + plain::HexNumber(attempt, plain::HexCase::kUpper);
+  suffix += u".tmp";
   const std::size_t start = NameStart(target);
-  const std::size_t kept = std::min(target.size() - start, kLongestName - static_cast<std::size_t>(length));
+  const std::size_t kept = std::min(target.size() - start, kLongestName - suffix.size());
   std::u16string name(target.substr(0, start + kept));
-  name.append(suffix, suffix + length);
+  name += suffix;
   return name;
 }
 
-// One to eight upper-case hexadecimal digits, as "%lX" writes a process id or a number.
+// One to eight upper-case hexadecimal digits, as TemporaryNameFor writes a process id
+// or a number.
 bool IsNumber(std::u16string_view digits) {
-  return !digits.empty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-  });
+  return digits.size() <= 8 && plain::IsHexDigits(digits, plain::HexCase::kUpper);
 }
 
 // Whether `entry`, a name in the target's folder, is one that TemporaryNameFor gives
