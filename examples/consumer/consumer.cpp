@@ -29,6 +29,7 @@
 #include "base/system_info.h"
 #include "base/text_file.h"
 #include "base/xor_hex.h"
+#include "converting/compat.h"
 #include "converting/converting.h"
 #include "converting/text.h"
 #include "credential/autokey.h"
@@ -324,11 +325,22 @@ void CallConverting() {
   Check(RemoveChars(u"a-b", u"-") == u"ab", "RemoveChars");
   Check(ReplaceChars(u"a-b", u"-", u'_') == u"a_b", "ReplaceChars");
   Check(RemoveControlChars(u"a\tb") == u"ab", "RemoveControlChars");
+  Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO") &&
+            !TextStartsWith(u"Hello", u"LO") && !TextEndsWith(u"Hello", u"HE"),
+        "TextStartsWith and TextEndsWith");
+  // The earlier names of compat.h, which a program written against earlier headers
+  // still calls; the build says which names to use instead, and this program calls
+  // them on purpose, so that warning is set aside here alone.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
   Check(TextStartsWithIgnoreCase(u"Hello", u"HE") && TextEndsWithIgnoreCase(u"Hello", u"LO") &&
             !TextStartsWithIgnoreCase(u"Hello", u"LO") && !TextEndsWithIgnoreCase(u"Hello", u"HE"),
         "TextStartsWithIgnoreCase and TextEndsWithIgnoreCase");
-  // The earlier names, which a program written before the rename still calls.
-  Check(TextStartsWith(u"Hello", u"HE") && TextEndsWith(u"Hello", u"LO"), "TextStartsWith and TextEndsWith");
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
   Check(RoundWithMode(2.5L, 1, 4) == 2 && RoundWithMode(2.5L, 1, 5) == 3, "RoundWithMode");
   Check(RoundWithMode(7.5L, 5, RoundingMode::kUp) == 10 && RoundWithMode(-7.5L, 1, RoundingMode::kDown) == -7,
         "RoundWithMode by RoundingMode");

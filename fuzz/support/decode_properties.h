@@ -51,7 +51,7 @@ inline std::string ExpectedLegacyLine(std::u16string_view digits) {
 
 // Decodes `argument` and checks what holds for any argument; returns the result.
 inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
-  const DecodeResult result = DecodeCredentialCode(argument);
+  DecodeResult result = DecodeCredentialCode(argument);
   const auto context = [&] { return "argument " + Show(argument) + " gave " + ShowResult(result); };
 
   const char16_t marker = argument.empty() ? u'\0' : argument.front();

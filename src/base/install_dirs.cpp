@@ -168,7 +168,7 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
   try {
     const std::u16string prefix = Joined({u"set ", key, u"="});
     ForEachTextFileLine(path, [&](std::u16string_view line) {
-      if (!TextStartsWithIgnoreCase(line, prefix)) return true;
+      if (!TextStartsWith(line, prefix)) return true;
       result = TrimBlanksAndControls(TextAfterChar(line, u'='));
       return false;
     });

@@ -86,13 +86,13 @@ std::u16string RemoveControlChars(std::u16string_view text) {
   return out;
 }
 
-bool TextStartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix) {
+bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
   if (prefix.empty()) return true;
   return text.size() >= prefix.size() &&
          platform::Current().EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool TextEndsWithIgnoreCase(std::u16string_view text, std::u16string_view suffix) {
+bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
   if (suffix.empty()) return true;
   return text.size() >= suffix.size() &&
          platform::Current().EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);

@@ -61,29 +61,15 @@ std::u16string RemoveControlChars(std::u16string_view text);
 // an editor may leave them: TrimBlanksAndControls(u" \tvalue\r") == u"value".
 std::u16string_view TrimBlanksAndControls(std::u16string_view text);
 
-// A prefix test that ignores case by the user's locale: TextStartsWithIgnoreCase(
-// u"Program Files", u"PROGRAM") is true. An empty prefix always matches, even an empty
-// text; a text shorter than the prefix never does.
-bool TextStartsWithIgnoreCase(std::u16string_view text, std::u16string_view prefix);
+// A prefix test that ignores case by the user's locale: TextStartsWith(u"Program Files",
+// u"PROGRAM") is true. An empty prefix always matches, even an empty text; a text
+// shorter than the prefix never does.
+bool TextStartsWith(std::u16string_view text, std::u16string_view prefix);
 
-// A suffix test that ignores case by the user's locale: TextEndsWithIgnoreCase(
-// u"setup.EXE", u".exe") is true. An empty suffix always matches; a text shorter than
-// the suffix never does.
-bool TextEndsWithIgnoreCase(std::u16string_view text, std::u16string_view suffix);
-
-// Kept for programs written against the earlier name, which this installed header
-// still serves: the same test as TextStartsWithIgnoreCase, case ignored by the
-// user's locale: TextStartsWith(u"Program Files", u"PROGRAM") is true.
-inline bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
-  return TextStartsWithIgnoreCase(text, prefix);
-}
-
-// Kept for programs written against the earlier name, which this installed header
-// still serves: the same test as TextEndsWithIgnoreCase, case ignored by the user's
-// locale: TextEndsWith(u"setup.EXE", u".exe") is true.
-inline bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
-  return TextEndsWithIgnoreCase(text, suffix);
-}
+// A suffix test that ignores case by the user's locale: TextEndsWith(u"setup.EXE",
+// u".exe") is true. An empty suffix always matches; a text shorter than the suffix
+// never does.
+bool TextEndsWith(std::u16string_view text, std::u16string_view suffix);
 
 // Replaces every occurrence of `old_pattern`, IGNORING CASE (both upper-cased by the
 // locale); the scan resumes after each replacement, so a replacement is never

@@ -21,8 +21,9 @@
 // members below in every file that includes both. The members keep their names
 // whichever comes first: the macros are set aside while the classes are declared, and
 // code that sees a macro, where TFyxFile::DeleteFile reads as TFyxFile::DeleteFileW,
-// reaches the same member through the forwarders that TFyxFile declares on Windows.
-// No other name of the library's headers is a macro of <windows.h>.
+// reaches the same member through the forwarders at the end of TFyxFile, its one
+// block of the macros' spellings. No other name of the library's headers is a macro
+// of <windows.h>.
 #pragma push_macro("DeleteFile")
 #pragma push_macro("GetFileVersionInfo")
 #undef DeleteFile
@@ -73,11 +74,6 @@ class TFyxFile {
   static bool IsExecutable(std::u16string_view fName);
   // Deletes the file; a symbolic link to a folder is removed as a folder.
   static bool DeleteFile(std::u16string_view FileName);
-#ifdef _WIN32
-  // DeleteFile as code that sees <windows.h>'s macro writes it.
-  static bool DeleteFileW(std::u16string_view FileName) { return DeleteFile(FileName); }
-  static bool DeleteFileA(std::u16string_view FileName) { return DeleteFile(FileName); }
-#endif
   // Size in bytes, -1 when it cannot be read.
   static std::int64_t GetFileSize(std::u16string_view FileName);
   // The name holds "*" or "?"; nothing is expanded or read.
@@ -112,15 +108,6 @@ class TFyxFile {
   // The "FileVersion" text of the first language block of the file's version
   // resource; empty without a resource or when anything fails.
   static std::u16string GetFileVersionInfo(std::u16string_view FileName);
-#ifdef _WIN32
-  // GetFileVersionInfo as code that sees <windows.h>'s macro writes it.
-  static std::u16string GetFileVersionInfoW(std::u16string_view FileName) {
-    return GetFileVersionInfo(FileName);
-  }
-  static std::u16string GetFileVersionInfoA(std::u16string_view FileName) {
-    return GetFileVersionInfo(FileName);
-  }
-#endif
   // Has the shell open or print the file through its association and answers what
   // happened for the user: "Aperto file "C:\a.txt"" for an existing file (whether or
   // not the shell then managed, and for printing too), otherwise that no file was
@@ -165,6 +152,25 @@ class TFyxFile {
   // blank in front. `FileName` is expanded once and every part of the report is about
   // that one expansion; the name shown is the file name part of `FileName` as given.
   static std::u16string GetInfo(std::u16string_view FileName, TGetInfoOptions Options);
+
+#ifdef _WIN32
+  // --- <windows.h>'s spellings of DeleteFile and GetFileVersionInfo --------------
+  // Compatibility only: no code of the library calls these. A program that includes
+  // <windows.h> before this header and writes TFyxFile::DeleteFile compiles
+  // TFyxFile::DeleteFileW (or ...A, without UNICODE), because the macro rewrites the
+  // name where it is called. Only a member of that name can answer such a call, so
+  // these are members, and not in compat.h with the names of earlier headers; nor are
+  // they deprecated, since the program wrote the right name and only the macro
+  // changed it.
+  static bool DeleteFileW(std::u16string_view FileName) { return DeleteFile(FileName); }
+  static bool DeleteFileA(std::u16string_view FileName) { return DeleteFile(FileName); }
+  static std::u16string GetFileVersionInfoW(std::u16string_view FileName) {
+    return GetFileVersionInfo(FileName);
+  }
+  static std::u16string GetFileVersionInfoA(std::u16string_view FileName) {
+    return GetFileVersionInfo(FileName);
+  }
+#endif
 };
 
 class TFyxDirectory {

@@ -37,9 +37,10 @@ struct SystemError {
 template <typename T>
 class Result {
  public:
-  Result(T answer)
-      : state_(std::in_place_index<0>, std::move(answer)) {}  // NOLINT(google-explicit-constructor)
-  Result(SystemError failure)                                 // NOLINT(google-explicit-constructor)
+  // Not explicit: a member returns its answer, or its failure, as it is.
+  Result(T answer)  // NOLINT(google-explicit-constructor)
+      : state_(std::in_place_index<0>, std::move(answer)) {}
+  Result(SystemError failure)  // NOLINT(google-explicit-constructor)
       : state_(std::in_place_index<1>, std::move(failure)) {}
 
   bool has_value() const noexcept { return state_.index() == 0; }

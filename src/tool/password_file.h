@@ -42,6 +42,8 @@ struct WriteOutcome {
     ReadOnly,       // `place` is the path as given
     WriteFailed,    // `failure` is the system's code and description of the refusal
   };
+  // Not explicit: the writer returns, and the tests list, an outcome as a brace list.
+  // NOLINTNEXTLINE(google-explicit-constructor)
   WriteOutcome(Kind what, std::u16string where = {}, std::u16string who = {}, platform::SystemError why = {})
       : kind(what), place(std::move(where)), user(std::move(who)), failure(std::move(why)) {}
   // A failure known by its description alone, for which the system gave no number.

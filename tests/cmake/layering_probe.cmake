@@ -1,6 +1,7 @@
 # Builds one probe of the layering and checks the compiler's verdict on its includes:
 #   cmake -DBUILD_DIR=<build tree> -DTARGET=<probe target> -DEXPECT=found|refused
-#         -DHEADER=<the header a refused probe must not find> -P layering_probe.cmake
+#         -DHEADER=<the header a refused probe must not find> [-DRULE=<the rule it holds>]
+#         -P layering_probe.cmake
 # A refused probe passes only when the build fails because that header is not found,
 # so a probe broken in some other way cannot pass for a working check.
 foreach(argument BUILD_DIR TARGET EXPECT)
@@ -20,13 +21,20 @@ if(EXPECT STREQUAL "found")
   message(STATUS "${TARGET} compiles")
 elseif(EXPECT STREQUAL "refused")
   if(status EQUAL 0)
+    if(RULE)
+      message(FATAL_ERROR "${TARGET} compiles: ${HEADER} was found, yet ${RULE}")
+    endif()
     message(FATAL_ERROR "${TARGET} compiles: ${HEADER} was found from a layer below its own")
   endif()
   string(REPLACE "." "\\." header_pattern "${HEADER}")
   if(NOT output MATCHES "${header_pattern}[^\n]*(No such file|file not found)")
     message(FATAL_ERROR "${TARGET} failed, but not because ${HEADER} was not found:\n${output}")
   endif()
-  message(STATUS "${TARGET} is refused: ${HEADER} is not found from below")
+  if(RULE)
+    message(STATUS "${TARGET} is refused: ${HEADER} is not found, as ${RULE}")
+  else()
+    message(STATUS "${TARGET} is refused: ${HEADER} is not found from below")
+  endif()
 else()
   message(FATAL_ERROR "EXPECT is found or refused, not ${EXPECT}")
 endif()

@@ -502,6 +502,7 @@ TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
   for (const auto& k : kinds) {
     // A "-c" code draws one of 57 first bytes: four codes are all alike once in 185,193.
     std::vector<std::string> codes;
+    codes.reserve(4);
     for (int i = 0; i < 4; ++i)
       codes.push_back(k.encode(u"db.example.org", u"alice", u"S3cret!", PasswordEncoding::Ansi));
     EXPECT_NE(std::count(codes.begin(), codes.end(), codes.front()), 4) << k.kind;

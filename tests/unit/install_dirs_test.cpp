@@ -20,7 +20,6 @@ namespace quorvel {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::Codes;
 using testing::MemoryDisk;
 using testing::Utf16;
 using Lines = std::vector<std::u16string>;

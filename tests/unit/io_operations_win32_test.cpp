@@ -259,7 +259,8 @@ TEST_F(OperationsOnDisk, CopyOfAGrowingSourceSucceeds) {
 // its drives are Unix folders, where it runs a Unix program on request.
 // Runs a Unix program of wine's host in `folder` and waits until `done` answers true.
 template <typename Done>
-bool RunOnHost(std::wstring program, std::wstring arguments, const std::wstring& folder, Done&& done) {
+bool RunOnHost(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder,
+               Done&& done) {
   std::wstring command = program + L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

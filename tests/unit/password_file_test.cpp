@@ -161,6 +161,9 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
 // leaves the file as it was, and the password is reported as not removed.
 TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoRoom) {
   const std::string others = "h:*:*:u:p\r\n";
+  const std::string ours = kMarker + kLine + "\r\n";
+  // The program's line first and further down.
+  const std::string contents[] = {ours + others, others + ours};
   const struct {
     std::uint32_t code;
     bool shortened;
@@ -174,8 +177,7 @@ TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoR
       {0, false, "a short write"},
   };
   for (const auto& c : cases) {
-    for (const std::string& content :
-         {kMarker + kLine + "\r\n" + others, others + kMarker + kLine + "\r\n"}) {
+    for (const std::string& content : contents) {
       disk.files = {{path, content}};
       disk.replace_refusal = platform::SystemError{c.code, u"Cannot create file. Refused."};
       disk.shortenings = 0;

@@ -232,9 +232,6 @@ TEST_F(Text, TextStartsAndEndsWithIgnoringCase) {
       {u"xabcx", u"abc", false, false},  // inside only
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TextStartsWithIgnoreCase(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
-    EXPECT_EQ(TextEndsWithIgnoreCase(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
-    // The earlier names stay in the installed header for the programs built on them.
     EXPECT_EQ(TextStartsWith(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
     EXPECT_EQ(TextEndsWith(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
   }
@@ -245,8 +242,8 @@ TEST_F(Text, TextStartsAndEndsWithIgnoringCase) {
 TEST(TextOnSystem, LettersAndCaseOfTheRealLocale) {
   EXPECT_TRUE(IsAllLetters(u"\u6F22\u5B57\u0416"));
   EXPECT_FALSE(IsAllLetters(u"\u6F22\u3002"));  // ideographic full stop
-  EXPECT_TRUE(TextStartsWithIgnoreCase(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
-  EXPECT_TRUE(TextEndsWithIgnoreCase(u"Report.TXT", u".txt"));
+  EXPECT_TRUE(TextStartsWith(u"\u0436\u0443\u0440\u043D\u0430\u043B", u"\u0416\u0423"));
+  EXPECT_TRUE(TextEndsWith(u"Report.TXT", u".txt"));
 }
 #endif
 
