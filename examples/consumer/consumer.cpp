@@ -63,6 +63,9 @@
 #include "tool/password_file_format.h"
 #include "tool/quorvel.h"
 
+// In earlier_names.cpp, which sees converting/text.h alone.
+bool EarlierNamesAnswerAsBefore();
+
 namespace {
 
 using namespace quorvel;
@@ -338,6 +341,7 @@ void CallConverting() {
   Check(TextStartsWithIgnoreCase(u"Hello", u"HE") && TextEndsWithIgnoreCase(u"Hello", u"LO") &&
             !TextStartsWithIgnoreCase(u"Hello", u"LO") && !TextEndsWithIgnoreCase(u"Hello", u"HE"),
         "TextStartsWithIgnoreCase and TextEndsWithIgnoreCase");
+  Check(EarlierNamesAnswerAsBefore(), "the earlier names from converting/text.h alone");
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

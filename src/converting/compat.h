@@ -5,7 +5,8 @@
 // and is deprecated in its favour, so that such a program is told which name to move
 // to. The library's own code never includes this header; the build shows it to no
 // library of the tree (src/CMakeLists.txt), and the test that checks the forwarding
-// names it on purpose. A program that needs these names includes it after the others.
+// names it on purpose. converting/text.h includes it wherever it is installed, so a
+// program written against earlier headers needs no line more.
 //
 // <windows.h>'s spellings of TFyxFile::DeleteFile and TFyxFile::GetFileVersionInfo are
 // not here: the macro rewrites the member's name where it is called, so they can only

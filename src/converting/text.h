@@ -137,3 +137,10 @@ std::u16string ExtractTokenBySet(std::u16string_view text, std::int32_t& positio
 std::u16string ExtractToken(std::u16string_view text, std::int32_t& position, char16_t delimiter);
 
 }  // namespace quorvel
+
+// A program written against earlier headers calls their names with this header alone,
+// as it always did: an installed tree has compat.h beside it. The library's own build
+// shows compat.h to none of its libraries, so its code sees one name for each thing.
+#if __has_include("converting/compat.h")
+#include "converting/compat.h"
+#endif
