@@ -135,8 +135,8 @@ void LeaveMark() {
   if (length == 0 || length >= MAX_PATH) return;
   wchar_t own[MAX_PATH];
   const DWORD own_length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-  const HANDLE file = CreateFileW(mark, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(mark, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   const std::string line = Utf8(std::wstring(own, own_length)) + "\n";
   DWORD written = 0;

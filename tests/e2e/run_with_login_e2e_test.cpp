@@ -411,7 +411,8 @@ TEST_F(RunWithLogin, AnUnquotedPathWithBlanksStartsNoProgramOfAShorterName) {
   EXPECT_EQ(ReadFileBytes(marks), "<missing>") << "no program ran";
   const std::vector<std::string> lines = Lines(unquoted.errors);
   ASSERT_EQ(lines.size(), 2u) << unquoted.errors;
-  EXPECT_EQ(lines[0].rfind("Quorvel - Impossibile avviare \"" + Narrow(base) + "\\dir\": ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("Quorvel - Impossibile avviare \"" + Narrow(base) + "\\dir\": ", 0), 0u)
+      << lines[0];
   EXPECT_EQ(lines[1],
             "Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, es. "
             "\"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".\r");
@@ -467,7 +468,8 @@ TEST_F(RunWithLogin, TheProgramIsTheFileItsFirstWordNames) {
     DeleteFileW(marks.c_str());
     Environment environment = {{L"LOGIN_CHILD_MARK", marks}, {L"PATH", on_path}};
     if (c.no_current_folder) environment.emplace_back(L"NoDefaultCurrentDirectoryInExePath", L"1");
-    const ChildResult run = RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" " + c.token + L" args x", environment);
+    const ChildResult run =
+        RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" " + c.token + L" args x", environment);
     if (!c.ran.empty()) {
       EXPECT_EQ(run.exit_code, 0u) << run.errors;
       EXPECT_EQ(run.output, "[x]\n");
@@ -486,7 +488,8 @@ TEST_F(RunWithLogin, TheProgramIsTheFileItsFirstWordNames) {
     EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
     EXPECT_GT(lines[0].size(), start.size() + 2) << "with the system's reason";
     EXPECT_EQ(run.errors.find('%'), std::string::npos) << "no insert of the system's text is left unfilled";
-    EXPECT_EQ(lines.size(), c.token.front() == L'"' ? 1u : 2u) << "the hint of the double quotes, if unquoted";
+    EXPECT_EQ(lines.size(), c.token.front() == L'"' ? 1u : 2u)
+        << "the hint of the double quotes, if unquoted";
   }
 }
 
@@ -512,11 +515,13 @@ TEST_F(RunWithLogin, APasswordFileVariableInAnotherCaseDoesNotReachTheProgram) {
   WriteFileBytes(other, "other:*:*:someone:else\r\n");
   for (const wchar_t* name : {L"PgPassFile", L"pgpassfile"}) {
     SCOPED_TRACE(Narrow(name));
-    const ChildResult run = RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" login_child file", {{name, other}});
+    const ChildResult run =
+        RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" login_child file", {{name, other}});
     EXPECT_EQ(run.exit_code, 0u) << run.errors;
     const std::vector<std::string> lines = Lines(run.output);
     ASSERT_GE(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[0].rfind("path " + Narrow(TemporaryFolderOfTheAccount()) + "quorvel-", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("path " + Narrow(TemporaryFolderOfTheAccount()) + "quorvel-", 0), 0u)
+        << lines[0];
     EXPECT_EQ(lines[1], "content db.local:*:*:backup:s3 cr\\\\et<CR><LF><CR><LF>");
   }
   DeleteFileW(other.c_str());
@@ -588,7 +593,8 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
     int started = 0;
     while ((started < way.runs && GetTickCount64() < deadline) || !running.empty()) {
       while (running.size() < 4 && started < way.runs && GetTickCount64() < deadline) {
-        std::wstring command = L"\"" + way.launcher + L"\" " + way.step + L"-e " + Code() + L" \"" + probe + L"\" wait";
+        std::wstring command =
+            L"\"" + way.launcher + L"\" " + way.step + L"-e " + Code() + L" \"" + probe + L"\" wait";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION tool{};
@@ -622,7 +628,8 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
   EXPECT_EQ(left, 0) << "processes of the program outlived a tool killed in " << killed << " runs";
   EndProcessesNamed(name);
   // Nor a file: each goes with its tool, as the system closes the tool's handles.
-  for (const ULONGLONG settled = GetTickCount64() + 10000; !LoginFilesLeft().empty() && GetTickCount64() < settled;)
+  for (const ULONGLONG settled = GetTickCount64() + 10000;
+       !LoginFilesLeft().empty() && GetTickCount64() < settled;)
     Sleep(50);
 }
 
@@ -645,43 +652,45 @@ TEST_F(RunWithLogin, TheProgramRunsUnderTheSystemAccount) {
 // also where the tool enters the job itself first (a test build runs that way), and
 // there the program's status still comes through.
 TEST_F(RunWithLogin, KillingTheToolEndsTheProgramAndLeavesNoFile) {
-  EXPECT_EQ(RunChild(StoppingQuorvel(), {L"without-job-list", L"-e", Code(), Child(), L"exit", L"7"}).exit_code, 7u);
+  EXPECT_EQ(
+      RunChild(StoppingQuorvel(), {L"without-job-list", L"-e", Code(), Child(), L"exit", L"7"}).exit_code,
+      7u);
   for (const bool own_job : {false, true}) {
-  SCOPED_TRACE(own_job ? "the tool in the job" : "the job taken at creation");
-  HeldChild tool(own_job ? StoppingQuorvel() : QuorvelExe(),
-                 own_job ? std::vector<std::wstring>{L"without-job-list", L"-e", Code(), Child(), L"spawn"}
-                         : std::vector<std::wstring>{L"-e", Code(), Child(), L"spawn"});
-  const std::string first = tool.ReadLine();
-  const std::string second = tool.ReadLine();
-  const std::string third = tool.ReadLine();
-  std::vector<DWORD> ids;
-  std::wstring file;
-  for (const std::string& line : {first, second, third}) {
-    if (line.rfind("child ", 0) == 0) ids.push_back(std::stoul(line.substr(6)));
-    if (line.rfind("pid ", 0) == 0) {
-      ids.push_back(std::stoul(line.substr(4)));
-      file = Wide(line.substr(line.find(" file ") + 6));
+    SCOPED_TRACE(own_job ? "the tool in the job" : "the job taken at creation");
+    HeldChild tool(own_job ? StoppingQuorvel() : QuorvelExe(),
+                   own_job ? std::vector<std::wstring>{L"without-job-list", L"-e", Code(), Child(), L"spawn"}
+                           : std::vector<std::wstring>{L"-e", Code(), Child(), L"spawn"});
+    const std::string first = tool.ReadLine();
+    const std::string second = tool.ReadLine();
+    const std::string third = tool.ReadLine();
+    std::vector<DWORD> ids;
+    std::wstring file;
+    for (const std::string& line : {first, second, third}) {
+      if (line.rfind("child ", 0) == 0) ids.push_back(std::stoul(line.substr(6)));
+      if (line.rfind("pid ", 0) == 0) {
+        ids.push_back(std::stoul(line.substr(4)));
+        file = Wide(line.substr(line.find(" file ") + 6));
+      }
     }
-  }
-  ASSERT_EQ(ids.size(), 3u) << first << "|" << second << "|" << third;
-  ASSERT_FALSE(file.empty());
-  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is there while it runs";
-  std::vector<HANDLE> processes;
-  for (const DWORD id : {ids[0], ids[1]}) processes.push_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+    ASSERT_EQ(ids.size(), 3u) << first << "|" << second << "|" << third;
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is there while it runs";
+    std::vector<HANDLE> processes;
+    for (const DWORD id : {ids[0], ids[1]}) processes.push_back(OpenProcess(SYNCHRONIZE, FALSE, id));
 
-  tool.Kill();
-  for (HANDLE process : processes) {
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0)
-        << "the job ends the program and its children";
-    CloseHandle(process);
+    tool.Kill();
+    for (HANDLE process : processes) {
+      ASSERT_NE(process, nullptr);
+      EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0)
+          << "the job ends the program and its children";
+      CloseHandle(process);
+    }
+    // The system closes the tool's handle as the process goes, which deletes the file.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline)
+      Sleep(20);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   }
-  // The system closes the tool's handle as the process goes, which deletes the file.
-  const ULONGLONG deadline = GetTickCount64() + 10000;
-  while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline)
-    Sleep(20);
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
-}
 }
 
 }  // namespace

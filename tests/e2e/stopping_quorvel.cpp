@@ -105,7 +105,8 @@ void PlantFirstName() {
   wchar_t name[64];
   std::swprintf(name, 64, L"quorvel-%lX-00000001.conf", GetCurrentProcessId());
   const std::wstring path = std::wstring(folder, length) + name;
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) ExitProcess(7);
   DWORD written = 0;
   WriteFile(file, "someone else's", 14, &written, nullptr);

@@ -345,10 +345,14 @@ TEST_F(PasswordFileOperations, AFileNameWindowsNeverAllowsIsRefusedAsSuch) {
     std::u16string_view path;
     bool forbidden;
   } cases[] = {
-      {u"C:\\Roaming\\postgresql\\w*.conf", true}, {u"C:\\Roaming\\postgresql\\w?.conf", true},
-      {u"C:\\Roaming\\postgresql\\<w>.conf", true}, {u"C:\\Roaming\\postgresql\\w|x", true},
-      {u"C:\\Roaming\\postgresql\\w\".conf", true}, {u"C:\\Roaming/postgresql/w*.conf", true},
-      {u"w*.conf", true},                                {u"C:\\Roaming\\postgresql\\w\tx.conf", true},
+      {u"C:\\Roaming\\postgresql\\w*.conf", true},
+      {u"C:\\Roaming\\postgresql\\w?.conf", true},
+      {u"C:\\Roaming\\postgresql\\<w>.conf", true},
+      {u"C:\\Roaming\\postgresql\\w|x", true},
+      {u"C:\\Roaming\\postgresql\\w\".conf", true},
+      {u"C:\\Roaming/postgresql/w*.conf", true},
+      {u"w*.conf", true},
+      {u"C:\\Roaming\\postgresql\\w\tx.conf", true},
       {u"\\\\?\\C:\\Roaming\\postgresql\\pgpass.conf", false},
       {u"C:\\Roaming\\postgresql\\100%.conf", false},
   };

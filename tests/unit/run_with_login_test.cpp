@@ -160,7 +160,8 @@ TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsM
     EXPECT_EQ(Run(Code(), c.rest), 2);
     EXPECT_EQ(fake.programs_looked_for, std::vector<std::u16string>{c.word});
     EXPECT_EQ(fake.stderr_bytes, "Quorvel - Impossibile avviare \"" + Narrow(c.word) +
-                                     "\": Impossibile trovare il file specificato.\r\n" + (c.hint ? hint : ""));
+                                     "\": Impossibile trovare il file specificato.\r\n" +
+                                     (c.hint ? hint : ""));
     EXPECT_TRUE(fake.private_file_bytes.empty()) << "no file is made for a program that is not there";
     EXPECT_TRUE(fake.program_runs.empty());
     EXPECT_EQ(fake.stdout_bytes, "");
@@ -168,10 +169,13 @@ TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsM
   // One found that the system then cannot start gets the same lines.
   fake.program_not_found.reset();
   fake.stderr_bytes.clear();
-  fake.program_failure = [] { throw platform::EOSError(193, u"C:\\x\\dir non \u00E8 un'applicazione valida."); };
+  fake.program_failure = [] {
+    throw platform::EOSError(193, u"C:\\x\\dir non \u00E8 un'applicazione valida.");
+  };
   EXPECT_EQ(Run(Code(), uR"(C:\x\dir with\p.exe)"), 2);
-  EXPECT_EQ(fake.stderr_bytes,
-            "Quorvel - Impossibile avviare \"C:\\x\\dir\": C:\\x\\dir non \xE8 un'applicazione valida.\r\n" + hint);
+  EXPECT_EQ(
+      fake.stderr_bytes,
+      "Quorvel - Impossibile avviare \"C:\\x\\dir\": C:\\x\\dir non \xE8 un'applicazione valida.\r\n" + hint);
 }
 
 }  // namespace

@@ -162,9 +162,10 @@ void LeaveBreaksToProgramFromNowOn() {
   static_cast<void>(taken);
 }
 
-
 // Whether a program's name says where it is: a folder, or a drive.
-bool NamesFolder(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
+bool NamesFolder(std::u16string_view name) {
+  return name.find_first_of(u"\\/:") != std::u16string_view::npos;
+}
 
 // `path` made absolute against the current folder, as the system does when it opens it.
 DWORD FullPath(const std::wstring& path, std::wstring& full) {
@@ -368,8 +369,8 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view program, std::u16str
   // the ignore flag, so that the program does not inherit Ctrl+C ignored.
   LeaveBreaksToProgramFromNowOn();
   // The file named, never a command line for the system to guess a program from.
-  if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment.data(), nullptr,
-                      &startup.StartupInfo, &started)) {
+  if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment.data(),
+                      nullptr, &startup.StartupInfo, &started)) {
     RaiseLastError(program);
   }
   const Handle process(started.hProcess);

@@ -14,15 +14,18 @@ namespace {
 // `text` as fetched without its inserts, with each ("%1", "%12", "%1!s!") replaced by
 // `subject`; "%%" is one percent sign, as it would be once formatted.
 std::u16string FilledInserts(std::u16string_view text, std::u16string_view subject) {
-  const auto digit = [&text](std::size_t at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+  const auto digit = [&text](std::size_t at) {
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+  };
   std::u16string filled;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != u'%' || at + 1 == text.size()) {
-      filled.push_back(text[at]);
-    } else if (text[at + 1] == u'%') {
+    const bool escape = text[at] == u'%' && at + 1 < text.size();
+    if (escape && text[at + 1] == u'%') {
       filled.push_back(u'%');
       ++at;
-    } else if (digit(at + 1) && text[at + 1] != u'0') {
+      continue;
+    }
+    if (escape && digit(at + 1) && text[at + 1] != u'0') {
       std::size_t end = digit(at + 2) ? at + 3 : at + 2;
       if (end < text.size() && text[end] == u'!') {
         const std::size_t close = text.find(u'!', end + 1);
@@ -30,9 +33,9 @@ std::u16string FilledInserts(std::u16string_view text, std::u16string_view subje
       }
       filled += subject;
       at = end - 1;
-    } else {
-      filled.push_back(text[at]);
+      continue;
     }
+    filled.push_back(text[at]);
   }
   return filled;
 }

@@ -13,8 +13,8 @@ Win32Platform::Win32Platform() {
   // the password. Bound, not imported: Windows 7 without its update of 2011 lacks it,
   // and there LoadSystemLibrary names each DLL by its path.
   using DefaultDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_directories = Bind<DefaultDirectoriesFunction>(
-          GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")) {
+  if (const auto set_default_directories =
+          Bind<DefaultDirectoriesFunction>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")) {
     set_default_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
   LARGE_INTEGER counter{};
