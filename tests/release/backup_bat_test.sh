@@ -54,7 +54,7 @@ backup() {
   for attempt in 1 2 3; do
     backup_once "$@"
     if [ -z "$output" ] && [ -z "$calls" ]; then
-      echo "note: wine started nothing (status $status); running it again"
+      echo "note: wine started nothing (status $status; it said: $(tr -d '\r' <"$work/err" | head -c 300)); running it again"
     elif [ "${date_expected:-yes}" = yes ] && [ -z "$calls" ] && said "^Data di oggi non disponibile"; then
       echo "note: wine gave no date (wmic did not start); running it again"
     else
