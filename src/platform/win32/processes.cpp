@@ -1,5 +1,5 @@
-// Running a program with a login of its own: the private file it reads, the job that
-// ends it together with this process, and the wait for it.
+// Running a program with a login of its own: the file it is started from, the private
+// file it reads, the job that ends it together with this process, and the wait for it.
 
 #include "platform/win32/win32_platform.h"
 
