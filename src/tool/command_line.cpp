@@ -75,4 +75,10 @@ std::u16string_view ProgramOf(std::u16string_view command_line) {
   return command_line.substr(0, end);
 }
 
+bool UnquotedProgramGoesOn(std::u16string_view command_line) {
+  if (command_line.empty() || command_line[0] == u'"') return false;
+  const std::size_t end = ProgramOf(command_line).size();
+  return SkipBlanks(command_line, end) < command_line.size();
+}
+
 }  // namespace quorvel

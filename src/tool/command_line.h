@@ -21,4 +21,11 @@ std::u16string_view CommandLineAfter(std::u16string_view command_line, std::size
 //   ProgramOf(uR"("C:\Program Files\x.exe" -a)") == uR"(C:\Program Files\x.exe)"
 std::u16string_view ProgramOf(std::u16string_view command_line);
 
+// Whether the program's name was written without double quotes and more of the line
+// follows it after a blank: then the name may be only the first word of a path with
+// blanks in it.
+//   UnquotedProgramGoesOn(uR"(C:\Program Files\x.exe -a)") == true
+//   UnquotedProgramGoesOn(uR"("C:\Program Files\x.exe" -a)") == false
+bool UnquotedProgramGoesOn(std::u16string_view command_line);
+
 }  // namespace quorvel

@@ -147,6 +147,11 @@ constexpr std::u16string_view kFileNotMadeStart = u"Quorvel - File temporaneo pe
 constexpr std::u16string_view kFileNotMadeEnd = u"\" non creato: ";
 constexpr std::u16string_view kNotStartedStart = u"Quorvel - Impossibile avviare \"";
 constexpr std::u16string_view kNotStartedEnd = u"\": ";
+// After a program not started whose name, unquoted, was followed by more of the line:
+// it may be the first word of a path with blanks in it.
+constexpr std::u16string_view kQuoteThePath =
+    u"Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, "
+    u"es. \"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".";
 // The password file: "-r", and a code that sets it. A path or folder stands between
 // a start and an end; the write-failed lines end with the failure's message text.
 constexpr std::u16string_view kRemoved = u"Quorvel - Password rimossa.";
@@ -164,6 +169,10 @@ constexpr std::u16string_view kNamedFileStart = u"Quorvel - Il file delle passwo
 constexpr std::u16string_view kIsDevice = u"\" \u00E8 un dispositivo, non un file: password NON impostata.";
 constexpr std::u16string_view kIsFolder = u"\" \u00E8 una cartella, non un file: password NON impostata.";
 constexpr std::u16string_view kIsReadOnly = u"\" \u00E8 di sola lettura: password NON impostata.";
+constexpr std::u16string_view kBadNameSet =
+    u"\" ha un nome che Windows non ammette (* ? < > | \"): password NON impostata.";
+constexpr std::u16string_view kBadNameRemoved =
+    u"\" ha un nome che Windows non ammette (* ? < > | \"): password NON rimossa.";
 // The variable that names the password file to the PostgreSQL client.
 constexpr std::u16string_view kPasswordFileVariable = u"PGPASSFILE";
 // Shown on the console, never on standard output, which carries the code.
@@ -377,11 +386,21 @@ ExitStatus ShowVersion() {
   return ExitStatus::Done;
 }
 
+// The lines of a program that could not be started, and the status for it.
+int NotStarted(std::u16string_view program_line, std::u16string_view reason) {
+  std::u16string line(kNotStartedStart);
+  WriteStatusLine(line.append(ProgramOf(program_line)).append(kNotStartedEnd).append(reason), Stream::Error);
+  if (UnquotedProgramGoesOn(program_line)) WriteStatusLine(kQuoteThePath, Stream::Error);
+  return static_cast<int>(ExitStatus::NotDone);
+}
+
 // "-e <code> <program> ...": the program gets the login in a file of its own, named
 // only in its environment, that the system removes when this process ends however it
 // ends. Standard output is the program's: every line of ours goes to standard error.
 // The program's command line is the rest of ours as written, so that quotes and
-// backslashes reach it untouched by a split and a re-join.
+// backslashes reach it untouched by a split and a re-join; the program is the file its
+// first word names, found here once, so that the system never guesses where a name
+// with blanks ends.
 int RunWithLogin(const std::vector<std::u16string>& arguments) {
   const CodeReading decoded = ReadCode(Argument(arguments, 2));
   if (!decoded.refusal.empty()) {
@@ -396,6 +415,8 @@ int RunWithLogin(const std::vector<std::u16string>& arguments) {
     return static_cast<int>(ExitStatus::Refused);
   }
   const std::u16string_view program = ProgramOf(program_line);
+  const platform::Result<std::u16string> program_file = system.FindProgram(program);
+  if (!program_file) return NotStarted(program_line, program_file.Failure().description);
   std::unique_ptr<platform::HeldFile> file;
   try {
     file = system.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
@@ -405,15 +426,14 @@ int RunWithLogin(const std::vector<std::u16string>& arguments) {
     return static_cast<int>(ExitStatus::NotDone);
   }
   try {
-    return static_cast<int>(system.RunProgram(program_line, kPasswordFileVariable, file->Path()));
+    return static_cast<int>(
+        system.RunProgram(*program_file, program_line, kPasswordFileVariable, file->Path()));
   } catch (const platform::EWaitError&) {
     // The program did start: losing it afterwards is an unexpected error, which the
     // top-level report tells apart from a program that could not be started.
     throw;
   } catch (const platform::EOSError& error) {
-    std::u16string line(kNotStartedStart);
-    WriteStatusLine(line.append(program).append(kNotStartedEnd).append(error.Message()), Stream::Error);
-    return static_cast<int>(ExitStatus::NotDone);
+    return NotStarted(program_line, error.Message());
   }
 }
 
@@ -432,7 +452,7 @@ ExitStatus RunOwnCommand(const std::vector<std::u16string>& arguments) {
   // Found for every command, also for "-c", which never uses it.
   const std::u16string password_file = GetPasswordFilePath();
   const std::u16string_view first = Argument(arguments, 1);
-  if (IsCommand(first, u"-r")) return ReportOutcome(RemoveProgramLine(password_file));
+  if (IsCommand(first, u"-r")) return ReportOutcome(RemoveProgramLine(password_file), password_file);
   // "-c", "-p" or "-m" without a server goes on as a credential-code candidate, like
   // any argument.
   if (!Argument(arguments, 2).empty()) {
@@ -463,11 +483,14 @@ ExitStatus Report(std::u16string_view class_name, std::u16string_view message, S
 
 }  // namespace
 
-ExitStatus ReportOutcome(RemovalOutcome outcome) {
+ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
   switch (outcome) {
     case RemovalOutcome::Removed:
       WriteStatusLine(kRemoved);
       return ExitStatus::Done;
+    case RemovalOutcome::BadName:
+      WriteStatusLine(std::u16string(kNamedFileStart).append(path).append(kBadNameRemoved));
+      return ExitStatus::NotDone;
     case RemovalOutcome::NotRemoved:
       break;
   }
@@ -484,6 +507,9 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
       return ExitStatus::Done;
     case Kind::SystemAccount:
       WriteStatusLine(kSystemAccount);
+      return ExitStatus::NotDone;
+    case Kind::BadName:
+      WriteStatusLine(std::u16string(kNamedFileStart).append(outcome.place).append(kBadNameSet));
       return ExitStatus::NotDone;
     case Kind::IsDevice:
     case Kind::IsFolder:
@@ -514,7 +540,7 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
 }
 
 bool RemovePasswordFile(std::u16string_view path) {
-  return ReportOutcome(RemoveProgramLine(path)) == ExitStatus::Done;
+  return ReportOutcome(RemoveProgramLine(path), path) == ExitStatus::Done;
 }
 
 bool WritePasswordFile(std::u16string_view path, std::string_view credential_line) {

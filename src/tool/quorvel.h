@@ -24,8 +24,8 @@ int RunQuorvel(const std::vector<std::u16string>& arguments);
 
 // Writes the status line of an outcome of the password file on standard output (and,
 // for a failed write, its trace line to the debugger output); returns the status the
-// process ends with for it.
-ExitStatus ReportOutcome(RemovalOutcome outcome);
+// process ends with for it. `path` is the file a removal was for, which its line may name.
+ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path = {});
 ExitStatus ReportOutcome(const WriteOutcome& outcome);
 
 }  // namespace quorvel

@@ -60,5 +60,22 @@ TEST(CommandLine, TheProgramIsTheQuotedTextOrTheFirstWord) {
   for (const auto& c : cases) EXPECT_EQ(Narrow(ProgramOf(c.line)), Narrow(c.program)) << Narrow(c.line);
 }
 
+// The hint of the double quotes is for a name that was not quoted and is followed by
+// more of the line, which may be the rest of a path with blanks.
+TEST(CommandLine, AnUnquotedProgramGoesOnWhenMoreOfTheLineFollowsABlank) {
+  const struct {
+    std::u16string_view line;
+    bool goes_on;
+  } cases[] = {
+      {uR"(C:\Program Files\pg\pg_dump.exe -h x)", true},
+      {u"prog\targ", true},
+      {uR"("C:\Program Files\pg\pg_dump.exe" -h x)", false},
+      {uR"("unclosed name -h x)", false},
+      {u"prog", false},
+      {u"prog  \t ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnquotedProgramGoesOn(c.line), c.goes_on) << Narrow(c.line);
+}
+
 }  // namespace
 }  // namespace quorvel
