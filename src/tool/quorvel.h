@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // What the process tells its caller, so a batch file can stop before pg_dump would
-// wait at a password prompt.
+// wait at a password prompt. Under "-e" it is the program's own status once the
+// program ran, whatever its value.
 enum class ExitStatus : int {
   Done = 0,     // usage shown, code produced and copied, password set or removed
   Refused = 1,  // the argument is not a credential code, or not a valid one
