@@ -501,7 +501,9 @@ void CallTool(const std::u16string& folder) {
   os::Platform& system = os::Current();
   const std::unique_ptr<os::HeldFile> held = system.CreatePrivateFile("server:*:*:user:pw\r\n\r\n");
   Check(TFyxFile::Exists(held->Path()), "CreatePrivateFile");
-  Check(system.RunProgram(u"cmd /c exit 5", u"PGPASSFILE", held->Path()) == 5, "RunProgram");
+  const os::Result<std::u16string> cmd = system.FindProgram(u"cmd");
+  Check(cmd.has_value() && cmd->ends_with(u"\\cmd.exe"), "FindProgram");
+  Check(system.RunProgram(*cmd, u"cmd /c exit 5", u"PGPASSFILE", held->Path()) == 5, "RunProgram");
   Check(!system.CommandLine().empty(), "CommandLine");
 }
 

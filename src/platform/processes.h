@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/result.h"
 
 namespace quorvel::platform {
 
@@ -39,15 +40,25 @@ class Processes {
   // the returned object or the process ends. Raises EOSError, with the code of the step
   // that failed, when it cannot be made.
   virtual std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) = 0;
-  // Starts `command_line` as the system's process creation reads it (the program a
-  // path, or a name looked for on the PATH with ".exe" added), with `variable` set to
-  // `value` in its environment alone, on this console and these standard handles, in a
-  // job that ends it and whatever it starts once this process ends. Waits for it
+  // The file the system starts for `name`, the first word of a command line, as it
+  // finds a program: a name with a folder in it ("\", "/" or a drive) as written, made
+  // absolute, and its extension as written; a name alone in the program's own folder,
+  // the current folder (unless NoDefaultCurrentDirectoryInExePath is set), the
+  // system folders and the folders of PATH, in that order, with ".exe" added when it
+  // has no extension. A folder is no program. Fails with the system's reason
+  // (ERROR_FILE_NOT_FOUND for a name found nowhere).
+  //   FindProgram(u"cmd") == u"C:\\Windows\\system32\\cmd.exe"
+  virtual Result<std::u16string> FindProgram(std::u16string_view name) = 0;
+  // Starts the program file `program` (as FindProgram gives it: nothing is looked for
+  // or guessed) with `command_line` as its command line, as written, and `variable`
+  // set to `value` in its environment alone, on this console and these standard
+  // handles. It is created inside a job that ends it and whatever it starts once this
+  // process ends, so that no moment is left when it runs outside it. Waits for it
   // (Ctrl+C and Ctrl+Break are left to it) and returns its exit status. Raises
-  // EOSError with the system's code when it cannot be started, and EWaitError when the
-  // wait or the reading of its status fails.
-  virtual std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
-                                   std::u16string_view value) = 0;
+  // EOSError with the system's code when it cannot be started or the job is refused,
+  // and EWaitError when the wait or the reading of its status fails.
+  virtual std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                   std::u16string_view variable, std::u16string_view value) = 0;
 };
 
 }  // namespace quorvel::platform

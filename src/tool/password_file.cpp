@@ -69,6 +69,16 @@ bool RemoveLeftovers(std::u16string_view path) {
 
 }  // namespace
 
+bool HasForbiddenFileName(std::u16string_view path) {
+  // The folder is not looked at: a path may begin with "\\?\", whose "?" names no file.
+  const std::size_t slash = path.find_last_of(u"\\/");
+  const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  for (const char16_t c : name) {
+    if (c < 32 || std::u16string_view(u"*?<>|\"").find(c) != std::u16string_view::npos) return true;
+  }
+  return false;
+}
+
 std::u16string GetPasswordFilePath() {
   // As the PostgreSQL client itself chooses; an empty variable counts as not set.
   if (const platform::Result<std::u16string> chosen = System().EnvironmentVariable(u"PGPASSFILE");
@@ -94,6 +104,8 @@ std::u16string GetPasswordFilePath() {
 RemovalOutcome RemoveProgramLine(std::u16string_view path) {
   // Every answer below is about `path` as it stands: it is never expanded again.
   if (path.empty()) return RemovalOutcome::NotRemoved;
+  // Said as it is: no file of that name can hold a login, and none can be removed.
+  if (HasForbiddenFileName(path)) return RemovalOutcome::BadName;
   // A device holds no file to take a password out of.
   if (System().NamesDevice(path)) return RemovalOutcome::Removed;
   // Through a link, the file that goes is the one the client reads: the link's target.
@@ -145,6 +157,8 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   // as a name that could not be read never did.
   if (System().RunsAsSystemAccount().value_or(false)) return {Kind::SystemAccount};
   if (path.empty()) return {Kind::NoFolder};
+  // Refused as the name it is: tried, its folder would be reported as not writable.
+  if (HasForbiddenFileName(path)) return {Kind::BadName, std::u16string(path)};
 
   // Refused before anything is made: the client reads no password from these.
   const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);

@@ -24,7 +24,14 @@ std::u16string GetPasswordFilePath();
 enum class RemovalOutcome {
   Removed,     // no line of the program is left: taken out, or never there
   NotRemoved,  // the file, or what an ended run left beside it, may still hold it
+  BadName,     // the file's name holds a character that no file name may hold: no such file can exist
 };
+
+// Whether the file name at the end of `path` holds a character that Windows allows in
+// no file name (* ? < > | " or a control character): such a file can neither be
+// written nor read by the client, whatever its folder.
+//   HasForbiddenFileName(u"C:\\jobs\\w*.conf") == true
+bool HasForbiddenFileName(std::u16string_view path);
 
 // Takes the program's line out of the file, and the file itself when nothing else is
 // left. An empty `path` names no file, and so nothing could be made sure of.
@@ -35,6 +42,7 @@ struct WriteOutcome {
   enum class Kind {
     Written,
     SystemAccount,  // run under the SYSTEM account: nothing is touched
+    BadName,        // `place` is the path as given, whose file name Windows never allows
     NoFolder,       // `path` was empty: no application data folder to put it in
     IsDevice,       // `place` is the path as given
     IsFolder,       // `place` is the path as given

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -23,8 +24,11 @@ namespace quorvel {
 
 namespace {
 
-// Every line the tool can print, and the texts those lines are made of.
-constexpr std::array<std::u16string_view, 19> kUsageLines = {
+// Every line the tool can print, and the texts those lines are made of. The usage
+// text is made of the lines before the commands and the lines of each command in the
+// table of commands below: the first nineteen lines, up to "-r", are the text as it
+// has always been.
+constexpr std::u16string_view kUsageIntroLines[] = {
     u"Quorvel",
     u"Programma abbinato al software Belmoro  https://www.belmoro.it",
     u"",
@@ -34,49 +38,69 @@ constexpr std::array<std::u16string_view, 19> kUsageLines = {
     u"",
     u"Utilizzo:",
     u"",
+};
+constexpr std::u16string_view kEncodeUsage[] = {
     u" Quorvel -c <server> <user> <password>",
     u" es: Quorvel -c localhost postgres 1234",
     u"   Esegue la crittografia dei dati e copia negli appunti il risultato.",
     u"",
+};
+constexpr std::u16string_view kSetUsage[] = {
     u" Quorvel <dati criptati>",
     u"   Imposta i dati di accesso criptati indicati.",
     u"",
+};
+constexpr std::u16string_view kRemoveUsage[] = {
     u" Quorvel -r",
     u"   Rimuove i dati di accesso impostati in precedenza.",
     u"",
 };
-// What a batch file's author needs besides, after the lines above, which stay as they
-// have always been.
-constexpr std::u16string_view kMoreUsageLines[] = {
+constexpr std::u16string_view kProtectUsage[] = {
     u" Quorvel -p <server> <user> [<password>]",
     u"   Come -c, ma il codice vale solo per l'utente Windows e il PC che lo crea:",
     u"   per un'attivit\u00E0 pianificata che gira sempre con lo stesso utente.",
     u"",
+};
+constexpr std::u16string_view kComputerUsage[] = {
     u" Quorvel -m <server> <user> [<password>]",
     u"   Come -c, ma il codice vale solo su questo PC, per qualunque utente, SYSTEM",
     u"   compreso: per un'attivit\u00E0 pianificata eseguita come SYSTEM.",
     u"   Il codice -c vale su ogni PC: usarlo solo dove -p e -m non bastano.",
     u"",
+};
+constexpr std::u16string_view kUtf8Usage[] = {
     u" Quorvel -c --utf8 <server> <user> [<password>]  (anche -p --utf8, -m --utf8)",
     u"   Scrive la password in UTF-8, come la attende un server con codifica UTF8",
     u"   (SHOW server_encoding;) se contiene caratteri non ASCII (\u00E0 \u00E8 \u00E9 ...).",
     u"",
+};
+constexpr std::u16string_view kRunUsage[] = {
     u" Quorvel -e <dati criptati> <programma> [<parametri>...]",
     u"   Esegue il programma (es. pg_dump) con i dati di accesso indicati, in un file",
     u"   temporaneo che solo lui legge e che sparisce quando il programma termina.",
     u"",
+};
+constexpr std::u16string_view kPasswordUsage[] = {
     u" Con -c, -p e -m la password, se manca, viene chiesta senza mostrarla e poi",
     u" confermata; sulla riga di comando va tra virgolette doppie se contiene spazi.",
     u"",
+};
+constexpr std::u16string_view kDescribeUsage[] = {
     u" Quorvel -i <dati criptati>",
     u"   Mostra server, utente e tipo del codice indicato, senza la password.",
     u"",
+};
+constexpr std::u16string_view kVersionUsage[] = {
     u" Quorvel --version",
     u"   Mostra la versione del programma.",
     u"",
+};
+constexpr std::u16string_view kHelpUsage[] = {
     u" Quorvel /?  (oppure -h, -? o --help)",
     u"   Mostra questo testo.",
     u"",
+};
+constexpr std::u16string_view kStatusUsage[] = {
     u"Stato di uscita:",
     u" 0  eseguito",
     u" 1  rifiutato: parametro non valido o dati di accesso non utilizzabili",
@@ -147,6 +171,11 @@ constexpr std::u16string_view kFileNotMadeStart = u"Quorvel - File temporaneo pe
 constexpr std::u16string_view kFileNotMadeEnd = u"\" non creato: ";
 constexpr std::u16string_view kNotStartedStart = u"Quorvel - Impossibile avviare \"";
 constexpr std::u16string_view kNotStartedEnd = u"\": ";
+// After a program not started whose name, unquoted, was followed by more of the line:
+// it may be the first word of a path with blanks in it.
+constexpr std::u16string_view kQuoteThePath =
+    u"Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, "
+    u"es. \"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".";
 // The password file: "-r", and a code that sets it. A path or folder stands between
 // a start and an end; the write-failed lines end with the failure's message text.
 constexpr std::u16string_view kRemoved = u"Quorvel - Password rimossa.";
@@ -164,6 +193,10 @@ constexpr std::u16string_view kNamedFileStart = u"Quorvel - Il file delle passwo
 constexpr std::u16string_view kIsDevice = u"\" \u00E8 un dispositivo, non un file: password NON impostata.";
 constexpr std::u16string_view kIsFolder = u"\" \u00E8 una cartella, non un file: password NON impostata.";
 constexpr std::u16string_view kIsReadOnly = u"\" \u00E8 di sola lettura: password NON impostata.";
+constexpr std::u16string_view kBadNameSet =
+    u"\" ha un nome che Windows non ammette (* ? < > | \"): password NON impostata.";
+constexpr std::u16string_view kBadNameRemoved =
+    u"\" ha un nome che Windows non ammette (* ? < > | \"): password NON rimossa.";
 // The variable that names the password file to the PostgreSQL client.
 constexpr std::u16string_view kPasswordFileVariable = u"PGPASSFILE";
 // Shown on the console, never on standard output, which carries the code.
@@ -185,18 +218,6 @@ bool IsCommand(std::u16string_view argument, std::u16string_view command) {
     if (c != command[i]) return false;
   }
   return true;
-}
-
-// The ways to ask for the usage text; none of them can be a credential code.
-bool IsHelpRequest(std::u16string_view argument) {
-  return argument == u"/?" || argument == u"-?" || IsCommand(argument, u"-h") ||
-         IsCommand(argument, u"--help");
-}
-
-ExitStatus ShowUsage() {
-  for (std::u16string_view line : kUsageLines) WriteTextLine(line);
-  for (std::u16string_view line : kMoreUsageLines) WriteTextLine(line);
-  return ExitStatus::Done;
 }
 
 // The status line for a login that no code could carry intact; it names the part,
@@ -377,75 +398,150 @@ ExitStatus ShowVersion() {
   return ExitStatus::Done;
 }
 
+// The lines of a program that could not be started, and the status for it.
+ExitStatus NotStarted(std::u16string_view program_line, std::u16string_view reason) {
+  std::u16string line(kNotStartedStart);
+  WriteStatusLine(line.append(ProgramOf(program_line)).append(kNotStartedEnd).append(reason), Stream::Error);
+  if (UnquotedProgramGoesOn(program_line)) WriteStatusLine(kQuoteThePath, Stream::Error);
+  return ExitStatus::NotDone;
+}
+
+// The arguments of "-e" on its command line: the code, then the program and what
+// follows it, which is handed on as written.
+constexpr std::size_t kRunCodeArgument = 2;
+constexpr std::size_t kRunProgramArgument = 3;
+
 // "-e <code> <program> ...": the program gets the login in a file of its own, named
 // only in its environment, that the system removes when this process ends however it
 // ends. Standard output is the program's: every line of ours goes to standard error.
 // The program's command line is the rest of ours as written, so that quotes and
-// backslashes reach it untouched by a split and a re-join.
-int RunWithLogin(const std::vector<std::u16string>& arguments) {
-  const CodeReading decoded = ReadCode(Argument(arguments, 2));
+// backslashes reach it untouched by a split and a re-join; the program is the file its
+// first word names, found here once, so that the system never guesses where a name
+// with blanks ends.
+//
+// Code and program both come from one split of the command line as the system hands
+// it over, so that the program's line begins exactly after the code that was read.
+ExitStatus RunWithLogin() {
+  platform::Platform& system = platform::Current();
+  const CommandWords words(system.CommandLine());
+  const CodeReading decoded = ReadCode(words.Argument(kRunCodeArgument));
   if (!decoded.refusal.empty()) {
     WriteStatusLine(decoded.refusal, Stream::Error);
-    return static_cast<int>(ExitStatus::Refused);
+    return ExitStatus::Refused;
   }
-  platform::Platform& system = platform::Current();
-  const std::u16string command_line = system.CommandLine();
-  const std::u16string_view program_line = CommandLineAfter(command_line, 3);
+  const std::u16string_view program_line = words.LineFrom(kRunProgramArgument);
   if (program_line.empty()) {
     WriteStatusLine(kNoProgram, Stream::Error);
-    return static_cast<int>(ExitStatus::Refused);
+    return ExitStatus::Refused;
   }
   const std::u16string_view program = ProgramOf(program_line);
+  const platform::Result<std::u16string> program_file = system.FindProgram(program);
+  if (!program_file) return NotStarted(program_line, program_file.Failure().description);
   std::unique_ptr<platform::HeldFile> file;
   try {
     file = system.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
   } catch (const platform::EOSError& error) {
     std::u16string line(kFileNotMadeStart);
     WriteStatusLine(line.append(program).append(kFileNotMadeEnd).append(error.Message()), Stream::Error);
-    return static_cast<int>(ExitStatus::NotDone);
+    return ExitStatus::NotDone;
   }
   try {
-    return static_cast<int>(system.RunProgram(program_line, kPasswordFileVariable, file->Path()));
+    // The program's own status, whatever its value, is the tool's.
+    return static_cast<ExitStatus>(
+        system.RunProgram(*program_file, program_line, kPasswordFileVariable, file->Path()));
   } catch (const platform::EWaitError&) {
     // The program did start: losing it afterwards is an unexpected error, which the
     // top-level report tells apart from a program that could not be started.
     throw;
   } catch (const platform::EOSError& error) {
-    std::u16string line(kNotStartedStart);
-    WriteStatusLine(line.append(program).append(kNotStartedEnd).append(error.Message()), Stream::Error);
-    return static_cast<int>(ExitStatus::NotDone);
+    return NotStarted(program_line, error.Message());
   }
 }
 
-// Whether the run hands standard output to a program, so that our lines go to
-// standard error.
-bool RunsProgram(const std::vector<std::u16string>& arguments) {
-  return IsCommand(Argument(arguments, 1), u"-e");
-}
+// What a command's handler is given: every argument, the command's own first, and the
+// password file's path where the command may need it.
+struct Invocation {
+  const std::vector<std::u16string>& arguments;
+  std::u16string_view password_file;
+};
+using Handler = ExitStatus (*)(const Invocation&);
 
-// Every command but "-e": the tool does the work itself and writes on standard output.
-ExitStatus RunOwnCommand(const std::vector<std::u16string>& arguments) {
-  if (arguments.empty() || IsHelpRequest(arguments.front())) return ShowUsage();
-  // Neither touches the password file, so its path is not even looked for.
-  if (IsCommand(arguments.front(), u"--version")) return ShowVersion();
-  if (IsCommand(arguments.front(), u"-i")) return DescribeCode(Argument(arguments, 2));
-  // Found for every command, also for "-c", which never uses it.
-  const std::u16string password_file = GetPasswordFilePath();
-  const std::u16string_view first = Argument(arguments, 1);
-  if (IsCommand(first, u"-r")) return ReportOutcome(RemoveProgramLine(password_file));
-  // "-c", "-p" or "-m" without a server goes on as a credential-code candidate, like
-  // any argument.
-  if (!Argument(arguments, 2).empty()) {
-    if (IsCommand(first, u"-c")) return EncodeCommand(arguments, EncodeCredentialCode);
-    if (IsCommand(first, u"-p")) return EncodeCommand(arguments, EncodeProtectedCode);
-    if (IsCommand(first, u"-m")) return EncodeCommand(arguments, EncodeComputerCode);
+// One command: the spellings that choose it, what it does, and its lines of the usage
+// text. The table below is the dispatch, the help and the usage text at once.
+struct Command {
+  // Whole first arguments that choose it, A-Z in either case. None for the lines of
+  // the usage text that are no command, and for setting a code, which is whatever no
+  // other command takes.
+  std::array<std::u16string_view, 4> names{};
+  Handler run = nullptr;
+  std::span<const std::u16string_view> usage;
+  // Taken only with a server after it: "-c" alone is a credential-code candidate.
+  bool needs_server = false;
+  // Its path is found before the command runs (setting, removing, and making codes).
+  bool finds_password_file = false;
+  // Standard output is another program's: the tool's lines go to standard error.
+  bool hands_output_on = false;
+};
+
+ExitStatus ShowUsage(const Invocation& invocation);
+
+ExitStatus EncodeCurrent(const Invocation& in) { return EncodeCommand(in.arguments, EncodeCredentialCode); }
+ExitStatus EncodeProtected(const Invocation& in) { return EncodeCommand(in.arguments, EncodeProtectedCode); }
+ExitStatus EncodeComputer(const Invocation& in) { return EncodeCommand(in.arguments, EncodeComputerCode); }
+ExitStatus SetPassword(const Invocation& in) {
+  return SetPasswordFromCode(in.password_file, Argument(in.arguments, 1));
+}
+ExitStatus RemovePassword(const Invocation& in) {
+  return ReportOutcome(RemoveProgramLine(in.password_file), in.password_file);
+}
+ExitStatus RunProgramWithLogin(const Invocation&) { return RunWithLogin(); }
+ExitStatus Describe(const Invocation& in) { return DescribeCode(Argument(in.arguments, 2)); }
+ExitStatus Version(const Invocation&) { return ShowVersion(); }
+
+// In the order of the usage text. Setting a code stands where the design's text has it,
+// and is chosen only when no other command is.
+constexpr Command kCommands[] = {
+    {{u"-c"}, EncodeCurrent, kEncodeUsage, true, true},
+    {{}, SetPassword, kSetUsage, false, true},
+    {{u"-r"}, RemovePassword, kRemoveUsage, false, true},
+    {{u"-p"}, EncodeProtected, kProtectUsage, true, true},
+    {{u"-m"}, EncodeComputer, kComputerUsage, true, true},
+    {{}, nullptr, kUtf8Usage},
+    {{u"-e"}, RunProgramWithLogin, kRunUsage, false, false, true},
+    {{}, nullptr, kPasswordUsage},
+    {{u"-i"}, Describe, kDescribeUsage},
+    {{u"--version"}, Version, kVersionUsage},
+    {{u"/?", u"-h", u"-?", u"--help"}, ShowUsage, kHelpUsage},
+    {{}, nullptr, kStatusUsage},
+};
+constexpr const Command& kSetCommand = kCommands[1];
+constexpr const Command& kHelpCommand = kCommands[10];
+
+ExitStatus ShowUsage(const Invocation&) {
+  for (const std::u16string_view line : kUsageIntroLines) WriteTextLine(line);
+  for (const Command& command : kCommands) {
+    for (const std::u16string_view line : command.usage) WriteTextLine(line);
   }
-  return SetPasswordFromCode(password_file, first);
+  return ExitStatus::Done;
 }
 
-int RunCommand(const std::vector<std::u16string>& arguments) {
-  if (RunsProgram(arguments)) return RunWithLogin(arguments);
-  return static_cast<int>(RunOwnCommand(arguments));
+bool IsNamedBy(const Command& command, std::u16string_view argument) {
+  return std::any_of(command.names.begin(), command.names.end(), [argument](std::u16string_view name) {
+    return !name.empty() && IsCommand(argument, name);
+  });
+}
+
+// The command that the arguments choose: the usage text without any; else the one the
+// first argument names (a command that needs a server, only with one); else setting
+// the password from a code.
+const Command& ChosenCommand(const std::vector<std::u16string>& arguments) {
+  if (arguments.empty()) return kHelpCommand;
+  for (const Command& command : kCommands) {
+    if (command.run == nullptr || !IsNamedBy(command, arguments.front())) continue;
+    if (command.needs_server && Argument(arguments, 2).empty()) break;
+    return command;
+  }
+  return kSetCommand;
 }
 
 // The top-level report: the error's class name, ": " and its message.
@@ -463,11 +559,14 @@ ExitStatus Report(std::u16string_view class_name, std::u16string_view message, S
 
 }  // namespace
 
-ExitStatus ReportOutcome(RemovalOutcome outcome) {
+ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
   switch (outcome) {
     case RemovalOutcome::Removed:
       WriteStatusLine(kRemoved);
       return ExitStatus::Done;
+    case RemovalOutcome::BadName:
+      WriteStatusLine(std::u16string(kNamedFileStart).append(path).append(kBadNameRemoved));
+      return ExitStatus::NotDone;
     case RemovalOutcome::NotRemoved:
       break;
   }
@@ -484,6 +583,9 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
       return ExitStatus::Done;
     case Kind::SystemAccount:
       WriteStatusLine(kSystemAccount);
+      return ExitStatus::NotDone;
+    case Kind::BadName:
+      WriteStatusLine(std::u16string(kNamedFileStart).append(outcome.place).append(kBadNameSet));
       return ExitStatus::NotDone;
     case Kind::IsDevice:
     case Kind::IsFolder:
@@ -514,7 +616,7 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
 }
 
 bool RemovePasswordFile(std::u16string_view path) {
-  return ReportOutcome(RemoveProgramLine(path)) == ExitStatus::Done;
+  return ReportOutcome(RemoveProgramLine(path), path) == ExitStatus::Done;
 }
 
 bool WritePasswordFile(std::u16string_view path, std::string_view credential_line) {
@@ -522,10 +624,14 @@ bool WritePasswordFile(std::u16string_view path, std::string_view credential_lin
 }
 
 int RunQuorvel(const std::vector<std::u16string>& arguments) {
-  const Stream stream = RunsProgram(arguments) ? Stream::Error : Stream::Output;
+  const Command& command = ChosenCommand(arguments);
+  const Stream stream = command.hands_output_on ? Stream::Error : Stream::Output;
   ExitStatus status;
   try {
-    return RunCommand(arguments);
+    // Found for every command that may need it, also for "-c", which never uses it.
+    const std::u16string password_file =
+        command.finds_password_file ? GetPasswordFilePath() : std::u16string();
+    status = command.run(Invocation{arguments, password_file});
   } catch (const Error& error) {
     status = Report(error.ClassName(), error.Message(), stream);
   } catch (const std::bad_alloc&) {

@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // What the process tells its caller, so a batch file can stop before pg_dump would
-// wait at a password prompt.
+// wait at a password prompt. Under "-e" it is the program's own status once the
+// program ran, whatever its value.
 enum class ExitStatus : int {
   Done = 0,     // usage shown, code produced and copied, password set or removed
   Refused = 1,  // the argument is not a credential code, or not a valid one
@@ -24,8 +25,8 @@ int RunQuorvel(const std::vector<std::u16string>& arguments);
 
 // Writes the status line of an outcome of the password file on standard output (and,
 // for a failed write, its trace line to the debugger output); returns the status the
-// process ends with for it.
-ExitStatus ReportOutcome(RemovalOutcome outcome);
+// process ends with for it. `path` is the file a removal was for, which its line may name.
+ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path = {});
 ExitStatus ReportOutcome(const WriteOutcome& outcome);
 
 }  // namespace quorvel

@@ -10,6 +10,8 @@
 //   spawn      starts "wait" as its own child, writes "child <its pid>", then waits as "wait"
 //   breaks     takes Ctrl+C and Ctrl+Break itself: writes "ready" once its handler is in
 //              place, then ends with 130 on Ctrl+C or 131 on Ctrl+Break (60 s at most, then 2)
+// Whatever it is told, when LOGIN_CHILD_MARK names a file it first appends a line with
+// its own path to it, so that a test sees which copy of it ran, if any.
 
 #include <aclapi.h>
 #include <windows.h>
@@ -126,9 +128,26 @@ BOOL WINAPI EndOnBreak(DWORD event) {
   return FALSE;
 }
 
+// Appends this program's path as a line to the file LOGIN_CHILD_MARK names.
+void LeaveMark() {
+  wchar_t mark[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"LOGIN_CHILD_MARK", mark, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  wchar_t own[MAX_PATH];
+  const DWORD own_length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+  const HANDLE file = CreateFileW(mark, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string line = Utf8(std::wstring(own, own_length)) + "\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  LeaveMark();
   const std::wstring what = argc >= 2 ? argv[1] : L"";
   if (what == L"args") {
     for (int i = 2; i < argc; ++i) Say("[" + Utf8(argv[i]) + "]\n");

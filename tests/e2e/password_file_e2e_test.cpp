@@ -724,6 +724,26 @@ TEST_F(PasswordFile, PgPassFilePathsAsTheClientTakesThem) {
   EXPECT_EQ(GetFileAttributesW(Folder().c_str()), INVALID_FILE_ATTRIBUTES) << "APPDATA is not used";
 }
 
+// A file name that Windows allows nowhere is refused as the name it is, by the set and
+// by "-r" alike, although its folder is there and writable.
+TEST_F(PasswordFile, AFileNameWindowsNeverAllowsIsRefusedAsSuch) {
+  const std::wstring folder = appdata_.Path();
+  for (const wchar_t* name : {L"w*.conf", L"w?.conf", L"w<x>.conf", L"w|.conf", L"w\".conf"}) {
+    const std::wstring path = folder + L"\\" + name;
+    SCOPED_TRACE(Narrow(path));
+    const Environment environment = {{L"APPDATA", AppData()}, {L"PGPASSFILE", path}};
+    const std::string start = Ansi(L"Quorvel - Il file delle password \"" + path +
+                                   L"\" ha un nome che Windows non ammette (* ? < > | \"): password NON ");
+    const ChildResult set = RunChild(QuorvelExe(), {CodeFor(L"db.local", L"backup", L"s3cret")}, environment);
+    EXPECT_EQ(set.exit_code, 2u);
+    EXPECT_EQ(set.output, start + "impostata.\r\n");
+    const ChildResult removed = RunChild(QuorvelExe(), {L"-r"}, environment);
+    EXPECT_EQ(removed.exit_code, 2u);
+    EXPECT_EQ(removed.output, start + "rimossa.\r\n");
+  }
+  EXPECT_EQ(FilesIn(folder), std::vector<std::wstring>{}) << "nothing is made beside it";
+}
+
 // The file keeps what the system's own replacement keeps: hidden and system stay; a
 // read-only file is not replaced, nor its line removed.
 TEST_F(PasswordFile, TheFilesAttributesAreKeptAndReadOnlyIsRefused) {

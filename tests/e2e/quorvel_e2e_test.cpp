@@ -299,6 +299,38 @@ TEST(QuorvelExe, SettingAndRemovingThePasswordLoadNeitherAdvapi32NorWhatItBrings
   }
 }
 
+// The DLLs bound on first use come from the system folder alone: a crypt32.dll beside
+// quorvel.exe, which Windows would find there first (and wine too, told to prefer a
+// native one: the suite runs this once more so), is loaded neither by "-p", nor by "-i"
+// of a protected code, nor by setting one. It would leave a mark.
+TEST(QuorvelExe, ADllBesideTheProgramIsNeverLoadedInPlaceOfTheSystems) {
+  wchar_t overrides[512] = {};
+  GetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides, 512);
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr &&
+      std::wstring(overrides).find(L"crypt32=n") == std::wstring::npos) {
+    GTEST_SKIP() << "wine takes its own crypt32 unless WINEDLLOVERRIDES says crypt32=n,b";
+  }
+  const TemporaryFolder folder;
+  const std::wstring tool = folder.Path() + L"\\quorvel.exe";
+  const std::wstring planted = folder.Path() + L"\\crypt32.dll";
+  const std::wstring pgpass = folder.Path() + L"\\pgpass.conf";
+  ASSERT_TRUE(CopyFileW(QuorvelExe().c_str(), tool.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW((OwnFolder() + L"planted\\crypt32.dll").c_str(), planted.c_str(), FALSE));
+  const Environment environment = {{L"PGPASSFILE", pgpass}};
+  const ChildResult made = RunChild(tool, {L"-p", L"db.local", L"backup", L"s3cret"}, environment);
+  EXPECT_EQ(made.exit_code, 0u) << made.output;
+  EXPECT_EQ(ReadFileBytes(planted + L".loaded"), "<missing>") << "the planted DLL ran inside quorvel -p";
+  const std::string code = CodeFromOutput(made.output);
+  ASSERT_FALSE(code.empty()) << made.output;
+  const std::wstring sealed(code.begin(), code.end());
+  const ChildResult described = RunChild(tool, {L"-i", sealed}, environment);
+  EXPECT_EQ(described.exit_code, 0u) << described.output;
+  const ChildResult set = RunChild(tool, {sealed}, environment);
+  EXPECT_EQ(set.exit_code, 0u) << set.output;
+  EXPECT_EQ(ReadFileBytes(pgpass), "db.local:*:*:backup:s3cret\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(planted + L".loaded"), "<missing>") << "the planted DLL ran inside quorvel.exe";
+}
+
 // The security calls that make the private file the account's alone are bound where
 // every process already has them: advapi32 would cost "-e" a tenth of a program start.
 TEST(QuorvelExe, RunningAProgramLoadsNeitherAdvapi32NorWhatItBrings) {

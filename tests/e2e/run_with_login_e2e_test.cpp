@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +24,61 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 std::wstring Code() { return Wide(EncodeCredentialCode(u"db.local", u"backup", u"s3 cr\\et")); }
 
 std::wstring Child() { return OwnFolder() + L"login_child.exe"; }
+
+std::wstring StoppingQuorvel() { return OwnFolder() + L"stopping_quorvel.exe"; }
+
+std::string Narrow(const std::wstring& ascii) { return std::string(ascii.begin(), ascii.end()); }
+
+// A copy of login_child.exe at `path`, to be found or planted there.
+bool CopyChild(const std::wstring& path) { return CopyFileW(Child().c_str(), path.c_str(), FALSE) != FALSE; }
+
+// The running processes whose program file is named `name`.
+int ProcessesNamed(const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    const std::wstring file(entry.szExeFile);
+    if (_wcsicmp(file.substr(file.find_last_of(L'\\') + 1).c_str(), name.c_str()) == 0) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// Ends the running processes whose program file is named `name`.
+void EndProcessesNamed(const std::wstring& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    const std::wstring file(entry.szExeFile);
+    if (_wcsicmp(file.substr(file.find_last_of(L'\\') + 1).c_str(), name.c_str()) != 0) continue;
+    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID)) {
+      TerminateProcess(process, 9);
+      CloseHandle(process);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+// The current folder of this test program for the lifetime of a scope.
+class InFolder {
+ public:
+  explicit InFolder(const std::wstring& folder) {
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, previous_);
+    previous_[length < MAX_PATH ? length : 0] = L'\0';
+    SetCurrentDirectoryW(folder.c_str());
+  }
+  ~InFolder() { SetCurrentDirectoryW(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  wchar_t previous_[MAX_PATH] = {};
+};
 
 std::wstring TemporaryFolderOfTheAccount() {
   wchar_t folder[MAX_PATH + 1];
@@ -330,6 +389,253 @@ TEST_F(RunWithLogin, ACtrlCAsTheProgramIsCreatedDoesNotEndTheTool) {
   EXPECT_EQ(status, 5ul);
 }
 
+// An unquoted path with blanks is never cut at a blank to find a program: the tool
+// runs none of the programs that the system's guesses at such a line would find, says
+// which name it was given and that a path with blanks goes in double quotes; in
+// double quotes, the path runs.
+TEST_F(RunWithLogin, AnUnquotedPathWithBlanksStartsNoProgramOfAShorterName) {
+  const TemporaryFolder folder;
+  const std::wstring base = folder.Path();
+  ASSERT_TRUE(CreateDirectoryW((base + L"\\dir with space").c_str(), nullptr));
+  const std::wstring program = base + L"\\dir with space\\argv.exe";
+  ASSERT_TRUE(CopyChild(program));
+  // Where the guesses at "<base>\dir with space\argv.exe args hello" look first.
+  ASSERT_TRUE(CopyChild(base + L"\\dir.exe"));
+  ASSERT_TRUE(CopyChild(base + L"\\dir with.exe"));
+  const std::wstring marks = base + L"\\marks.txt";
+  const Environment environment = {{L"LOGIN_CHILD_MARK", marks}};
+
+  const ChildResult unquoted =
+      RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" " + program + L" args hello", environment);
+  EXPECT_EQ(unquoted.exit_code, 2u);
+  EXPECT_EQ(unquoted.output, "");
+  EXPECT_EQ(ReadFileBytes(marks), "<missing>") << "no program ran";
+  const std::vector<std::string> lines = Lines(unquoted.errors);
+  ASSERT_EQ(lines.size(), 2u) << unquoted.errors;
+  EXPECT_EQ(lines[0].rfind("Quorvel - Impossibile avviare \"" + Narrow(base) + "\\dir\": ", 0), 0u)
+      << lines[0];
+  EXPECT_EQ(lines[1],
+            "Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, es. "
+            "\"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".\r");
+
+  const ChildResult quoted =
+      RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" \"" + program + L"\" args hello", environment);
+  EXPECT_EQ(quoted.exit_code, 0u) << quoted.errors;
+  EXPECT_EQ(quoted.output, "[hello]\n");
+  EXPECT_EQ(quoted.errors, "");
+  EXPECT_EQ(ReadFileBytes(marks), Narrow(program) + "\n") << "the named program alone ran";
+}
+
+// The first word of the rest of the line names the program, found as the system finds
+// one: a path as written, a name alone in the tool's folder, the current folder (unless
+// NoDefaultCurrentDirectoryInExePath is set), the system folders or on PATH, with
+// ".exe" added to a name alone. Whatever names no program is said, with the system's
+// reason in full, and nothing runs.
+TEST_F(RunWithLogin, TheProgramIsTheFileItsFirstWordNames) {
+  const TemporaryFolder folder;
+  const std::wstring base = folder.Path();
+  const std::wstring on_path = base + L"\\on path";
+  const std::wstring current = base + L"\\current";
+  ASSERT_TRUE(CreateDirectoryW(on_path.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(current.c_str(), nullptr));
+  ASSERT_TRUE(CopyChild(on_path + L"\\on_path_probe.exe"));
+  ASSERT_TRUE(CopyChild(current + L"\\current_probe.exe"));
+  const std::wstring notes = base + L"\\notes.txt";
+  WriteFileBytes(notes, "not a program\r\n");
+  const std::wstring marks = base + L"\\marks.txt";
+  const InFolder in_current(current);
+  const struct {
+    std::wstring token;
+    std::wstring ran;  // the program file that runs; empty when none does
+    bool no_current_folder;
+  } cases[] = {
+      {L"\"" + Child() + L"\"", Child(), false},
+      {Child(), Child(), false},
+      {L".\\current_probe.exe", current + L"\\current_probe.exe", false},
+      {L"current_probe", current + L"\\current_probe.exe", false},
+      {L"current_probe", L"", true},
+      {L"login_child", Child(), true},  // the tool's folder comes first
+      {L"on_path_probe", on_path + L"\\on_path_probe.exe", false},
+      {L"\"on_path_probe.exe\"", on_path + L"\\on_path_probe.exe", false},
+      // A path is taken as written: no ".exe" is guessed for it.
+      {current + L"\\current_probe", L"", false},
+      {L"\"" + base + L"\"", L"", false},
+      {base + L"\\missing.exe", L"", false},
+      {L"no_such_program_of_ours", L"", false},
+      {L"\"" + notes + L"\"", L"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.token) + (c.no_current_folder ? " without the current folder" : ""));
+    DeleteFileW(marks.c_str());
+    Environment environment = {{L"LOGIN_CHILD_MARK", marks}, {L"PATH", on_path}};
+    if (c.no_current_folder) environment.emplace_back(L"NoDefaultCurrentDirectoryInExePath", L"1");
+    const ChildResult run =
+        RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" " + c.token + L" args x", environment);
+    if (!c.ran.empty()) {
+      EXPECT_EQ(run.exit_code, 0u) << run.errors;
+      EXPECT_EQ(run.output, "[x]\n");
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(ReadFileBytes(marks), Narrow(c.ran) + "\n");
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 2u);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(ReadFileBytes(marks), "<missing>") << "nothing ran";
+    std::wstring shown = c.token;
+    std::erase(shown, L'"');
+    const std::string start = "Quorvel - Impossibile avviare \"" + Narrow(shown) + "\": ";
+    const std::vector<std::string> lines = Lines(run.errors);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), start.size() + 2) << "with the system's reason";
+    EXPECT_EQ(run.errors.find('%'), std::string::npos) << "no insert of the system's text is left unfilled";
+    EXPECT_EQ(lines.size(), c.token.front() == L'"' ? 1u : 2u)
+        << "the hint of the double quotes, if unquoted";
+  }
+}
+
+// A program file that the system cannot run is named in the reason, where the system's
+// text has a place for it.
+TEST_F(RunWithLogin, AFileThatIsNoProgramIsNamedInTheReason) {
+  const TemporaryFolder folder;
+  const std::wstring notes = folder.Path() + L"\\notes.exe";
+  WriteFileBytes(notes, "not a program\r\n");
+  const ChildResult run = Run(L"\"" + notes + L"\" -h db.local");
+  EXPECT_EQ(run.exit_code, 2u);
+  const std::string start = "Quorvel - Impossibile avviare \"" + Narrow(notes) + "\": ";
+  ASSERT_EQ(run.errors.rfind(start, 0), 0u) << run.errors;
+  EXPECT_EQ(run.errors.find('%'), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(Narrow(notes), start.size()), std::string::npos) << run.errors;
+}
+
+// A variable of the same name in another case, naming another file, is no second
+// PGPASSFILE for the program: names of variables are the same whatever their case, and
+// the first one in the block would be the one it reads.
+TEST_F(RunWithLogin, APasswordFileVariableInAnotherCaseDoesNotReachTheProgram) {
+  const std::wstring other = TemporaryFolderOfTheAccount() + L"quorvel-test-other.txt";
+  WriteFileBytes(other, "other:*:*:someone:else\r\n");
+  for (const wchar_t* name : {L"PgPassFile", L"pgpassfile"}) {
+    SCOPED_TRACE(Narrow(name));
+    const ChildResult run =
+        RunChildWithTail(QuorvelExe(), L"-e " + Code() + L" login_child file", {{name, other}});
+    EXPECT_EQ(run.exit_code, 0u) << run.errors;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_GE(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0].rfind("path " + Narrow(TemporaryFolderOfTheAccount()) + "quorvel-", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[1], "content db.local:*:*:backup:s3 cr\\\\et<CR><LF><CR><LF>");
+  }
+  DeleteFileW(other.c_str());
+}
+
+// A file that stands at the name drawn for the private file, made by anyone, is left as
+// it is, and another name is drawn (a test build draws 1, then 2, after making a file at
+// the first).
+TEST_F(RunWithLogin, AFileAtTheDrawnNameIsLeftAloneAndAnotherNameIsDrawn) {
+  const ChildResult run = RunChild(StoppingQuorvel(), {L"fixed-name", L"-e", Code(), Child(), L"file"});
+  const std::vector<std::string> lines = Lines(run.output);
+  ASSERT_GE(lines.size(), 3u) << run.output << run.errors;
+  ASSERT_EQ(lines[0].rfind("planted ", 0), 0u) << lines[0];
+  const std::string planted = lines[0].substr(8, lines[0].size() - 9);
+  ASSERT_TRUE(planted.ends_with("-00000001.conf")) << planted;
+  EXPECT_EQ(run.exit_code, 0u) << run.errors;
+  EXPECT_EQ(lines[1], "path " + planted.substr(0, planted.size() - 6) + "2.conf");
+  EXPECT_EQ(lines[2], "content db.local:*:*:backup:s3 cr\\\\et<CR><LF><CR><LF>");
+  EXPECT_EQ(ReadFileBytes(Wide(planted)), "someone else's") << "the file that stood there is untouched";
+  DeleteFileW(Wide(planted).c_str());
+}
+
+// The program is in its job from the moment it exists: the tool ended right after the
+// program's creation, before it has run at all, takes it along. So too where the
+// system takes no job at creation and the tool enters the job itself first (a test
+// build runs that way).
+TEST_F(RunWithLogin, AProgramJustCreatedIsAlreadyInTheJobThatEndsWithTheTool) {
+  for (const wchar_t* step : {L"stop-at-created", L"stop-at-created-without-job-list"}) {
+    SCOPED_TRACE(Narrow(step));
+    HeldChild tool(StoppingQuorvel(), {step, L"-e", Code(), Child(), L"wait"});
+    const std::string line = tool.ReadLine();
+    ASSERT_EQ(line.rfind("program ", 0), 0u) << line;
+    const HANDLE program = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                       static_cast<DWORD>(std::stoul(line.substr(8))));
+    ASSERT_NE(program, nullptr);
+    BOOL in_job = FALSE;
+    EXPECT_TRUE(IsProcessInJob(program, nullptr, &in_job));
+    EXPECT_TRUE(in_job);
+    tool.Kill();
+    const DWORD ended = WaitForSingleObject(program, 15000);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the program outlived the tool";
+    if (ended != WAIT_OBJECT_0) TerminateProcess(program, 9);
+    CloseHandle(program);
+  }
+}
+
+// Killed at any moment of its start, the tool leaves no process of its program: a few
+// hundred runs, four at a time, each ended at a random moment of its first 150 ms, and
+// then the processes of the program counted. Also where the tool enters the job itself.
+TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram) {
+  const TemporaryFolder folder;
+  const std::wstring name = L"leftover_probe_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+  const std::wstring probe = folder.Path() + L"\\" + name;
+  ASSERT_TRUE(CopyChild(probe));
+  const struct {
+    std::wstring launcher;
+    std::wstring step;  // the test build's, before "-e"
+    int runs;
+  } ways[] = {{QuorvelExe(), L"", 240}, {StoppingQuorvel(), L"without-job-list ", 80}};
+  std::mt19937 random(static_cast<unsigned>(GetTickCount64()));
+  const ULONGLONG deadline = GetTickCount64() + 45000;
+  int killed = 0;
+  for (const auto& way : ways) {
+    struct Running {
+      HANDLE process;
+      ULONGLONG kill_at;
+    };
+    std::vector<Running> running;
+    int started = 0;
+    while ((started < way.runs && GetTickCount64() < deadline) || !running.empty()) {
+      while (running.size() < 4 && started < way.runs && GetTickCount64() < deadline) {
+        std::wstring command =
+            L"\"" + way.launcher + L"\" " + way.step + L"-e " + Code() + L" \"" + probe + L"\" wait";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION tool{};
+        ASSERT_TRUE(CreateProcessW(way.launcher.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &tool));
+        CloseHandle(tool.hThread);
+        running.push_back({tool.hProcess, GetTickCount64() + random() % 151});
+        ++started;
+      }
+      for (auto run = running.begin(); run != running.end();) {
+        if (GetTickCount64() < run->kill_at) {
+          ++run;
+          continue;
+        }
+        TerminateProcess(run->process, 99);
+        WaitForSingleObject(run->process, 10000);
+        CloseHandle(run->process);
+        run = running.erase(run);
+        ++killed;
+      }
+      Sleep(1);
+    }
+  }
+  // A machine so busy that the deadline comes first still runs a good many.
+  EXPECT_GE(killed, 100) << "runs within the deadline";
+  std::printf("%d runs killed\n", killed);
+  // The job's end is the system's work once the tool has gone: a moment is left for it.
+  int left = ProcessesNamed(name);
+  for (const ULONGLONG settled = GetTickCount64() + 10000; left != 0 && GetTickCount64() < settled;) {
+    Sleep(50);
+    left = ProcessesNamed(name);
+  }
+  EXPECT_EQ(left, 0) << "processes of the program outlived a tool killed in " << killed << " runs";
+  EndProcessesNamed(name);
+  // Nor a file: each goes with its tool, as the system closes the tool's handles.
+  for (const ULONGLONG settled = GetTickCount64() + 10000;
+       !LoginFilesLeft().empty() && GetTickCount64() < settled;)
+    Sleep(50);
+}
+
 // Runs for real only as the SYSTEM account (the suite registers it once more with
 // USER=SYSTEM): the account that the password file commands refuse, and that many
 // scheduled tasks run under.
@@ -345,39 +651,49 @@ TEST_F(RunWithLogin, TheProgramRunsUnderTheSystemAccount) {
   EXPECT_EQ(lines[1], "content db.local:*:*:backup:s3 cr\\\\et<CR><LF><CR><LF>");
 }
 
-// Killed, the tool leaves no file, and the job ends the program and what it started.
+// Killed, the tool leaves no file, and the job ends the program and what it started;
+// also where the tool enters the job itself first (a test build runs that way), and
+// there the program's status still comes through.
 TEST_F(RunWithLogin, KillingTheToolEndsTheProgramAndLeavesNoFile) {
-  HeldChild tool(QuorvelExe(), {L"-e", Code(), Child(), L"spawn"});
-  const std::string first = tool.ReadLine();
-  const std::string second = tool.ReadLine();
-  const std::string third = tool.ReadLine();
-  std::vector<DWORD> ids;
-  std::wstring file;
-  for (const std::string& line : {first, second, third}) {
-    if (line.rfind("child ", 0) == 0) ids.push_back(std::stoul(line.substr(6)));
-    if (line.rfind("pid ", 0) == 0) {
-      ids.push_back(std::stoul(line.substr(4)));
-      file = Wide(line.substr(line.find(" file ") + 6));
+  EXPECT_EQ(
+      RunChild(StoppingQuorvel(), {L"without-job-list", L"-e", Code(), Child(), L"exit", L"7"}).exit_code,
+      7u);
+  for (const bool own_job : {false, true}) {
+    SCOPED_TRACE(own_job ? "the tool in the job" : "the job taken at creation");
+    HeldChild tool(own_job ? StoppingQuorvel() : QuorvelExe(),
+                   own_job ? std::vector<std::wstring>{L"without-job-list", L"-e", Code(), Child(), L"spawn"}
+                           : std::vector<std::wstring>{L"-e", Code(), Child(), L"spawn"});
+    const std::string first = tool.ReadLine();
+    const std::string second = tool.ReadLine();
+    const std::string third = tool.ReadLine();
+    std::vector<DWORD> ids;
+    std::wstring file;
+    for (const std::string& line : {first, second, third}) {
+      if (line.rfind("child ", 0) == 0) ids.push_back(std::stoul(line.substr(6)));
+      if (line.rfind("pid ", 0) == 0) {
+        ids.push_back(std::stoul(line.substr(4)));
+        file = Wide(line.substr(line.find(" file ") + 6));
+      }
     }
-  }
-  ASSERT_EQ(ids.size(), 3u) << first << "|" << second << "|" << third;
-  ASSERT_FALSE(file.empty());
-  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is there while it runs";
-  std::vector<HANDLE> processes;
-  for (const DWORD id : {ids[0], ids[1]}) processes.push_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+    ASSERT_EQ(ids.size(), 3u) << first << "|" << second << "|" << third;
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is there while it runs";
+    std::vector<HANDLE> processes;
+    for (const DWORD id : {ids[0], ids[1]}) processes.push_back(OpenProcess(SYNCHRONIZE, FALSE, id));
 
-  tool.Kill();
-  for (HANDLE process : processes) {
-    ASSERT_NE(process, nullptr);
-    EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0)
-        << "the job ends the program and its children";
-    CloseHandle(process);
+    tool.Kill();
+    for (HANDLE process : processes) {
+      ASSERT_NE(process, nullptr);
+      EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0)
+          << "the job ends the program and its children";
+      CloseHandle(process);
+    }
+    // The system closes the tool's handle as the process goes, which deletes the file.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline)
+      Sleep(20);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   }
-  // The system closes the tool's handle as the process goes, which deletes the file.
-  const ULONGLONG deadline = GetTickCount64() + 10000;
-  while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline)
-    Sleep(20);
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

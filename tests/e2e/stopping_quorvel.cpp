@@ -5,10 +5,16 @@
 // <process id>" and waits there, so that the test can end the process at that point.
 // With STEP "ctrl-c-at-created", "-e" runs its program and, once the program is created
 // and before it runs, this writes "program <its process id>", sends a Ctrl+C to the
-// console and lets it go through every handler before going on.
+// console and lets it go through every handler before going on; with STEP
+// "stop-at-created" it writes the same line there and waits to be ended. A STEP that
+// ends in "without-job-list" (or is just that) runs "-e" as on a system that takes no
+// job at a process's creation. With STEP "fixed-name" the names of "-e"'s private file
+// are drawn as 1, 2, 3...: a file is made first at the first one, holding "someone
+// else's", and "planted <its path>" is written.
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,7 +50,18 @@ class StoppingPlatform : public quorvel::platform::Win32Platform {
   }
 
  protected:
+  std::uint32_t RandomBelow(std::uint32_t n) override {
+    if (stop_at_ == u"fixed-name") return ++draws_;
+    return Win32Platform::RandomBelow(n);
+  }
+
+  bool OffersJobList() override { return !stop_at_.ends_with(u"without-job-list"); }
+
   void RunStep(std::u16string_view step, std::uint32_t program_id) override {
+    if (stop_at_.starts_with(u"stop-at-" + std::u16string(step))) {
+      Say("program " + std::to_string(program_id) + "\r\n");
+      WaitToBeEnded();
+    }
     if (stop_at_ != u"ctrl-c-at-" + std::u16string(step)) return;
     Say("program " + std::to_string(program_id) + "\r\n");
     break_came = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -64,17 +81,40 @@ class StoppingPlatform : public quorvel::platform::Win32Platform {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
               nullptr);
-    // Ended from outside; a test that lets go instead (closing standard input) has
-    // failed, and the process goes on.
+    WaitToBeEnded();
+  }
+
+ private:
+  // Ended from outside; a test that lets go instead (closing standard input) has
+  // failed, and the process goes on.
+  static void WaitToBeEnded() {
     char c = 0;
     DWORD got = 0;
     while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1) {
     }
   }
 
- private:
   std::u16string stop_at_;
+  std::uint32_t draws_ = 0;
 };
+
+// The file at the first name that "fixed-name" draws for this process.
+void PlantFirstName() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  wchar_t name[64];
+  std::swprintf(name, 64, L"quorvel-%lX-00000001.conf", GetCurrentProcessId());
+  const std::wstring path = std::wstring(folder, length) + name;
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ExitProcess(7);
+  DWORD written = 0;
+  WriteFile(file, "someone else's", 14, &written, nullptr);
+  CloseHandle(file);
+  std::string narrow;
+  for (const wchar_t c : path) narrow.push_back(static_cast<char>(c));
+  Say("planted " + narrow + "\r\n");
+}
 
 }  // namespace
 
@@ -82,6 +122,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 3;
   const std::wstring_view stop_at(argv[1]);
   StoppingPlatform platform(std::u16string(stop_at.begin(), stop_at.end()));
+  if (stop_at == L"fixed-name") PlantFirstName();
   quorvel::platform::ScopedPlatform installed(platform);
   std::vector<std::u16string> arguments;
   for (int i = 2; i < argc; ++i) {

@@ -41,7 +41,28 @@ refused_batch=$(windows_path "$work/refused.bat")
 # these settings on top of the stand-ins; leaves $status, $output (the console),
 # $errors (standard error), $calls (the stand-ins' log), $made (the files in the backup
 # folder) and $left (whether a password file, or a file of a login, is left).
+#
+# Wine on a busy machine now and then does not start a program at all: cmd itself
+# (the run prints nothing and calls no stand-in, although every way through the batch
+# file prints a line), or the wmic that gives the date (the job stops with its "no
+# date" line before any stand-in is called). Such a run tested nothing of the batch
+# file, so it is run again, twice at most, and said so; a batch file that really ends
+# that way does so every time and still fails. Where no date is the case under test
+# ($date_expected=no), only a run that printed nothing is run again.
 backup() {
+  local attempt
+  for attempt in 1 2 3; do
+    backup_once "$@"
+    if [ -z "$output" ] && [ -z "$calls" ]; then
+      echo "note: wine started nothing (status $status; it said: $(tr -d '\r' <"$work/err" | head -c 300)); running it again"
+    elif [ "${date_expected:-yes}" = yes ] && [ -z "$calls" ] && said "^Data di oggi non disponibile"; then
+      echo "note: wine gave no date (wmic did not start); running it again"
+    else
+      break
+    fi
+  done
+}
+backup_once() {
   rm -rf "$work/target" "$pgpass"
   mkdir "$work/target"
   : >"$work/calls"
@@ -99,6 +120,7 @@ CASES
 run_batch=
 
 # Neither wmic nor PowerShell can start: the job stops before the password is set.
+date_expected=no
 backup WINEDLLOVERRIDES="mscoree,mshtml=;wmic.exe=d;powershell.exe=d"
 check "no date: status 1" test "$status" -eq 1
 check "no date: quorvel never ran" test -z "$calls"

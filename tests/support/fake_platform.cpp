@@ -427,11 +427,17 @@ std::unique_ptr<platform::HeldFile> FakePlatform::CreatePrivateFile(std::string_
       u"C:\\Temp\\private-" + std::u16string(number.begin(), number.end()) + u".conf", private_files_held);
 }
 
-std::uint32_t FakePlatform::RunProgram(std::u16string_view command_line, std::u16string_view variable,
-                                       std::u16string_view value) {
+platform::Result<std::u16string> FakePlatform::FindProgram(std::u16string_view name) {
+  programs_looked_for.emplace_back(name);
+  if (program_not_found) return *program_not_found;
+  return u"C:\\Found\\" + std::u16string(name);
+}
+
+std::uint32_t FakePlatform::RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                       std::u16string_view variable, std::u16string_view value) {
   if (program_failure) program_failure();
-  ProgramRun run{
-      std::u16string(command_line), std::u16string(variable), std::u16string(value), private_files_held, {}};
+  ProgramRun run{std::u16string(program), std::u16string(command_line), std::u16string(variable),
+                 std::u16string(value),   private_files_held,           {}};
   // The file a run names is the latest one made.
   if (!private_file_bytes.empty()) run.file_bytes = private_file_bytes.back();
   program_runs.push_back(std::move(run));

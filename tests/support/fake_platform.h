@@ -184,13 +184,16 @@ class FakePlatform : public platform::Platform {
 
   // --- Processes -------------------------------------------------------------
   // A private file is kept in memory and a program is not run but recorded, and
-  // answers `program_status` (or calls `program_failure` instead).
+  // answers `program_status` (or calls `program_failure` instead). A program is found
+  // as "C:\Found\<name>", unless `program_not_found` says why it is not.
   // `private_files_held` counts the files alive now.
   std::function<void()> private_file_failure;   // when set, called instead of making one
   std::vector<std::string> private_file_bytes;  // every private file made, in order
   int private_files_held = 0;
+  std::optional<platform::SystemError> program_not_found;
+  std::vector<std::u16string> programs_looked_for;
   struct ProgramRun {
-    std::u16string command_line, variable, value;
+    std::u16string program, command_line, variable, value;
     int files_held = 0;      // private files alive while it ran
     std::string file_bytes;  // what the file named by `value` held then
   };
@@ -199,8 +202,9 @@ class FakePlatform : public platform::Platform {
   std::function<void()> program_failure;
 
   std::unique_ptr<platform::HeldFile> CreatePrivateFile(std::string_view bytes) override;
-  std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
-                           std::u16string_view value) override;
+  platform::Result<std::u16string> FindProgram(std::u16string_view name) override;
+  std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
+                           std::u16string_view variable, std::u16string_view value) override;
 
  private:
   [[noreturn]] static void NotSimulated();

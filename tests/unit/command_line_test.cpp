@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -45,6 +46,41 @@ TEST(CommandLine, TheRestStartsWhereTheRuntimesThirdArgumentEnded) {
   EXPECT_EQ(Narrow(CommandLineAfter(u"q a b", 0)), "q a b");
 }
 
+// One split gives each argument as main would get it and the rest of the line from
+// any of them as written, so that "-e" reads its code and hands on its program from
+// the same words.
+TEST(CommandLine, OneSplitGivesTheArgumentsAndTheLineFromEach) {
+  const struct {
+    std::u16string_view line;
+    std::vector<std::u16string_view> arguments;
+    std::u16string_view from_third;
+  } cases[] = {
+      {uR"(quorvel.exe -e z1 pg_dump -h x)", {u"-e", u"z1", u"pg_dump", u"-h", u"x"}, uR"(pg_dump -h x)"},
+      {uR"("C:\Program Files\q.exe" -e "z1" "C:\a b\p.exe")",
+       {u"-e", u"z1", uR"(C:\a b\p.exe)"},
+       uR"("C:\a b\p.exe")"},
+      // Backslashes escape only a double quote, in pairs; "" inside quotes is one.
+      {uR"(q a\\"b c" d\"e f\g "x""y z" "")",
+       {uR"(a\b c)", uR"(d"e)", uR"(f\g)", uR"(x"y z)", u""},
+       uR"(f\g "x""y z" "")"},
+      {u"q\t-r  ", {u"-r"}, u""},
+      {uR"("C:\dir\"q.exe -e z1)", {u"-e", u"z1"}, u""},
+      {u"q", {}, u""},
+      {u"", {}, u""},
+  };
+  for (const auto& c : cases) {
+    const CommandWords words{std::u16string(c.line)};
+    ASSERT_EQ(words.ArgumentCount(), c.arguments.size()) << Narrow(c.line);
+    for (std::size_t n = 1; n <= c.arguments.size(); ++n) {
+      EXPECT_EQ(Narrow(words.Argument(n)), Narrow(c.arguments[n - 1])) << Narrow(c.line) << " " << n;
+    }
+    EXPECT_EQ(words.Argument(c.arguments.size() + 1), u"") << Narrow(c.line);
+    EXPECT_EQ(Narrow(words.LineFrom(3)), Narrow(c.from_third)) << Narrow(c.line);
+    // The same rest as the tool's own reading of where its arguments end.
+    EXPECT_EQ(Narrow(words.LineFrom(3)), Narrow(CommandLineAfter(c.line, 3))) << Narrow(c.line);
+  }
+}
+
 TEST(CommandLine, TheProgramIsTheQuotedTextOrTheFirstWord) {
   const struct {
     std::u16string_view line;
@@ -58,6 +94,23 @@ TEST(CommandLine, TheProgramIsTheQuotedTextOrTheFirstWord) {
       {u"prog", u"prog"},
   };
   for (const auto& c : cases) EXPECT_EQ(Narrow(ProgramOf(c.line)), Narrow(c.program)) << Narrow(c.line);
+}
+
+// The hint of the double quotes is for a name that was not quoted and is followed by
+// more of the line, which may be the rest of a path with blanks.
+TEST(CommandLine, AnUnquotedProgramGoesOnWhenMoreOfTheLineFollowsABlank) {
+  const struct {
+    std::u16string_view line;
+    bool goes_on;
+  } cases[] = {
+      {uR"(C:\Program Files\pg\pg_dump.exe -h x)", true},
+      {u"prog\targ", true},
+      {uR"("C:\Program Files\pg\pg_dump.exe" -h x)", false},
+      {uR"("unclosed name -h x)", false},
+      {u"prog", false},
+      {u"prog  \t ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnquotedProgramGoesOn(c.line), c.goes_on) << Narrow(c.line);
 }
 
 }  // namespace

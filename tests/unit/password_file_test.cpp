@@ -340,5 +340,43 @@ TEST_F(PasswordFileOperations, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo)
   EXPECT_TRUE(disk.files.empty());
 }
 
+// A file name that no Windows file may have is refused as such, before anything is
+// looked at or made; its folder is not what is wrong ("\\?\" opens a path as written).
+TEST_F(PasswordFileOperations, AFileNameWindowsNeverAllowsIsRefusedAsSuch) {
+  const struct {
+    std::u16string_view path;
+    bool forbidden;
+  } cases[] = {
+      {u"C:\\Roaming\\postgresql\\w*.conf", true},
+      {u"C:\\Roaming\\postgresql\\w?.conf", true},
+      {u"C:\\Roaming\\postgresql\\<w>.conf", true},
+      {u"C:\\Roaming\\postgresql\\w|x", true},
+      {u"C:\\Roaming\\postgresql\\w\".conf", true},
+      {u"C:\\Roaming/postgresql/w*.conf", true},
+      {u"w*.conf", true},
+      {u"C:\\Roaming\\postgresql\\w\tx.conf", true},
+      {u"\\\\?\\C:\\Roaming\\postgresql\\pgpass.conf", false},
+      {u"C:\\Roaming\\postgresql\\100%.conf", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasForbiddenFileName(c.path), c.forbidden) << std::string(c.path.begin(), c.path.end());
+    if (!c.forbidden) continue;
+    const WriteOutcome set = Write(c.path, kLine);
+    EXPECT_EQ(set.kind, Kind::BadName);
+    EXPECT_EQ(set.place, c.path);
+    EXPECT_EQ(Remove(c.path), RemovalOutcome::BadName);
+  }
+  EXPECT_EQ(disk.folders.size(), 3u) << "no folder is made for it";
+  EXPECT_TRUE(disk.files.empty());
+  // The tool's lines name the file, as the members of earlier versions write them.
+  EXPECT_FALSE(WritePasswordFile(u"C:\\j\\w*.conf", kLine));
+  EXPECT_FALSE(RemovePasswordFile(u"C:\\j\\w*.conf"));
+  EXPECT_EQ(disk.stdout_bytes,
+            "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
+            "(* ? < > | \"): password NON impostata.\r\n"
+            "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
+            "(* ? < > | \"): password NON rimossa.\r\n");
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -48,6 +48,8 @@ TEST_F(RunWithLoginTest, TheProgramGetsItsCommandLineAndAFileOfTheLoginAloneAndI
   EXPECT_EQ(Run(Code(u"s3\\cr et"), rest, {u"C:\\pg bin\\pg_dump.exe", u"-w"}), 7);
   ASSERT_EQ(fake.program_runs.size(), 1u);
   const FakePlatform::ProgramRun& run = fake.program_runs.front();
+  EXPECT_EQ(fake.programs_looked_for, std::vector<std::u16string>{u"C:\\pg bin\\pg_dump.exe"});
+  EXPECT_EQ(Narrow(run.program), "C:\\Found\\C:\\pg bin\\pg_dump.exe") << "the file found, not a guess";
   EXPECT_EQ(Narrow(run.command_line), Narrow(rest));
   EXPECT_EQ(Narrow(run.variable), "PGPASSFILE");
   EXPECT_EQ(Narrow(run.value), "C:\\Temp\\private-1.conf");
@@ -133,6 +135,47 @@ TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThr
     EXPECT_EQ(fake.stdout_bytes, "") << c.what;
     EXPECT_EQ(fake.private_files_held, 0) << c.what;
   }
+}
+
+// A first word that names no program: nothing is made or started, the line names the
+// word as written, and an unquoted one followed by more of the line gets the hint of
+// the double quotes.
+TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsMade) {
+  fake.program_not_found = platform::SystemError{2, u"Impossibile trovare il file specificato."};
+  const std::string hint =
+      "Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, es. "
+      "\"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".\r\n";
+  const struct {
+    std::u16string rest;
+    std::u16string word;
+    bool hint;
+  } cases[] = {
+      {uR"(C:\Program Files\pg\pg_dump.exe -h x)", uR"(C:\Program)", true},
+      {uR"("C:\Program Files\pg\pg_dump.exe" -h x)", uR"(C:\Program Files\pg\pg_dump.exe)", false},
+      {u"pg_dump", u"pg_dump", false},
+  };
+  for (const auto& c : cases) {
+    fake.stderr_bytes.clear();
+    fake.programs_looked_for.clear();
+    EXPECT_EQ(Run(Code(), c.rest), 2);
+    EXPECT_EQ(fake.programs_looked_for, std::vector<std::u16string>{c.word});
+    EXPECT_EQ(fake.stderr_bytes, "Quorvel - Impossibile avviare \"" + Narrow(c.word) +
+                                     "\": Impossibile trovare il file specificato.\r\n" +
+                                     (c.hint ? hint : ""));
+    EXPECT_TRUE(fake.private_file_bytes.empty()) << "no file is made for a program that is not there";
+    EXPECT_TRUE(fake.program_runs.empty());
+    EXPECT_EQ(fake.stdout_bytes, "");
+  }
+  // One found that the system then cannot start gets the same lines.
+  fake.program_not_found.reset();
+  fake.stderr_bytes.clear();
+  fake.program_failure = [] {
+    throw platform::EOSError(193, u"C:\\x\\dir non \u00E8 un'applicazione valida.");
+  };
+  EXPECT_EQ(Run(Code(), uR"(C:\x\dir with\p.exe)"), 2);
+  EXPECT_EQ(
+      fake.stderr_bytes,
+      "Quorvel - Impossibile avviare \"C:\\x\\dir\": C:\\x\\dir non \xE8 un'applicazione valida.\r\n" + hint);
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST(Win32Platform, RefusalsCarryTheSystemsCodeAndItsText) {
        0},
       {"ShellExecuteVerb", [&] { return FailureOf(system.ShellExecuteVerb(u"open", missing_path)); },
        ERROR_FILE_NOT_FOUND},
+      {"FindProgram", [&] { return FailureOf(system.FindProgram(u"quorvel-no-such-program-anywhere")); },
+       ERROR_FILE_NOT_FOUND},
   };
   for (const auto& c : cases) {
     const std::optional<SystemError> failure = c.call();
@@ -157,7 +159,11 @@ TEST(Win32Platform, RaisedRefusalsCarryTheSystemsCode) {
     std::function<void()> call;
     DWORD code;
   } cases[] = {
-      {"RunProgram", [&] { system.RunProgram(u"quorvel-no-such-program-anywhere", u"QUORVEL_X", u"1"); },
+      {"RunProgram",
+       [&] {
+         system.RunProgram(u"C:\\quorvel-no-such-program-anywhere.exe", u"quorvel-no-such-program-anywhere",
+                           u"QUORVEL_X", u"1");
+       },
        ERROR_FILE_NOT_FOUND},
       {"FromUnicode", [&] { system.FromUnicode(u"abc", 12345); }, ERROR_INVALID_PARAMETER},
   };

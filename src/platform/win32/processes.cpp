@@ -1,8 +1,10 @@
-// Running a program with a login of its own: the private file it reads, the job that
-// ends it together with this process, and the wait for it.
+// Running a program with a login of its own: the file it is started from, the private
+// file it reads, the job that ends it together with this process, and the wait for it.
 
 #include "platform/win32/win32_platform.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -14,9 +16,10 @@ namespace {
 
 [[noreturn]] void RaiseWaitError(DWORD error) { throw EWaitError(error, SystemErrorText(error)); }
 
-[[noreturn]] void RaiseLastError() {
+// `subject` fills the inserts of the system's text ("%1 is not a valid application").
+[[noreturn]] void RaiseLastError(std::u16string_view subject = {}) {
   const DWORD error = GetLastError();
-  throw EOSError(error, SystemErrorText(error));
+  throw EOSError(error, SystemErrorText(error, subject));
 }
 
 // The handle is the file: no other handle is ever opened by us, and it is not
@@ -159,6 +162,107 @@ void LeaveBreaksToProgramFromNowOn() {
   static_cast<void>(taken);
 }
 
+// Whether a program's name says where it is: a folder, or a drive.
+bool NamesFolder(std::u16string_view name) {
+  return name.find_first_of(u"\\/:") != std::u16string_view::npos;
+}
+
+// `path` made absolute against the current folder, as the system does when it opens it.
+DWORD FullPath(const std::wstring& path, std::wstring& full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  for (int attempt = 0; size != 0 && attempt < 3; ++attempt) {
+    full.assign(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length != 0 && length < size) {
+      full.resize(length);
+      return ERROR_SUCCESS;
+    }
+    size = length;  // the current folder changed in between and grew
+  }
+  return size == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+}
+
+// ERROR_SUCCESS for a file that can be a program, or why it cannot: missing, or a
+// folder, which the system refuses to start with access denied.
+DWORD ProgramFileError(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+std::wstring SystemFolder(UINT(WINAPI* ask)(LPWSTR, UINT)) {
+  wchar_t folder[MAX_PATH + 1];
+  const UINT length = ask(folder, MAX_PATH + 1);
+  return length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+// Where the system looks for a program named without a folder, in its order: this
+// program's own folder, the current folder (unless the account has asked, through
+// NoDefaultCurrentDirectoryInExePath, that it not be), the system folder, the 16-bit
+// system folder, the Windows folder, then each folder of PATH.
+std::vector<std::wstring> ProgramFolders(Environment& environment, const std::wstring& file) {
+  std::vector<std::wstring> folders;
+  const std::u16string own = environment.ModuleFileName();
+  folders.push_back(Terminated(std::u16string_view(own).substr(0, own.find_last_of(u"\\/") + 1)));
+  if (NeedCurrentDirectoryForExePathW(file.c_str())) {
+    std::wstring current;
+    if (FullPath(L".", current) == ERROR_SUCCESS) folders.push_back(current);
+  }
+  const std::wstring windows = SystemFolder(GetWindowsDirectoryW);
+  folders.push_back(SystemFolder(GetSystemDirectoryW));
+  if (!windows.empty()) folders.push_back(windows + L"\\System");
+  folders.push_back(windows);
+  if (const Result<std::u16string> path = environment.EnvironmentVariable(u"PATH")) {
+    std::u16string_view rest = *path;
+    while (!rest.empty()) {
+      const std::size_t end = std::min(rest.find(u';'), rest.size());
+      std::u16string_view folder = rest.substr(0, end);
+      rest.remove_prefix(end == rest.size() ? end : end + 1);
+      // A folder of PATH may be written in double quotes, for a blank in it.
+      std::u16string unquoted;
+      for (const char16_t c : folder) {
+        if (c != u'"') unquoted.push_back(c);
+      }
+      if (!unquoted.empty()) folders.push_back(Terminated(unquoted));
+    }
+  }
+  return folders;
+}
+
+// The job handed to the system with the program's creation, where the system takes
+// one: PROC_THREAD_ATTRIBUTE_JOB_LIST, from Windows 10 on.
+class JobAtCreation {
+ public:
+  JobAtCreation(HANDLE job, bool offered) : jobs_{job} {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    if (!offered || size == 0) return;
+    storage_.resize((size + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t));
+    auto* const list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    list_ = list;
+    if (UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, jobs_, sizeof(jobs_), nullptr,
+                                  nullptr)) {
+      taken_ = true;
+    }
+  }
+  ~JobAtCreation() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  JobAtCreation(const JobAtCreation&) = delete;
+  JobAtCreation& operator=(const JobAtCreation&) = delete;
+
+  bool Taken() const { return taken_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST List() const { return taken_ ? list_ : nullptr; }
+
+ private:
+  HANDLE jobs_[1];
+  // Aligned as the system wants the list: it holds pointers.
+  std::vector<std::uintptr_t> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  bool taken_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view bytes) {
@@ -189,12 +293,37 @@ std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view byte
   throw EOSError(ERROR_FILE_EXISTS, SystemErrorText(ERROR_FILE_EXISTS));
 }
 
-std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u16string_view variable,
-                                        std::u16string_view value) {
+Result<std::u16string> Win32Platform::FindProgram(std::u16string_view name) {
+  if (name.empty()) return Refused(ERROR_FILE_NOT_FOUND);
+  if (NamesFolder(name)) {
+    // As written: an extension added here would be the very guess that finds
+    // "C:\Program.exe" for an unquoted "C:\Program Files\...".
+    std::wstring full;
+    if (const DWORD error = FullPath(Terminated(name), full); error != ERROR_SUCCESS) return Refused(error);
+    if (const DWORD error = ProgramFileError(full); error != ERROR_SUCCESS) return Refused(error);
+    return FromWide(full.data(), full.size());
+  }
+  std::wstring file = Terminated(name);
+  if (name.find(u'.') == std::u16string_view::npos) file += L".exe";
+  for (std::wstring candidate : ProgramFolders(*this, file)) {
+    if (candidate.empty()) continue;
+    if (candidate.back() != L'\\' && candidate.back() != L'/') candidate.push_back(L'\\');
+    candidate += file;
+    std::wstring full;
+    if (FullPath(candidate, full) == ERROR_SUCCESS && ProgramFileError(full) == ERROR_SUCCESS) {
+      return FromWide(full.data(), full.size());
+    }
+  }
+  return Refused(ERROR_FILE_NOT_FOUND);
+}
+
+std::uint32_t Win32Platform::RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                        std::u16string_view variable, std::u16string_view value) {
+  const std::wstring file = Terminated(program);
   std::wstring command = Terminated(command_line);  // the system may write into it
   std::wstring environment = EnvironmentWith(variable, value);
 
-  const Handle job(CreateJobObjectW(nullptr, nullptr));
+  Handle job(CreateJobObjectW(nullptr, nullptr));
   if (!job) RaiseLastError();
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -202,39 +331,55 @@ std::uint32_t Win32Platform::RunProgram(std::u16string_view command_line, std::u
     RaiseLastError();
   }
 
-  // Started suspended, so that it runs nothing outside the job; the standard handles
-  // are inherited as they are (our private file's handle is not inheritable). Without
-  // a console of our own there is none to share: the program gets a console without a
-  // window, which what it starts shares in turn, and our standard handles, where the
-  // system would otherwise give it the new console's.
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
+  // The program is born in the job, so that there is no moment, however short, in
+  // which this process can end and leave it behind: put in afterwards, a program
+  // created suspended outlives a kill between the two steps, for good. The system
+  // takes the job at creation from Windows 10 on; before that, this process goes into
+  // the job itself, and the program is born in it as every process is born in its
+  // creator's job.
+  JobAtCreation attribute(job.get(), OffersJobList());
+  if (!attribute.Taken()) {
+    if (!AssignProcessToJobObject(job.get(), GetCurrentProcess())) RaiseLastError();
+    // Closing the job now ends every process in it, this one too: its handle is left
+    // for the system to close as this process ends, after its status is set.
+    static_cast<void>(job.release());
+  }
+
+  // Started suspended, so that it runs nothing before this process is ready to wait
+  // for it; the standard handles are inherited as they are (our private file's handle
+  // is not inheritable). Without a console of our own there is none to share: the
+  // program gets a console without a window, which what it starts shares in turn,
+  // and our standard handles, where the system would otherwise give it the new
+  // console's.
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = attribute.Taken() ? sizeof(STARTUPINFOEXW) : sizeof(STARTUPINFOW);
+  startup.lpAttributeList = attribute.List();
   PROCESS_INFORMATION started{};
-  DWORD console = 0;
+  DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT;
+  if (attribute.Taken()) flags |= EXTENDED_STARTUPINFO_PRESENT;
   if (GetConsoleCP() == 0) {
-    console = CREATE_NO_WINDOW;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    flags |= CREATE_NO_WINDOW;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.StartupInfo.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.StartupInfo.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
   // Taken before the program exists: a Ctrl+C between its creation and the wait would
   // otherwise end this process, and with it the job and the program. A handler, not
   // the ignore flag, so that the program does not inherit Ctrl+C ignored.
   LeaveBreaksToProgramFromNowOn();
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | console, environment.data(), nullptr,
-                      &startup, &started)) {
-    RaiseLastError();
+  // The file named, never a command line for the system to guess a program from.
+  if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment.data(),
+                      nullptr, &startup.StartupInfo, &started)) {
+    RaiseLastError(program);
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
   RunStep(u"created", started.dwProcessId);
-  if (!AssignProcessToJobObject(job.get(), process.get()) ||
-      ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     const DWORD error = GetLastError();
     TerminateProcess(process.get(), 1);
-    throw EOSError(error, SystemErrorText(error));
+    throw EOSError(error, SystemErrorText(error, program));
   }
   DWORD status = 0;
   if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {

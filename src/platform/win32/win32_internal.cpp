@@ -9,8 +9,42 @@ int CheckedLength(std::size_t size) {
   return static_cast<int>(size);
 }
 
-// The system's own description of an error code, without the trailing line break.
-std::u16string SystemErrorText(DWORD error) {
+namespace {
+
+// `text` as fetched without its inserts, with each ("%1", "%12", "%1!s!") replaced by
+// `subject`; "%%" is one percent sign, as it would be once formatted.
+std::u16string FilledInserts(std::u16string_view text, std::u16string_view subject) {
+  const auto digit = [&text](std::size_t at) {
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+  };
+  std::u16string filled;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool escape = text[at] == u'%' && at + 1 < text.size();
+    if (escape && text[at + 1] == u'%') {
+      filled.push_back(u'%');
+      ++at;
+      continue;
+    }
+    if (escape && digit(at + 1) && text[at + 1] != u'0') {
+      std::size_t end = digit(at + 2) ? at + 3 : at + 2;
+      if (end < text.size() && text[end] == u'!') {
+        const std::size_t close = text.find(u'!', end + 1);
+        if (close != std::u16string_view::npos) end = close + 1;
+      }
+      filled += subject;
+      at = end - 1;
+      continue;
+    }
+    filled.push_back(text[at]);
+  }
+  return filled;
+}
+
+}  // namespace
+
+std::u16string SystemErrorText(DWORD error, std::u16string_view subject) {
+  // Fetched without its inserts, which the system would otherwise read from arguments
+  // that no caller gave, and filled here.
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -20,7 +54,8 @@ std::u16string SystemErrorText(DWORD error) {
   });
   std::u16string text;
   if (length > 0 && buffer != nullptr) {
-    text.assign(reinterpret_cast<const char16_t*>(buffer), length);
+    text = FilledInserts(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length),
+                         subject.empty() ? std::u16string_view(u"?") : subject);
   }
   while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) {
     text.pop_back();
@@ -30,6 +65,19 @@ std::u16string SystemErrorText(DWORD error) {
     text = u"System error " + std::u16string(number.begin(), number.end());
   }
   return text;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* dll) {
+  if (const HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+  // Windows 7 without its update of 2011 knows no such flag and refuses it as a
+  // parameter: there the DLL is named by its path in the system folder, where its own
+  // DLLs are then looked for first.
+  if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  const std::wstring path = std::wstring(folder, length) + L"\\" + dll;
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 SYSTEMTIME ToSystemTime(const LocalTime& moment) {

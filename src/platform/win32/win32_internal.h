@@ -27,8 +27,10 @@ inline std::wstring Terminated(std::u16string_view text) { return std::wstring(t
 // A length as the API counts it; raises EOutOfMemory beyond that.
 int CheckedLength(std::size_t size);
 
-// The system's own description of an error code, without the trailing line break.
-std::u16string SystemErrorText(DWORD error);
+// The system's own description of an error code, without the trailing line break, and
+// with every insert of it ("%1 is not a valid application") filled with `subject` (a
+// file, a program), or with "?" when there is none: never shown as "%1".
+std::u16string SystemErrorText(DWORD error, std::u16string_view subject = {});
 
 // A refusal of the system's as the seam reports it: the code and the system's text for it.
 inline SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
@@ -77,6 +79,8 @@ class OwnedHandle {
   explicit operator bool() const { return handle_ != nullptr; }
   // Gives the handle back now rather than at the end of the scope.
   void reset() { OwnedHandle().swap(*this); }
+  // Lets go of the handle without closing it, for one the system is to close.
+  HANDLE release() { return std::exchange(handle_, nullptr); }
   void swap(OwnedHandle& other) noexcept { std::swap(handle_, other.handle_); }
 
  private:
@@ -114,11 +118,17 @@ Function Bind(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// `dll` from the system folder alone, and what it loads in turn from there too: looked
+// for by name, the program's own folder comes first, where anyone who can put a file
+// beside it (an unpacked zip, a tools share) would have code of theirs run with the
+// password. Null when it cannot be loaded.
+HMODULE LoadSystemLibrary(const wchar_t* dll);
+
 // The library functions of DLLs that a batch-file run does not need, bound on first
 // use: every DLL imported at load time is paid for by every run.
 template <typename Function>
 Function BindOnce(const wchar_t* dll, const char* name) {
-  HMODULE module = LoadLibraryW(dll);
+  HMODULE module = LoadSystemLibrary(dll);
   return module != nullptr ? Bind<Function>(module, name) : nullptr;
 }
 

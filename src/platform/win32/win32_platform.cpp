@@ -1,4 +1,4 @@
-// The platform object itself: the generator seeded at start-up.
+// The platform object itself: the generator seeded and the DLL search set at start-up.
 
 #include "platform/win32/win32_platform.h"
 
@@ -7,6 +7,16 @@
 namespace quorvel::platform {
 
 Win32Platform::Win32Platform() {
+  // Every DLL loaded from now on, also by the system's own DLLs on their behalf, comes
+  // from the system folder alone, never from the program's folder or the current one,
+  // where anyone who can put a file beside the program would have their code run with
+  // the password. Bound, not imported: Windows 7 without its update of 2011 lacks it,
+  // and there LoadSystemLibrary names each DLL by its path.
+  using DefaultDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  if (const auto set_default_directories =
+          Bind<DefaultDirectoriesFunction>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")) {
+    set_default_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   FILETIME now{};

@@ -102,8 +102,9 @@ class Win32Platform : public Platform {
 
   // --- Processes (processes.cpp) -------------------------------------------------
   std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
-  std::uint32_t RunProgram(std::u16string_view command_line, std::u16string_view variable,
-                           std::u16string_view value) override;
+  Result<std::u16string> FindProgram(std::u16string_view name) override;
+  std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
+                           std::u16string_view variable, std::u16string_view value) override;
 
  protected:
   // Called as ReplaceFileContent reaches each of its steps: "start", then
@@ -115,11 +116,15 @@ class Win32Platform : public Platform {
   // when the system fails. A test program records the calls.
   virtual bool FlushToDisk(void* file);
   // Called as RunProgram reaches "created": the program `program_id` exists, suspended,
-  // and is not yet in the job. Nothing happens here; a test program sends a Ctrl+C there.
+  // in its job. Nothing happens here; a test program sends a Ctrl+C there, or is ended.
   virtual void RunStep(std::u16string_view step, std::uint32_t program_id) {
     static_cast<void>(step);
     static_cast<void>(program_id);
   }
+  // Whether RunProgram hands the system its job with the program's creation, where the
+  // system takes it, rather than enter the job itself first; a test program answers no
+  // to run the way of the systems before Windows 10.
+  virtual bool OffersJobList() { return true; }
 
  private:
   // locale\<language>\LC_MESSAGES\default.mo in the program's folder, for the
