@@ -573,6 +573,9 @@ TEST_F(RunWithLogin, AProgramJustCreatedIsAlreadyInTheJobThatEndsWithTheTool) {
 // hundred runs, four at a time, each ended at a random moment of its first 150 ms, and
 // then the processes of the program counted. Also where the tool enters the job itself.
 TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram) {
+  if (UnderWine() && GetEnvironmentVariableW(L"QUORVEL_OUTPUT_IN_A_FILE", nullptr, 0) == 0) {
+    GTEST_SKIP() << "under wine it runs with its output in a file (the suite's .OutputInAFile entry)";
+  }
   const TemporaryFolder folder;
   const std::wstring name = L"leftover_probe_" + std::to_wstring(GetCurrentProcessId()) + L".exe";
   const std::wstring probe = folder.Path() + L"\\" + name;
@@ -584,7 +587,32 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
   } ways[] = {{QuorvelExe(), L"", 240}, {StoppingQuorvel(), L"without-job-list ", 80}};
   std::mt19937 random(static_cast<unsigned>(GetTickCount64()));
   const ULONGLONG deadline = GetTickCount64() + 45000;
+  // What the tools and their programs print goes nowhere, and they inherit nothing
+  // else of ours: a process that wine starts on a tool's behalf (the console host of
+  // a program without a console) and that outlives a tool killed at that moment would
+  // otherwise hold this test's output open.
+  class NotInherited {
+   public:
+    explicit NotInherited(DWORD which) : handle_(GetStdHandle(which)) {
+      if (!GetHandleInformation(handle_, &flags_)) flags_ = 0;
+      SetHandleInformation(handle_, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~NotInherited() { SetHandleInformation(handle_, HANDLE_FLAG_INHERIT, flags_ & HANDLE_FLAG_INHERIT); }
+    NotInherited(const NotInherited&) = delete;
+    NotInherited& operator=(const NotInherited&) = delete;
+
+   private:
+    HANDLE handle_;
+    DWORD flags_ = 0;
+  };
+  const NotInherited input(STD_INPUT_HANDLE), output(STD_OUTPUT_HANDLE), errors(STD_ERROR_HANDLE);
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  const HANDLE nowhere = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherit, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(nowhere, INVALID_HANDLE_VALUE);
   int killed = 0;
+  int refused = 0;  // tools the system did not start: no run of the tool, nothing to count
+  DWORD refusal = 0;
   for (const auto& way : ways) {
     struct Running {
       HANDLE process;
@@ -594,16 +622,24 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
     int started = 0;
     while ((started < way.runs && GetTickCount64() < deadline) || !running.empty()) {
       while (running.size() < 4 && started < way.runs && GetTickCount64() < deadline) {
+        ++started;
         std::wstring command =
             L"\"" + way.launcher + L"\" " + way.step + L"-e " + Code() + L" \"" + probe + L"\" wait";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nowhere;
+        startup.hStdOutput = nowhere;
+        startup.hStdError = nowhere;
         PROCESS_INFORMATION tool{};
-        ASSERT_TRUE(CreateProcessW(way.launcher.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &tool));
+        if (!CreateProcessW(way.launcher.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &tool)) {
+          refusal = GetLastError();
+          ++refused;
+          continue;
+        }
         CloseHandle(tool.hThread);
         running.push_back({tool.hProcess, GetTickCount64() + random() % 151});
-        ++started;
       }
       for (auto run = running.begin(); run != running.end();) {
         if (GetTickCount64() < run->kill_at) {
@@ -619,9 +655,11 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
       Sleep(1);
     }
   }
+  CloseHandle(nowhere);
+  EXPECT_LE(refused, killed / 10) << "the system refused to start the tool, last with error " << refusal;
   // A machine so busy that the deadline comes first still runs a good many.
   EXPECT_GE(killed, 100) << "runs within the deadline";
-  std::printf("%d runs killed\n", killed);
+  std::printf("%d runs killed, %d not started (last error %lu)\n", killed, refused, refusal);
   // The job's end is the system's work once the tool has gone: a moment is left for it.
   int left = ProcessesNamed(name);
   for (const ULONGLONG settled = GetTickCount64() + 10000; left != 0 && GetTickCount64() < settled;) {
