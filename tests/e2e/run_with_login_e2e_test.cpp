@@ -668,7 +668,8 @@ TEST_F(RunWithLogin, AToolKilledAtAnyMomentOfItsStartLeavesNoProcessOfItsProgram
   }
   EXPECT_EQ(left, 0) << "processes of the program outlived a tool killed in " << killed << " runs";
   EndProcessesNamed(name);
-  // Nor a file: each goes with its tool, as the system closes the tool's handles.
+  // Nor a file: each goes with its tool, as the system closes the tool's handles. The
+  // moment for that is waited for here; TearDown finds none left, or fails.
   for (const ULONGLONG settled = GetTickCount64() + 10000;
        !LoginFilesLeft().empty() && GetTickCount64() < settled;)
     Sleep(50);

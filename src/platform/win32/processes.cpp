@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "plain/hex.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -35,10 +35,7 @@ class PrivateFile : public HeldFile {
 };
 
 // The security functions are bound on first use, none imported at load time, so that no
-// other command pays for them at start-up. Kernelbase, loaded in every process, has
-// them all from Windows 8 on; advapi32 only forwards to it and costs a few milliseconds
-// to load (a tenth of a do-nothing start under wine), so it is loaded only on a system
-// whose kernelbase lacks one of them.
+// other command pays for them at start-up; where from, BindSecurityFunction says.
 struct SecurityFunctions {
   decltype(&::OpenProcessToken) open_process_token = Bound<decltype(&::OpenProcessToken)>("OpenProcessToken");
   decltype(&::GetTokenInformation) get_token_information =
@@ -56,10 +53,7 @@ struct SecurityFunctions {
 
   template <typename Function>
   static Function Bound(const char* name) {
-    if (const HMODULE base = GetModuleHandleW(L"kernelbase.dll")) {
-      if (const Function function = Bind<Function>(base, name)) return function;
-    }
-    const Function function = BindOnce<Function>(L"advapi32.dll", name);
+    const Function function = BindSecurityFunction<Function>(name);
     if (function == nullptr) RaiseLastError();
     return function;
   }
@@ -274,11 +268,12 @@ std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view byte
   // A name is only taken when the file is created new, so a name that anyone made
   // first, by chance or on purpose, costs one more draw and never hands us their file.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char unique[40];
-    const int digits = std::snprintf(unique, sizeof(unique), "quorvel-%lX-%08X.conf", GetCurrentProcessId(),
-                                     static_cast<unsigned>(RandomBelow(0xFFFFFFFFu)));
     std::u16string path = FromWide(folder, length);
-    path.append(unique, unique + digits);
+    path.append(u"quorvel-")
+        .append(plain::HexNumber(GetCurrentProcessId(), plain::HexCase::kUpper))
+        .append(u"-")
+        .append(plain::HexNumber(RandomBelow(0xFFFFFFFFu), plain::HexCase::kUpper, 8))
+        .append(u".conf");
     Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                             FILE_SHARE_READ, const_cast<SECURITY_ATTRIBUTES*>(&security.attributes),
                             CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
