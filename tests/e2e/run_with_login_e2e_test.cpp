@@ -395,7 +395,7 @@ TEST_F(RunWithLogin, ACtrlCAsTheProgramIsCreatedDoesNotEndTheTool) {
 // double quotes, the path runs.
 TEST_F(RunWithLogin, AnUnquotedPathWithBlanksStartsNoProgramOfAShorterName) {
   const TemporaryFolder folder;
-  const std::wstring base = folder.Path();
+  const std::wstring& base = folder.Path();
   ASSERT_TRUE(CreateDirectoryW((base + L"\\dir with space").c_str(), nullptr));
   const std::wstring program = base + L"\\dir with space\\argv.exe";
   ASSERT_TRUE(CopyChild(program));
@@ -433,7 +433,7 @@ TEST_F(RunWithLogin, AnUnquotedPathWithBlanksStartsNoProgramOfAShorterName) {
 // reason in full, and nothing runs.
 TEST_F(RunWithLogin, TheProgramIsTheFileItsFirstWordNames) {
   const TemporaryFolder folder;
-  const std::wstring base = folder.Path();
+  const std::wstring& base = folder.Path();
   const std::wstring on_path = base + L"\\on path";
   const std::wstring current = base + L"\\current";
   ASSERT_TRUE(CreateDirectoryW(on_path.c_str(), nullptr));
