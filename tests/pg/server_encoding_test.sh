@@ -10,23 +10,11 @@
 # Linux or in pgAdmin sets them.
 set -euo pipefail
 
-exe=$1
-client_exe=$2
-wine_run=$3
-prefix=$(realpath -m "$4")
-fetch=$5
-
-source "$(dirname "$0")/pg_server.sh"
-source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/windows_client.sh"
 
 # The arguments below reach wine as UTF-8 only under a UTF-8 locale.
 export LANG=C.UTF-8
-unset LC_ALL PGPASSFILE
-
-libpq=$("$fetch")
-PQ_LOGIN_LIBPQ_DIR=$(WINEPREFIX=$prefix winepath -w "$libpq" 2>/dev/null)
-export PQ_LOGIN_LIBPQ_DIR
-client_win=$(WINEPREFIX=$prefix winepath -w "$client_exe" 2>/dev/null)
+unset LC_ALL
 
 quorvel() {  # the program's lines, in UTF-8, on standard output
   QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
@@ -34,10 +22,6 @@ quorvel() {  # the program's lines, in UTF-8, on standard output
 }
 code_of() {  # code_of OUTPUT: the code it printed
   sed -n 's/^Quorvel - Password codificata:  //p' <<<"$1"
-}
-client() {  # client ROLE: its user on client.out, the client's message on client.err
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$client_exe" 127.0.0.1 "$port" "$1" postgres \
-    </dev/null >"$work/client.out" 2>"$work/client.err"
 }
 logged_in_as() {  # logged_in_as ROLE: the last client run logged in as ROLE
   if [ "$(tr -d '\r' <"$work/client.out")" = "$1" ]; then return 0; fi

@@ -15,20 +15,7 @@
 # environment, which file to read).
 set -euo pipefail
 
-exe=$1
-client_exe=$2
-wine_run=$3
-prefix=$(realpath -m "$4")
-fetch=$5
-
-source "$(dirname "$0")/pg_server.sh"
-source "$(dirname "$0")/../support/checks.sh"
-
-libpq=$("$fetch")
-PQ_LOGIN_LIBPQ_DIR=$(WINEPREFIX=$prefix winepath -w "$libpq" 2>/dev/null)
-export PQ_LOGIN_LIBPQ_DIR
-client_win=$(WINEPREFIX=$prefix winepath -w "$client_exe" 2>/dev/null)
-unset PGPASSFILE
+source "$(dirname "$0")/windows_client.sh"
 
 role=quorvel_backup
 # A backslash, which the file must escape, and a blank, which the command line must
@@ -50,10 +37,6 @@ new_code() {  # new_code -c|-p: a code for the role's login
   quorvel "$1" 127.0.0.1 "$role" "$password" | sed -n 's/^Quorvel - Password codificata:  //p'
 }
 
-client() {  # client ROLE: its user on client.out, the client's message on client.err
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$client_exe" 127.0.0.1 "$port" "$1" postgres \
-    </dev/null >"$work/client.out" 2>"$work/client.err"
-}
 client_logs_in() {  # client_logs_in ROLE
   if client "$1" && [ "$(tr -d '\r' <"$work/client.out")" = "$1" ]; then return 0; fi
   sed 's/^/  client: /' "$work/client.out" "$work/client.err"
@@ -74,7 +57,7 @@ with_pgpassfile() {  # with_pgpassfile FILE COMMAND...
 # The default file, where the program writes it and the client looks for it: the wine
 # user's roaming application data. Left as it was found only when it was not there.
 appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
-pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
+pgpass=$(WINEPREFIX=$prefix timeout 60 winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
 rm -f "$pgpass"
 trap 'rm -f "$pgpass"; pg_server_stop' EXIT
 
@@ -89,7 +72,7 @@ check "the client is then refused for want of a password" client_refused "$role"
 
 # A job's own file, named by PGPASSFILE for the program and the client alike.
 job="$work/job file.pgpass"
-job_win=$(WINEPREFIX=$prefix winepath -w "$job" 2>/dev/null)
+job_win=$(WINEPREFIX=$prefix timeout 60 winepath -w "$job" 2>/dev/null)
 check "with PGPASSFILE, quorvel <code> sets the password" \
   test "$(with_pgpassfile "$job_win" quorvel "$code")" = "Quorvel - Password impostata."
 check "the job's own file is written, nothing at the user's place" test -f "$job" -a ! -e "$pgpass"

@@ -25,7 +25,7 @@ earlier="$build/earlier-release/$commit"
 earlier_exe="$earlier/build/windows/bin/quorvel.exe"
 if [ ! -f "$earlier_exe" ]; then
   rm -rf "$earlier" && mkdir -p "$earlier"
-  git -C "$source_dir" archive "$commit" | tar -x -C "$earlier"
+  timeout 120 git -C "$source_dir" archive "$commit" | timeout 120 tar -x -C "$earlier"
   (cd "$earlier" && timeout 300 cmake --preset windows -DQUORVEL_BUILD_TESTS=OFF >"$earlier.log" 2>&1 &&
     timeout 600 cmake --build --preset windows --target quorvel >>"$earlier.log" 2>&1) || cat "$earlier.log"
 fi
@@ -35,7 +35,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LANG=C.UTF-8
 unset LC_ALL
-file_win=$(WINEPREFIX=$prefix winepath -w "$work/job.conf" 2>/dev/null)
+file_win=$(WINEPREFIX=$prefix timeout 60 winepath -w "$work/job.conf" 2>/dev/null)
 run() {  # run EXE ARGUMENTS...: its lines, CR removed
   PGPASSFILE=$file_win QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$@" </dev/null >"$work/out.txt" 2>/dev/null
   tr -d '\r' <"$work/out.txt"

@@ -70,23 +70,12 @@ Result<std::u16string> Win32Platform::UserName() {
 }
 
 Result<bool> Win32Platform::RunsAsSystemAccount() {
-  static const auto open_process_token =
-      BindSecurityFunction<decltype(&::OpenProcessToken)>("OpenProcessToken");
-  static const auto get_token_information =
-      BindSecurityFunction<decltype(&::GetTokenInformation)>("GetTokenInformation");
-  if (open_process_token == nullptr || get_token_information == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
-  HANDLE raw = nullptr;
-  if (!open_process_token(GetCurrentProcess(), TOKEN_QUERY, &raw)) return Refused(GetLastError());
-  const Handle token(raw);
-  // TOKEN_USER and a SID of at most 15 sub-authorities, aligned as the structure is.
-  alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-  DWORD size = 0;
-  if (!get_token_information(token.get(), TokenUser, user, sizeof(user), &size))
-    return Refused(GetLastError());
+  const Result<std::vector<unsigned char>> sid = ProcessAccountSid();
+  if (!sid) return sid.Failure();
   // S-1-5-18: revision 1, one sub-authority, the NT authority (5), and 18.
   static constexpr unsigned char kLocalSystem[] = {1, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
-  const PSID sid = reinterpret_cast<const TOKEN_USER*>(user)->User.Sid;
-  return std::memcmp(sid, kLocalSystem, sizeof(kLocalSystem)) == 0;
+  return sid->size() == sizeof(kLocalSystem) &&
+         std::memcmp(sid->data(), kLocalSystem, sizeof(kLocalSystem)) == 0;
 }
 
 Result<std::u16string> Win32Platform::DnsDomainName() {

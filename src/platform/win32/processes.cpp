@@ -37,10 +37,6 @@ class PrivateFile : public HeldFile {
 // The security functions are bound on first use, none imported at load time, so that no
 // other command pays for them at start-up; where from, BindSecurityFunction says.
 struct SecurityFunctions {
-  decltype(&::OpenProcessToken) open_process_token = Bound<decltype(&::OpenProcessToken)>("OpenProcessToken");
-  decltype(&::GetTokenInformation) get_token_information =
-      Bound<decltype(&::GetTokenInformation)>("GetTokenInformation");
-  decltype(&::GetLengthSid) get_length_sid = Bound<decltype(&::GetLengthSid)>("GetLengthSid");
   decltype(&::InitializeAcl) initialize_acl = Bound<decltype(&::InitializeAcl)>("InitializeAcl");
   decltype(&::AddAccessAllowedAce) add_access_allowed_ace =
       Bound<decltype(&::AddAccessAllowedAce)>("AddAccessAllowedAce");
@@ -62,22 +58,6 @@ struct SecurityFunctions {
 const SecurityFunctions& Security() {
   static const SecurityFunctions functions;
   return functions;
-}
-
-// The security identifier of the account running this process.
-std::vector<unsigned char> AccountSid() {
-  const SecurityFunctions& security = Security();
-  HANDLE raw = nullptr;
-  if (!security.open_process_token(GetCurrentProcess(), TOKEN_QUERY, &raw)) RaiseLastError();
-  const Handle token(raw);
-  DWORD size = 0;
-  security.get_token_information(token.get(), TokenUser, nullptr, 0, &size);
-  if (size == 0) RaiseLastError();
-  std::vector<unsigned char> user(size);
-  if (!security.get_token_information(token.get(), TokenUser, user.data(), size, &size)) RaiseLastError();
-  const PSID sid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-  const auto* first = static_cast<const unsigned char*>(sid);
-  return std::vector<unsigned char>(first, first + security.get_length_sid(sid));
 }
 
 // An access list with one entry, full access for `sid`, and a descriptor that marks it
@@ -264,7 +244,7 @@ std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view byte
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0) RaiseLastError();
   if (length > MAX_PATH) throw EOSError(ERROR_BUFFER_OVERFLOW, SystemErrorText(ERROR_BUFFER_OVERFLOW));
-  const OwnerOnly security(AccountSid());
+  const OwnerOnly security(ProcessAccountSid().value());
   // A name is only taken when the file is created new, so a name that anyone made
   // first, by chance or on purpose, costs one more draw and never hands us their file.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -98,4 +98,26 @@ LocalTime FromSystemTime(const SYSTEMTIME& time) {
           time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
 }
 
+Result<std::vector<unsigned char>> ProcessAccountSid() {
+  static const auto open_process_token =
+      BindSecurityFunction<decltype(&::OpenProcessToken)>("OpenProcessToken");
+  static const auto get_token_information =
+      BindSecurityFunction<decltype(&::GetTokenInformation)>("GetTokenInformation");
+  static const auto get_length_sid = BindSecurityFunction<decltype(&::GetLengthSid)>("GetLengthSid");
+  if (open_process_token == nullptr || get_token_information == nullptr || get_length_sid == nullptr) {
+    return Refused(ERROR_PROC_NOT_FOUND);
+  }
+  HANDLE raw = nullptr;
+  if (!open_process_token(GetCurrentProcess(), TOKEN_QUERY, &raw)) return Refused(GetLastError());
+  const Handle token(raw);
+  // TOKEN_USER and a SID of at most 15 sub-authorities, aligned as the structure is.
+  alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+  DWORD size = 0;
+  if (!get_token_information(token.get(), TokenUser, user, sizeof(user), &size))
+    return Refused(GetLastError());
+  const PSID sid = reinterpret_cast<const TOKEN_USER*>(user)->User.Sid;
+  const auto* first = static_cast<const unsigned char*>(sid);
+  return std::vector<unsigned char>(first, first + get_length_sid(sid));
+}
+
 }  // namespace quorvel::platform

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -143,5 +144,9 @@ Function BindSecurityFunction(const char* name) {
   }
   return BindOnce<Function>(L"advapi32.dll", name);
 }
+
+// The security identifier of the account that runs this process, as its token names
+// it, or why the token could not be read.
+Result<std::vector<unsigned char>> ProcessAccountSid();
 
 }  // namespace quorvel::platform
