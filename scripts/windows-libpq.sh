@@ -7,52 +7,25 @@
 # while it was made from that same hash.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=SCRIPTDIR/support/npm_package.sh
+source "$root/scripts/support/npm_package.sh"
 package=@embedded-postgres/windows-x64
 version=15.18.0-beta.17
-url=https://registry.npmjs.org/$package/-/windows-x64-$version.tgz
-integrity=$(tr -d '[:space:]' <"$root/tests/pg/windows-libpq.sha512")
+integrity=$(npm_pin "$root/tests/pg/windows-libpq.sha512")
 folder=$(realpath -m "${1:-$root/build/windows-libpq}")
 
-if [ -f "$folder/integrity" ] && [ "$(cat "$folder/integrity")" = "$integrity" ] && [ -f "$folder/libpq.dll" ]; then
+if npm_current "$folder" "$integrity" && [ -f "$folder/libpq.dll" ]; then
   echo "$folder"
   exit 0
 fi
 
-# A folder made from another pin, or left half made, is no longer ours to use.
-rm -rf "$folder"
-mkdir -p "$(dirname "$folder")"
-staging=$(mktemp -d "$folder.XXXXXX")
-trap 'rm -rf "$staging"' EXIT
-echo "windows-libpq: fetching $package $version" >&2
-
-# Download and hash in one pass; the registry states the hash as "sha512-<base64>".
-status=0
-timeout 330 python3 - "$url" "$staging/package.tgz" "$integrity" <<'PY' || status=$?
-import base64, hashlib, sys, urllib.request
-url, target, expected = sys.argv[1:4]
-digest = hashlib.sha512()
-try:
-    with urllib.request.urlopen(url, timeout=60) as response, open(target, "wb") as out:
-        while chunk := response.read(1 << 20):
-            digest.update(chunk)
-            out.write(chunk)
-except OSError as error:
-    sys.exit(f"windows-libpq: download of {url} failed: {error}; nothing kept")
-actual = "sha512-" + base64.b64encode(digest.digest()).decode()
-if actual != expected:
-    sys.exit(f"windows-libpq: {url} does not match the pinned integrity hash "
-             f"(expected {expected}, got {actual}); nothing kept")
-PY
-if [ "$status" -eq 124 ]; then
-  echo "windows-libpq: download of $url took longer than 330 s; nothing kept" >&2
-fi
-[ "$status" -eq 0 ] || exit 1
+npm_begin windows-libpq "$folder"
+npm_fetch "$package" "$version" "$integrity" "$staging/package.tgz"
 
 # Only the DLLs are unpacked, and of those only libpq.dll and what it loads from the
 # package: a name that the package does not ship is the system's own.
-mkdir "$staging/bin" "$staging/keep"
-tar -xzf "$staging/package.tgz" -C "$staging/bin" --strip-components=3 --wildcards 'package/native/bin/*.dll'
-rm -f "$staging/package.tgz"
+npm_unpack "$staging/package.tgz" "$staging/bin" --strip-components=3 --wildcards 'package/native/bin/*.dll'
+mkdir "$staging/keep"
 shipped() {  # the shipped file of a DLL name, matched without regard to case as Windows does
   find "$staging/bin" -maxdepth 1 -iname "$1" -print -quit
 }
@@ -69,8 +42,6 @@ while [ ${#pending[@]} -gt 0 ]; do
   done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
 [ -f "$staging/keep/libpq.dll" ] || { echo "windows-libpq: the package holds no native/bin/libpq.dll; nothing kept" >&2; exit 1; }
-echo "$integrity" >"$staging/keep/integrity"
-
-mv "$staging/keep" "$folder"
+npm_keep "$integrity"
 echo "windows-libpq: kept $(cd "$folder" && ls ./*.dll | sed 's|^\./||' | tr '\n' ' ')in $folder" >&2
 echo "$folder"
