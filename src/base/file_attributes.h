@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/result.h"
+#include "platform/services.h"
 
 namespace quorvel::file_attributes {
 
@@ -19,7 +21,7 @@ namespace quorvel::file_attributes {
 // empty path has none.
 inline bool Has(std::u16string_view path, std::uint32_t required, std::uint32_t refused) {
   if (path.empty()) return false;
-  const platform::Result<std::uint32_t> attributes = platform::Current().FileAttributes(path);
+  const platform::Result<std::uint32_t> attributes = platform::Use<platform::Files>().FileAttributes(path);
   return attributes && (*attributes & required) == required && (*attributes & refused) == 0;
 }
 

@@ -15,7 +15,9 @@
 #include "base/text_file.h"
 #include "converting/converting.h"
 #include "platform/error.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -61,8 +63,6 @@ class LookupInProgress {
   }
 };
 
-platform::Platform& System() { return platform::Current(); }
-
 std::u16string Joined(std::initializer_list<std::u16string_view> parts) {
   std::size_t size = 0;
   for (const std::u16string_view part : parts) size += part.size();
@@ -95,7 +95,8 @@ using file_attributes::IsFile;
 bool IsFolder(std::u16string_view path) { return file_attributes::IsFolder(ReplaceChars(path, u"/", u'\\')); }
 
 bool IsReadable(std::u16string_view path) {
-  return !path.empty() && System().CanOpen(path, platform::access::kRead, platform::share::kRead);
+  return !path.empty() &&
+         platform::Use<platform::Files>().CanOpen(path, platform::access::kRead, platform::share::kRead);
 }
 
 // A condition "left=right" holds when both sides are equal ignoring case; a side that
@@ -110,14 +111,14 @@ bool ConditionHolds(std::u16string left, std::u16string right) {
     right.resize(right.find(u'*'));
     if (left.size() > right.size()) left.resize(right.size());
   }
-  return System().EqualIgnoringCase(left, right);
+  return platform::Use<platform::Locale>().EqualIgnoringCase(left, right);
 }
 
 // Whether an entry's text begins with `prefix`, its name compared as the system's
 // profile reader compares names (the characters themselves, ignoring case only).
 bool BeginsWithName(std::u16string_view entry, std::u16string_view prefix) {
   return entry.size() >= prefix.size() &&
-         System().EqualOrdinalIgnoringCase(entry.substr(0, prefix.size()), prefix);
+         platform::Use<platform::Locale>().EqualOrdinalIgnoringCase(entry.substr(0, prefix.size()), prefix);
 }
 
 // The plain entry of `key`, overridden by every conditional entry whose condition
@@ -126,18 +127,19 @@ bool BeginsWithName(std::u16string_view entry, std::u16string_view prefix) {
 // ends the step with what it found up to then.
 void ReadConfiguration(std::u16string_view path, std::u16string_view key, std::u16string& result) {
   const std::u16string plain_name = Joined({kPlainEntryPrefix, key});
-  const std::u16string marker = System().UpperCase(Joined({u" THEN ", key, u"="}));
+  const std::u16string marker = platform::Use<platform::Locale>().UpperCase(Joined({u" THEN ", key, u"="}));
   std::optional<std::u16string> plain;
   std::optional<std::u16string> conditional;
   try {
     ForEachIniFileEntry(path, kSection, [&](std::u16string_view entry) {
       const std::size_t equals = entry.find(u'=');
-      if (!plain && System().EqualOrdinalIgnoringCase(entry.substr(0, equals), plain_name)) {
+      if (!plain &&
+          platform::Use<platform::Locale>().EqualOrdinalIgnoringCase(entry.substr(0, equals), plain_name)) {
         plain = std::u16string(entry.substr(equals + 1));
       }
       if (!BeginsWithName(entry, kConditionalEntryPrefix)) return;
       const std::u16string value(entry.substr(equals + 1));
-      const std::u16string upper = System().UpperCase(value);
+      const std::u16string upper = platform::Use<platform::Locale>().UpperCase(value);
       // `blank` is the 0-based place of the blank before "THEN", found in an upper-cased
       // copy that must line up with the value; the two characters in front of the
       // condition ("IF") are never looked at.
@@ -184,7 +186,8 @@ void ReadLauncherBatch(std::u16string_view path, std::u16string_view key, std::u
 // folder (a macro of the time of day, a variable whose value names another).
 std::u16string ExpandedInProgramFolder(const std::u16string& value) {
   std::u16string expanded = ExpandPathMacros(value);
-  if (System().UpperCase(value).find(u"%PROGRAMFILES%") == std::u16string::npos) return expanded;
+  if (platform::Use<platform::Locale>().UpperCase(value).find(u"%PROGRAMFILES%") == std::u16string::npos)
+    return expanded;
   if (IsFolder(expanded)) return expanded;
   std::u16string native =
       ExpandPathMacros(ReplaceTextIgnoreCase(value, u"%PROGRAMFILES%", u"%ProgramW6432%"));

@@ -11,7 +11,9 @@
 #include "base/install_dirs.h"
 #include "base/system_info.h"
 #include "converting/text.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -138,8 +140,8 @@ class MacroText {
 // The environment's expansion ends at its first NUL. Trailing blanks and control
 // characters go: Windows would drop the blanks from a file name anyway and refuses
 // control characters in one. A result too long for a path leaves nothing.
-std::u16string ExpandEnvironmentStep(platform::Platform& system, std::u16string_view text) {
-  std::u16string expanded = system.ExpandEnvironment(text).value_or(u"");
+std::u16string ExpandEnvironmentStep(std::u16string_view text) {
+  std::u16string expanded = platform::Use<platform::Environment>().ExpandEnvironment(text).value_or(u"");
   const std::size_t nul = FindUnit(expanded, u'\0', 0);
   if (nul != std::u16string::npos) expanded.resize(nul);
   // The end only, so not TrimBlanksAndControls: a file name may begin with a blank.
@@ -164,10 +166,10 @@ constexpr char16_t AsciiLower(char16_t c) {
 }  // namespace
 
 std::u16string FormatDateTime(std::u16string_view format, const platform::LocalTime& moment) {
-  platform::Platform* system = nullptr;  // asked only for names
-  auto names = [&system]() -> platform::Platform& {
-    if (system == nullptr) system = &platform::Current();
-    return *system;
+  platform::Locale* locale = nullptr;  // asked only for names
+  auto names = [&locale]() -> platform::Locale& {
+    if (locale == nullptr) locale = &platform::Use<platform::Locale>();
+    return *locale;
   };
   std::u16string out;
   for (std::size_t at = 0; at < format.size();) {
@@ -217,8 +219,8 @@ std::u16string FormatDateTime(std::u16string_view format, const platform::LocalT
 
 std::u16string ExpandPathMacros(std::u16string_view text) {
   if (FindUnit(text, kMark, 0) == std::u16string_view::npos) return std::u16string(text);
-  platform::Platform& system = platform::Current();
-  MacroText expansion(ExpandEnvironmentStep(system, text));
+  platform::Locale& locale = platform::Use<platform::Locale>();
+  MacroText expansion(ExpandEnvironmentStep(text));
 
   // These three have always expanded their first occurrence only, and paths in use
   // were written against that: a later occurrence stays as written.
@@ -251,8 +253,9 @@ std::u16string ExpandPathMacros(std::u16string_view text) {
   expansion.ReplaceAll(u"%EXENAME-NOEXT%"sv, [] { return GetExeName(false); });
   expansion.ReplaceAll(u"%HDSERIALNUMBER%"sv, [] { return GetHDSerialNumber(); });
 
-  expansion.ReplaceAll(u"%DOWNLOADS%"sv, [&system] {
-    return system.ExpandEnvironment(u"%USERPROFILE%").value_or(u"") + u"\\Downloads";
+  expansion.ReplaceAll(u"%DOWNLOADS%"sv, [] {
+    return platform::Use<platform::Environment>().ExpandEnvironment(u"%USERPROFILE%").value_or(u"") +
+           u"\\Downloads";
   });
 
   // Looked up once per run and cached; a lookup that meets its own macro again answers
@@ -265,12 +268,12 @@ std::u16string ExpandPathMacros(std::u16string_view text) {
   // One reading of the clock for every date and time of the path: a path written
   // across midnight must not pair one day's date with the next day's time.
   std::optional<platform::LocalTime> now;
-  auto moment = [&now, &system]() -> const platform::LocalTime& {
-    if (!now) now = system.Now();
+  auto moment = [&now, &locale]() -> const platform::LocalTime& {
+    if (!now) now = locale.Now();
     return *now;
   };
-  expansion.ReplaceAll(u"%DATE%"sv, [&] { return system.ShortDate(moment()); });
-  expansion.ReplaceAll(u"%TIME%"sv, [&] { return system.LongTime(moment()); });
+  expansion.ReplaceAll(u"%DATE%"sv, [&] { return locale.ShortDate(moment()); });
+  expansion.ReplaceAll(u"%TIME%"sv, [&] { return locale.LongTime(moment()); });
   for (const DateTimeMacro& row : DateTimeMacroTable) {
     expansion.ReplaceAll(row.macro, [&] { return FormatDateTime(row.format, moment()); });
   }

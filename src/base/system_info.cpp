@@ -8,14 +8,18 @@
 
 #include "base/debug_trace.h"
 #include "converting/text.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/error.h"
+#include "platform/machine.h"
+#include "platform/result.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
 namespace {
 
 bool IsFixedDrive(std::u16string_view root) {
-  return platform::Current().DriveType(root) == platform::kDriveFixed;
+  return platform::Use<platform::Machine>().DriveType(root) == platform::kDriveFixed;
 }
 
 // Some system calls count the terminating NUL in the length they report back.
@@ -28,7 +32,7 @@ std::u16string WithoutTrailingNul(platform::Result<std::u16string> text) {
 // The running program's file, empty when the system cannot tell it.
 std::u16string ProgramFile() {
   try {
-    return platform::Current().ModuleFileName();
+    return platform::Use<platform::Environment>().ModuleFileName();
   } catch (const platform::EOSError&) {
     return {};
   }
@@ -49,15 +53,19 @@ std::u16string GetSystemDrive() {
   return windows_root;
 }
 
-std::u16string GetDnsDomainName() { return WithoutTrailingNul(platform::Current().DnsDomainName()); }
+std::u16string GetDnsDomainName() {
+  return WithoutTrailingNul(platform::Use<platform::Machine>().DnsDomainName());
+}
 
-std::u16string GetCurrentUserName() { return WithoutTrailingNul(platform::Current().UserName()); }
+std::u16string GetCurrentUserName() {
+  return WithoutTrailingNul(platform::Use<platform::Machine>().UserName());
+}
 
 std::u16string GetIPAddress() {
   // The only query that traces its failure: a missing address would otherwise vanish
   // silently into a path.
   try {
-    return platform::Current().LocalIPv4Address();
+    return platform::Use<platform::Machine>().LocalIPv4Address();
   } catch (const Error& error) {
     DebugTrace(u"Errore in GetIPAddress " + error.Message());
   } catch (const std::exception& error) {
@@ -68,12 +76,13 @@ std::u16string GetIPAddress() {
 }
 
 std::u16string GetHDSerialNumber() {
-  const std::uint32_t serial = platform::Current().VolumeSerialNumber(GetSystemDrive()).value_or(0);
+  const std::uint32_t serial =
+      platform::Use<platform::Machine>().VolumeSerialNumber(GetSystemDrive()).value_or(0);
   return UpperHexText(serial >> 16, 4) + u"-" + UpperHexText(serial & 0xFFFFu, 4);
 }
 
 std::u16string GetShellFolder(int csidl, bool with_trailing_delimiter) {
-  std::u16string folder = platform::Current().ShellFolder(csidl).value_or(u"");
+  std::u16string folder = platform::Use<platform::Environment>().ShellFolder(csidl).value_or(u"");
   if (with_trailing_delimiter && !folder.empty() && folder.back() != u'\\') folder.push_back(u'\\');
   return folder;
 }
@@ -98,7 +107,7 @@ std::u16string GetExeName(bool with_extension) {
 
 std::u16string GetWindowsDir() {
   try {
-    return platform::Current().WindowsDirectory();
+    return platform::Use<platform::Environment>().WindowsDirectory();
   } catch (const platform::EOSError&) {
     return {};
   }

@@ -5,7 +5,10 @@
 
 #include "converting/text.h"
 #include "plain/utf8.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -82,13 +85,13 @@ void ForEachUtf16Line(std::string_view bytes, bool big_endian, const LineVisitor
 // part of another character in any of them (the trail bytes of the double-byte code
 // pages start at 0x40), so a line is found among the bytes and decoded alone.
 void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const LineVisitor& visit) {
-  platform::Platform& system = platform::Current();
+  platform::Console& console = platform::Use<platform::Console>();
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view line = bytes.substr(start, end - start);
-    std::u16string text = line.empty() ? std::u16string() : system.ToUnicode(line, code_page);
+    std::u16string text = line.empty() ? std::u16string() : console.ToUnicode(line, code_page);
     if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
     if (!visit(text)) return;
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
@@ -99,7 +102,7 @@ void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const
 }  // namespace
 
 std::u16string DecodeTextFile(std::string_view bytes) {
-  platform::Platform& system = platform::Current();
+  platform::Console& console = platform::Use<platform::Console>();
   const Format format = FormatOf(bytes);
   bytes.remove_prefix(format.mark_size);
   switch (format.encoding) {
@@ -113,11 +116,11 @@ std::u16string DecodeTextFile(std::string_view bytes) {
       return text;
     }
     case Encoding::kUtf8:
-      return system.ToUnicode(bytes, kUtf8CodePage);
+      return console.ToUnicode(bytes, kUtf8CodePage);
     case Encoding::kAnsi:
       break;
   }
-  return system.ToUnicode(bytes, system.AnsiCodePage());
+  return console.ToUnicode(bytes, console.AnsiCodePage());
 }
 
 void ForEachTextLine(std::string_view bytes, const LineVisitor& visit) {
@@ -134,11 +137,11 @@ void ForEachTextLine(std::string_view bytes, const LineVisitor& visit) {
     case Encoding::kAnsi:
       break;
   }
-  ForEachByteLine(bytes, platform::Current().AnsiCodePage(), visit);
+  ForEachByteLine(bytes, platform::Use<platform::Console>().AnsiCodePage(), visit);
 }
 
 void ForEachTextFileLine(std::u16string_view path, const LineVisitor& visit) {
-  ForEachTextLine(platform::Current().ReadFileContent(path), visit);
+  ForEachTextLine(platform::Use<platform::Files>().ReadFileContent(path), visit);
 }
 
 // Our own reader rather than the system's profile API: that API takes a UTF-8 file
@@ -150,7 +153,7 @@ void ForEachTextFileLine(std::u16string_view path, const LineVisitor& visit) {
 // read it: names are compared by their characters, ignoring case only (the locale's
 // comparison would let a soft hyphen pass unseen), and "[name" opens no section.
 void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const EntryVisitor& visit) {
-  platform::Platform& system = platform::Current();
+  platform::Locale& locale = platform::Use<platform::Locale>();
   bool inside = false;
   std::u16string entry;
   ForEachTextLine(bytes, [&](std::u16string_view raw) {
@@ -159,7 +162,7 @@ void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const 
     if (line.front() == u'[') {
       const std::size_t close = line.rfind(u']');
       if (close != std::u16string_view::npos) {
-        inside = system.EqualOrdinalIgnoringCase(TrimBlanksAndControls(line.substr(1, close - 1)), section);
+        inside = locale.EqualOrdinalIgnoringCase(TrimBlanksAndControls(line.substr(1, close - 1)), section);
         return true;
       }
     }
@@ -175,7 +178,7 @@ void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const 
 }
 
 void ForEachIniFileEntry(std::u16string_view path, std::u16string_view section, const EntryVisitor& visit) {
-  ForEachIniEntry(platform::Current().ReadFileContent(path), section, visit);
+  ForEachIniEntry(platform::Use<platform::Files>().ReadFileContent(path), section, visit);
 }
 
 }  // namespace quorvel

@@ -1,4 +1,6 @@
 #include "converting/converting.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +99,7 @@ constexpr std::int64_t kMsPerMinute = 60'000;
 constexpr std::int64_t kMsPerSecond = 1'000;
 
 std::u16string Word(std::u16string_view identifier) {
-  return TextBeforeChar(platform::Current().Translate(identifier), u'|');
+  return TextBeforeChar(platform::Use<platform::Locale>().Translate(identifier), u'|');
 }
 
 // A count of 0 reads as the singular too: 30 seconds ago is "un minuto", not "0 minuti".
@@ -211,7 +213,7 @@ Extended SignOf(Extended x) { return x >= 0 ? 1.0L : -1.0L; }
 Extended AbsOf(Extended x) { return x >= 0 ? x : -x; }
 
 std::u16string GetPrettyAge(double moment, std::uint8_t detail) {
-  const double now = ToDateTimeValue(platform::Current().Now());
+  const double now = ToDateTimeValue(platform::Use<platform::Locale>().Now());
   // Decided before anything is counted: a missing date, a moment in the future or one
   // that is not a number has no age, and would not fit the millisecond line anyway.
   if (!(moment > 10 && moment <= now)) return {};

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "converting/text.h"
-#include "platform/platform.h"
+#include "platform/locale.h"
 
 namespace quorvel {
 

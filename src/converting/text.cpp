@@ -5,7 +5,8 @@
 
 #include "plain/hex.h"
 #include "plain/path_parts.h"
-#include "platform/platform.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -49,9 +50,9 @@ std::u16string TextBeforeChar(std::u16string_view text, char16_t ch) {
 bool IsHexString(std::u16string_view text) { return plain::IsHexDigits(text); }
 
 bool IsAllLetters(std::u16string_view text) {
-  platform::Platform& system = platform::Current();
+  platform::Locale& locale = platform::Use<platform::Locale>();
   return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [&system](char16_t c) { return system.IsLetter(c); });
+         std::all_of(text.begin(), text.end(), [&locale](char16_t c) { return locale.IsLetter(c); });
 }
 
 bool ContainsAnyCharOf(std::u16string_view text, const CharSet& chars) {
@@ -89,13 +90,13 @@ std::u16string RemoveControlChars(std::u16string_view text) {
 bool TextStartsWith(std::u16string_view text, std::u16string_view prefix) {
   if (prefix.empty()) return true;
   return text.size() >= prefix.size() &&
-         platform::Current().EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+         platform::Use<platform::Locale>().EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool TextEndsWith(std::u16string_view text, std::u16string_view suffix) {
   if (suffix.empty()) return true;
-  return text.size() >= suffix.size() &&
-         platform::Current().EqualIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+  return text.size() >= suffix.size() && platform::Use<platform::Locale>().EqualIgnoringCase(
+                                             text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::u16string_view TrimBlanksAndControls(std::u16string_view text) {
@@ -134,12 +135,12 @@ namespace {
 // The platform's upper-casing keeps one code unit per code unit for the texts Windows
 // handles; should it ever change a length, positions found in the upper-cased copy
 // must still index the original, so each unit is then mapped on its own.
-std::u16string UpperCasePositionally(platform::Platform& system, std::u16string_view text) {
-  std::u16string upper = system.UpperCase(text);
+std::u16string UpperCasePositionally(platform::Locale& locale, std::u16string_view text) {
+  std::u16string upper = locale.UpperCase(text);
   if (upper.size() == text.size()) return upper;
   upper.assign(text);
   for (char16_t& c : upper) {
-    const std::u16string one = system.UpperCase(std::u16string_view(&c, 1));
+    const std::u16string one = locale.UpperCase(std::u16string_view(&c, 1));
     if (one.size() == 1) c = one.front();
   }
   return upper;
@@ -150,9 +151,9 @@ std::u16string UpperCasePositionally(platform::Platform& system, std::u16string_
 std::u16string ReplaceTextIgnoreCase(std::u16string_view text, std::u16string_view old_pattern,
                                      std::u16string_view new_pattern) {
   if (text.empty() || old_pattern.empty()) return std::u16string(text);
-  platform::Platform& system = platform::Current();
-  const std::u16string upper_text = UpperCasePositionally(system, text);
-  const std::u16string upper_pattern = UpperCasePositionally(system, old_pattern);
+  platform::Locale& locale = platform::Use<platform::Locale>();
+  const std::u16string upper_text = UpperCasePositionally(locale, text);
+  const std::u16string upper_pattern = UpperCasePositionally(locale, old_pattern);
   std::u16string out;
   out.reserve(text.size());
   std::size_t at = 0;

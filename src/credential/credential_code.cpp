@@ -13,7 +13,9 @@
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
 #include "plain/hex.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -62,8 +64,8 @@ std::uint16_t LineCheck(char first, std::string_view line) {
 }
 
 std::string ToAnsi(std::u16string_view text) {
-  platform::Platform& system = platform::Current();
-  return system.FromUnicode(text, system.AnsiCodePage());
+  platform::Console& console = platform::Use<platform::Console>();
+  return console.FromUnicode(text, console.AnsiCodePage());
 }
 
 // The line of a current-format code and its password's encoding, or nothing when the
@@ -124,7 +126,7 @@ bool HasUnpairedSurrogate(std::u16string_view text) {
 
 std::string PasswordBytes(std::u16string_view password, PasswordEncoding encoding) {
   if (encoding == PasswordEncoding::Ansi) return ToAnsi(password);
-  return platform::Current().FromUnicode(password, kUtf8CodePage);
+  return platform::Use<platform::Console>().FromUnicode(password, kUtf8CodePage);
 }
 
 // The bytes the password file takes only behind a '\'.
@@ -141,7 +143,7 @@ bool IsHexText(std::u16string_view text) { return plain::IsHexDigits(text); }
 
 std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u16string_view user,
                                              std::u16string_view password, PasswordEncoding encoding) {
-  platform::Platform& system = platform::Current();
+  platform::Console& console = platform::Use<platform::Console>();
   const std::pair<LoginField, std::u16string_view> fields[] = {
       {LoginField::Server, server}, {LoginField::User, user}, {LoginField::Password, password}};
   std::array<std::string, 3> bytes;
@@ -160,7 +162,7 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
     // A character the code page lacks comes back as the substitute character: the code
     // would carry another password than the one typed. UTF-8 holds every character.
     if ((field != LoginField::Password || encoding == PasswordEncoding::Ansi) &&
-        system.ToUnicode(bytes[i], system.AnsiCodePage()) != text) {
+        console.ToUnicode(bytes[i], console.AnsiCodePage()) != text) {
       return LoginProblem{field, LoginFault::NotInAnsi};
     }
     escaped = escaped || bytes[i].find(':') != std::string::npos;
@@ -243,14 +245,14 @@ bool IsCredentialLine(std::string_view line) {
 
 std::string EncodeCredentialCode(std::u16string_view server, std::u16string_view user,
                                  std::u16string_view password, PasswordEncoding encoding) {
-  platform::Platform& system = platform::Current();
+  platform::Machine& machine = platform::Use<platform::Machine>();
   const std::string line = CredentialLine(server, user, password, encoding);
   // The prefix goes in as raw bytes, never through the ANSI conversion: under a
   // multi-byte code page a byte from 0x80 up would take two, and the decoder, which
   // drops exactly three, would leave the tail of one in front of the server name.
   const unsigned utf8 = encoding == PasswordEncoding::Utf8 ? 1 : 0;
-  const auto first =
-      static_cast<char>(kCheckedFirstByte + kDrawsPerEncoding * utf8 + system.RandomBelow(kDrawsPerEncoding));
+  const auto first = static_cast<char>(kCheckedFirstByte + kDrawsPerEncoding * utf8 +
+                                       machine.RandomBelow(kDrawsPerEncoding));
   const std::uint16_t check = LineCheck(first, line);
   std::string plaintext;
   plaintext.reserve(kPrefixLength + line.size());

@@ -5,7 +5,9 @@
 
 #include "credential/keys.h"
 #include "plain/hex.h"
-#include "platform/platform.h"
+#include "platform/data_protection.h"
+#include "platform/result.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
@@ -33,7 +35,7 @@ char MarkerOf(SealedKind kind) {
 
 std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u16string_view user,
                              std::u16string_view password, PasswordEncoding encoding) {
-  const std::string blob = platform::Current().Seal(
+  const std::string blob = platform::Use<platform::DataProtection>().Seal(
       CredentialLine(server, user, password, encoding), EntropyOf(kind),
       kind == SealedKind::Account ? platform::SealScope::ThisAccount : platform::SealScope::ThisComputer,
       encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view());
@@ -73,7 +75,8 @@ std::optional<SealedLine> UnsealCodeDigits(SealedKind kind, std::u16string_view 
     blob.push_back(static_cast<char>(value(digits[at]) << 4u | value(digits[at + 1])));
   }
   // A refusal is the code's own verdict (not valid here), whatever the system's reason.
-  platform::Result<platform::Unsealed> unsealed = platform::Current().Unseal(blob, EntropyOf(kind));
+  platform::Result<platform::Unsealed> unsealed =
+      platform::Use<platform::DataProtection>().Unseal(blob, EntropyOf(kind));
   if (!unsealed) return std::nullopt;
   return SealedLine{std::move(unsealed->bytes),
                     unsealed->label == kUtf8Label ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi};

@@ -8,7 +8,10 @@
 #include "converting/converting.h"
 #include "io/io_internal.h"
 #include "plain/path_parts.h"
-#include "platform/platform.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/result.h"
+#include "platform/services.h"
 
 #include <vector>
 
@@ -18,7 +21,6 @@ using io_detail::CanOpen;
 using io_detail::HasAttributes;
 using io_detail::IsFile;
 using io_detail::IsFolder;
-using io_detail::System;
 
 namespace {
 
@@ -48,7 +50,7 @@ std::u16string_view ParentLevel(std::u16string_view path) {
 namespace io_detail {
 
 bool CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
-  return !path.empty() && System().CanOpen(path, access_rights, share_mode);
+  return !path.empty() && platform::Use<platform::Files>().CanOpen(path, access_rights, share_mode);
 }
 
 bool IsFileInUse(std::u16string_view path) {
@@ -56,12 +58,15 @@ bool IsFileInUse(std::u16string_view path) {
          !CanOpen(path, platform::access::kRead | platform::access::kWrite, platform::share::kNone);
 }
 
-std::int64_t SizeOf(std::u16string_view path) { return System().FileSize(path).value_or(-1); }
+std::int64_t SizeOf(std::u16string_view path) {
+  return platform::Use<platform::Files>().FileSize(path).value_or(-1);
+}
 
 bool IsWritableFolder(std::u16string_view path) {
   if (!IsFolder(ReplaceChars(path, u"/", u'\\'))) return false;
-  const platform::Result<std::u16string> probe = System().CreateTemporaryFile(path, u"Belmoro");
-  return probe && System().RemoveFile(*probe);
+  const platform::Result<std::u16string> probe =
+      platform::Use<platform::Files>().CreateTemporaryFile(path, u"Belmoro");
+  return probe && platform::Use<platform::Files>().RemoveFile(*probe);
 }
 
 }  // namespace io_detail
@@ -84,9 +89,10 @@ bool TFyxFile::IsExecutable(std::u16string_view fName) {
 
 bool TFyxFile::DeleteFile(std::u16string_view FileName) {
   const std::u16string path = ExpandPathMacros(FileName);
-  if (System().RemoveFile(path)) return true;
+  if (platform::Use<platform::Files>().RemoveFile(path)) return true;
   constexpr std::uint32_t kFolderLink = platform::attribute::kDirectory | platform::attribute::kReparsePoint;
-  if (HasAttributes(path, kFolderLink, 0)) return System().RemoveEmptyFolder(path).has_value();
+  if (HasAttributes(path, kFolderLink, 0))
+    return platform::Use<platform::Files>().RemoveEmptyFolder(path).has_value();
   return false;
 }
 
@@ -113,7 +119,7 @@ bool TFyxDirectory::IsEmpty(std::u16string_view Directory) {
   pattern += u"*.*";
   // An empty folder shows exactly its own entry and its parent's.
   // A folder whose search cannot start is not known to be empty.
-  return System().CountDirectoryEntries(pattern, 3) == 2;
+  return platform::Use<platform::Files>().CountDirectoryEntries(pattern, 3) == 2;
 }
 
 bool TFyxDirectory::ForceDirectories(std::u16string_view Directory) {
@@ -130,7 +136,7 @@ bool CreateFolderLevels(std::u16string_view path) {
     missing.push_back(level);
   }
   for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    if (!System().MakeFolder(*level) && !IsFolder(*level)) return false;
+    if (!platform::Use<platform::Files>().MakeFolder(*level) && !IsFolder(*level)) return false;
   }
   return true;
 }

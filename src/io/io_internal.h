@@ -11,11 +11,8 @@
 #include "base/debug_trace.h"
 #include "base/file_attributes.h"
 #include "converting/text.h"
-#include "platform/platform.h"
 
 namespace quorvel::io_detail {
-
-inline platform::Platform& System() { return platform::Current(); }
 
 // --- Paths already expanded ------------------------------------------------------
 // Each public member expands each of its path arguments once and then works on the

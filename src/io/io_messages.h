@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/locale.h"
+#include "platform/result.h"
 
 namespace quorvel::io_messages {
 

@@ -10,10 +10,11 @@
 #include "converting/converting.h"
 #include "io/io_internal.h"
 #include "io/io_messages.h"
+#include "platform/locale.h"
+#include "platform/machine.h"
+#include "platform/services.h"
 
 namespace quorvel {
-
-using io_detail::System;
 
 namespace {
 
@@ -29,7 +30,7 @@ std::u16string ControlCharacters() {
 
 // The catalogue's word for a unit, without the translator's note after "|".
 std::u16string UnitWord(std::u16string_view identifier) {
-  return TextBeforeChar(System().Translate(identifier), u'|');
+  return TextBeforeChar(platform::Use<platform::Locale>().Translate(identifier), u'|');
 }
 
 // `value` with one decimal, rounded half away from zero, its integer digits grouped
@@ -37,13 +38,14 @@ std::u16string UnitWord(std::u16string_view identifier) {
 std::u16string OneDecimal(double value) {
   const auto tenths = static_cast<std::int64_t>(std::llround(value * 10));
   const std::u16string integer = DecimalText(tenths / 10);
-  const std::u16string separator = System().ThousandSeparator();
+  const std::u16string separator = platform::Use<platform::Locale>().ThousandSeparator();
   std::u16string grouped;
   for (std::size_t i = 0; i < integer.size(); ++i) {
     if (i > 0 && (integer.size() - i) % 3 == 0) grouped += separator;
     grouped += integer[i];
   }
-  return grouped + System().DecimalSeparator() + static_cast<char16_t>(u'0' + tenths % 10);
+  return grouped + platform::Use<platform::Locale>().DecimalSeparator() +
+         static_cast<char16_t>(u'0' + tenths % 10);
 }
 
 // Whether a candidate of the series is taken; a folder of that name, or any answer
@@ -107,8 +109,8 @@ std::u16string TFyxFile::NomeFileProgressivo(std::u16string_view nomefile, std::
 std::u16string TFyxFile::CreateUniqueFileName(std::u16string_view FileName) {
   const std::u16string_view extension = io_detail::ExtensionOf(FileName);
   const std::u16string_view stem = FileName.substr(0, FileName.size() - extension.size());
-  return std::u16string(stem) + u"_" + FormatDateTime(u"nnsszzz", System().Now()) +
-         UpperHexText(System().RandomBelow(65535), 4) + std::u16string(extension);
+  return std::u16string(stem) + u"_" + FormatDateTime(u"nnsszzz", platform::Use<platform::Locale>().Now()) +
+         UpperHexText(platform::Use<platform::Machine>().RandomBelow(65535), 4) + std::u16string(extension);
 }
 
 std::u16string TFyxFile::GetPrettyFileSize(std::int64_t filesize) {

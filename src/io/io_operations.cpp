@@ -12,11 +12,14 @@
 #include "io/io_internal.h"
 #include "io/io_messages.h"
 #include "io/version_resource.h"
+#include "platform/files.h"
+#include "platform/locale.h"
+#include "platform/services.h"
+#include "platform/shell.h"
 
 namespace quorvel {
 
 using io_detail::Say;
-using io_detail::System;
 
 namespace {
 
@@ -28,8 +31,8 @@ constexpr double kMinutesPerDay = 1440;
 
 // The minutes to add to a local time for UTC, by the zone's state now; none when the
 // system could not tell, or told a state it has no bias for.
-std::optional<double> BiasNow(const platform::Result<platform::Platform::TimeZoneState>& zone) {
-  using Zone = platform::Platform::TimeZoneState;
+std::optional<double> BiasNow(const platform::Result<platform::Locale::TimeZoneState>& zone) {
+  using Zone = platform::Locale::TimeZoneState;
   if (!zone) return std::nullopt;
   switch (zone->answer) {
     case Zone::kNoDaylightSaving:
@@ -50,7 +53,7 @@ bool CopyInto(std::u16string_view source, std::u16string_view target, bool repla
     if (destination.back() != u'\\') destination += u'\\';
     destination += FileNamePart(source);
   }
-  return System().CopyWholeFile(source, destination, replace).has_value();
+  return platform::Use<platform::Files>().CopyWholeFile(source, destination, replace).has_value();
 }
 
 std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view verb) {
@@ -60,7 +63,7 @@ std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view ver
   // The message does not wait for the shell: whatever the association does, the file
   // was handed over.
   std::u16string message = Say(io_messages::kFileOpened, {path});
-  System().ShellExecuteVerb(verb, path);
+  platform::Use<platform::Shell>().ShellExecuteVerb(verb, path);
   return message;
 }
 
@@ -68,7 +71,7 @@ std::u16string ShellOnFile(std::u16string_view FileName, std::u16string_view ver
 
 double io_detail::LastWriteOf(std::u16string_view path) {
   if (!IsFile(path)) return 0;
-  const platform::Result<platform::LocalTime> written = System().LastWriteTime(path);
+  const platform::Result<platform::LocalTime> written = platform::Use<platform::Files>().LastWriteTime(path);
   return written ? ToDateTimeValue(*written) : 0;
 }
 
@@ -86,10 +89,10 @@ bool TFyxFile::FileMove(std::u16string_view ExistingFileName, std::u16string_vie
   try {
     const std::u16string source = ExpandPathMacros(ExistingFileName);
     const std::u16string target = ExpandPathMacros(NewFileName);
-    if (System().MoveFileEntry(source, target, ReplaceExisting)) return true;
+    if (platform::Use<platform::Files>().MoveFileEntry(source, target, ReplaceExisting)) return true;
     if (!CopyInto(source, target, ReplaceExisting)) return false;
     // The file has arrived; a source that cannot be deleted stays as a second copy.
-    System().RemoveFile(source);
+    platform::Use<platform::Files>().RemoveFile(source);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -97,7 +100,9 @@ bool TFyxFile::FileMove(std::u16string_view ExistingFileName, std::u16string_vie
 }
 
 bool TFyxFile::RenameFile(std::u16string_view OldName, std::u16string_view NewName) {
-  return System().RenameEntry(ExpandPathMacros(OldName), ExpandPathMacros(NewName)).has_value();
+  return platform::Use<platform::Files>()
+      .RenameEntry(ExpandPathMacros(OldName), ExpandPathMacros(NewName))
+      .has_value();
 }
 
 double TFyxFile::FileDateTime(std::u16string_view FileName) {
@@ -113,7 +118,7 @@ bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
   // summer is an hour off, as the system's own conversion of local times would be.
   // Without one the time is set as given.
   double utc = DateTime;
-  if (const std::optional<double> bias = BiasNow(System().TimeZone())) {
+  if (const std::optional<double> bias = BiasNow(platform::Use<platform::Locale>().TimeZone())) {
     utc += *bias / kMinutesPerDay;
   } else {
     DebugTrace(io_messages::kTimeZoneFailedTrace);
@@ -121,7 +126,9 @@ bool TFyxFile::SetFileDateTime(std::u16string_view FileName, double DateTime) {
   // A value that names no day of the years 1 to 9999 (not a number, say) has no
   // calendar fields; it must not fall back to the zero date and be set as that.
   if (!IsDateTimeValueInRange(utc)) return false;
-  return System().SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc)).has_value();
+  return platform::Use<platform::Files>()
+      .SetLastWriteTime(ExpandPathMacros(FileName), FromDateTimeValue(utc))
+      .has_value();
 }
 
 bool TFyxFile::FileIdentici(std::u16string_view nomefile1, std::u16string_view nomefile2) {
@@ -141,7 +148,7 @@ std::u16string TFyxFile::GetFileVersionInfo(std::u16string_view FileName) {
   try {
     const std::u16string path = ExpandPathMacros(FileName);
     if (!io_detail::IsFile(path)) return {};
-    const platform::Result<std::string> resource = System().VersionResource(path);
+    const platform::Result<std::string> resource = platform::Use<platform::Files>().VersionResource(path);
     return resource ? FirstLanguageString(*resource, u"FileVersion") : std::u16string();
   } catch (const std::exception&) {
     return {};
@@ -162,7 +169,7 @@ std::u16string TFyxDirectory::ShellExecuteOpen(std::u16string_view Directory) {
   std::u16string message;
   if (!io_detail::ExplainFolder(ReplaceChars(path, u"/", u'\\'), message)) return message;
   message = Say(io_messages::kFolderOpened, {path});
-  System().ShellExecuteVerb(u"open", path);
+  platform::Use<platform::Shell>().ShellExecuteVerb(u"open", path);
   return message;
 }
 

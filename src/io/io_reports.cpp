@@ -11,11 +11,12 @@
 #include "converting/converting.h"
 #include "io/io_internal.h"
 #include "io/io_messages.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
 using io_detail::Say;
-using io_detail::System;
 
 namespace {
 
@@ -109,7 +110,8 @@ std::u16string TFyxFile::GetInfo(std::u16string_view FileName, TGetInfoOptions O
     const platform::LocalTime moment = FromDateTimeValue(written);
     std::u16string report = Say(io_messages::kFileExists, {name});
     report += separator;
-    report += System().ShortDate(moment) + u" " + System().LongTime(moment);
+    report += platform::Use<platform::Locale>().ShortDate(moment) + u" " +
+              platform::Use<platform::Locale>().LongTime(moment);
     report += separator;
     report += GetPrettyAge(written, 2);
     report += separator;

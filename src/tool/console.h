@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/error.h"
 
 namespace quorvel {
 

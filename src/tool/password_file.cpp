@@ -8,16 +8,18 @@
 #include "base/system_info.h"
 #include "converting/text.h"
 #include "io/io_utils.h"
+#include "platform/environment.h"
 #include "platform/error.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/result.h"
+#include "platform/services.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr std::u16string_view kFileInFolder = u"postgresql\\pgpass.conf";
-
-platform::Platform& System() { return platform::Current(); }
 
 // "C:\..." or "\\server\...": a folder that does not hang on the current drive or folder.
 bool IsAbsolute(std::u16string_view path) {
@@ -44,11 +46,13 @@ std::u16string FolderOf(std::u16string_view path) {
 // file, which the system removes as it is closed, so that it is the same test as the
 // write's and leaves nothing behind, not even when the run is ended in between.
 bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
-  return IsFolder(folder) && System().CanCreateFileBeside(path).has_value();
+  return IsFolder(folder) && platform::Use<platform::Files>().CanCreateFileBeside(path).has_value();
 }
 
 // Whether a file that stays may hold a login: only one known to be empty holds none.
-bool MayHoldLogin(std::u16string_view path) { return System().FileSize(path).value_or(-1) != 0; }
+bool MayHoldLogin(std::u16string_view path) {
+  return platform::Use<platform::Files>().FileSize(path).value_or(-1) != 0;
+}
 
 // Deletes what runs that were ended part way through a replacement of the file left
 // beside it: the new content, whole or cut anywhere, the password with it. True when
@@ -57,12 +61,13 @@ bool RemoveLeftovers(std::u16string_view path) {
   bool clean = true;
   // A folder that cannot be searched shows none.
   const std::vector<std::u16string> leftovers =
-      System().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
+      platform::Use<platform::Files>().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
   for (const std::u16string& leftover : leftovers) {
     // Not read for the program's line: a write cut short leaves a part of it that no
     // reader knows ("h:*:*:u:pa"), and nothing tells such a copy from one a removal
     // left. So, as for the file itself, only an empty one holds no password.
-    if (!System().RemoveFileWaiting(leftover) && MayHoldLogin(leftover)) clean = false;
+    if (!platform::Use<platform::Files>().RemoveFileWaiting(leftover) && MayHoldLogin(leftover))
+      clean = false;
   }
   return clean;
 }
@@ -81,17 +86,21 @@ bool HasForbiddenFileName(std::u16string_view path) {
 
 std::u16string GetPasswordFilePath() {
   // As the PostgreSQL client itself chooses; an empty variable counts as not set.
-  if (const platform::Result<std::u16string> chosen = System().EnvironmentVariable(u"PGPASSFILE");
+  if (const platform::Result<std::u16string> chosen =
+          platform::Use<platform::Environment>().EnvironmentVariable(u"PGPASSFILE");
       chosen && !chosen->empty()) {
     return *chosen;
   }
   // APPDATA only when it names a folder as it stands; an empty, relative or
   // unexpanded value would put the file where the client never looks.
   std::u16string folder;
-  if (const platform::Result<std::u16string> appdata = System().EnvironmentVariable(u"APPDATA");
-      appdata && IsAbsolute(*appdata) && System().ExpandEnvironment(*appdata) == *appdata) {
+  if (const platform::Result<std::u16string> appdata =
+          platform::Use<platform::Environment>().EnvironmentVariable(u"APPDATA");
+      appdata && IsAbsolute(*appdata) &&
+      platform::Use<platform::Environment>().ExpandEnvironment(*appdata) == *appdata) {
     folder = *appdata;
-  } else if (const platform::Result<std::u16string> shell = System().ShellFolder(platform::csidl::kAppData);
+  } else if (const platform::Result<std::u16string> shell =
+                 platform::Use<platform::Environment>().ShellFolder(platform::csidl::kAppData);
              shell && IsAbsolute(*shell)) {
     folder = *shell;
   } else {
@@ -107,26 +116,26 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
   // Said as it is: no file of that name can hold a login, and none can be removed.
   if (HasForbiddenFileName(path)) return RemovalOutcome::BadName;
   // A device holds no file to take a password out of.
-  if (System().NamesDevice(path)) return RemovalOutcome::Removed;
+  if (platform::Use<platform::Files>().NamesDevice(path)) return RemovalOutcome::Removed;
   // Through a link, the file that goes is the one the client reads: the link's target.
   // That file is emptied rather than deleted, so that the link keeps naming a file and
   // the next set goes where the link points again.
-  const std::u16string file = System().LinkedFilePath(path).value_or(path);
+  const std::u16string file = platform::Use<platform::Files>().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
   bool removed = RemoveLeftovers(path);
   if (linked) removed = RemoveLeftovers(file) && removed;
   if (!file.empty() && IsFile(file)) {
     try {
-      const std::string content = System().ReadFileContentWaiting(file);
+      const std::string content = platform::Use<platform::Files>().ReadFileContentWaiting(file);
       const std::string rest = ContentWithoutProgramLine(content);
       if (HoldsOnlyLineEnds(rest) && !linked) {
-        System().RemoveFileWaiting(file);
+        platform::Use<platform::Files>().RemoveFileWaiting(file);
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
         if (IsFile(file) && MayHoldLogin(file)) removed = false;
       } else if (rest != content) {
         try {
-          System().ReplaceFileContent(file, rest);
+          platform::Use<platform::Files>().ReplaceFileContent(file, rest);
         } catch (const platform::EOSError& error) {
           // No room on the disk for the new copy: the shorter content is written over
           // the file where it is, which needs none. That is not one step. From where
@@ -138,7 +147,7 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
           // file) leaves the file as it was and is reported, rather than give up the
           // one step for it.
           if (!platform::MeansNoRoomOnDisk(error.Code())) throw;
-          System().ShortenFileContent(file, rest);
+          platform::Use<platform::Files>().ShortenFileContent(file, rest);
         }
       }
     } catch (const Error&) {
@@ -155,14 +164,14 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   // Asked of the token, not of the account's name: the name costs advapi32 on every run
   // and is another word in some languages. A token that cannot be read refuses nothing,
   // as a name that could not be read never did.
-  if (System().RunsAsSystemAccount().value_or(false)) return {Kind::SystemAccount};
+  if (platform::Use<platform::Machine>().RunsAsSystemAccount().value_or(false)) return {Kind::SystemAccount};
   if (path.empty()) return {Kind::NoFolder};
   // Refused as the name it is: tried, its folder would be reported as not writable.
   if (HasForbiddenFileName(path)) return {Kind::BadName, std::u16string(path)};
 
   // Refused before anything is made: the client reads no password from these.
-  const platform::Result<std::uint32_t> attributes = System().FileAttributes(path);
-  if (System().NamesDevice(path)) return {Kind::IsDevice, std::u16string(path)};
+  const platform::Result<std::uint32_t> attributes = platform::Use<platform::Files>().FileAttributes(path);
+  if (platform::Use<platform::Files>().NamesDevice(path)) return {Kind::IsDevice, std::u16string(path)};
   if (attributes && (*attributes & platform::attribute::kDirectory) != 0) {
     return {Kind::IsFolder, std::u16string(path)};
   }
@@ -179,14 +188,15 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   // A link is followed, as the client follows it to read the file: its target is
   // replaced and the link stays (replaced itself, it would leave the target, and the
   // password in it, behind).
-  const std::u16string file = System().LinkedFilePath(path).value_or(path);
+  const std::u16string file = platform::Use<platform::Files>().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
   const std::u16string written_folder = linked ? FolderOf(file) : folder;
   if (!IsWritableFolder(written_folder, file))
     return {Kind::NotWritable, written_folder, GetCurrentUserName()};
 
   // Set read-only on purpose by someone: not replaced behind their back.
-  const platform::Result<std::uint32_t> file_attributes = linked ? System().FileAttributes(file) : attributes;
+  const platform::Result<std::uint32_t> file_attributes =
+      linked ? platform::Use<platform::Files>().FileAttributes(file) : attributes;
   if (file_attributes && (*file_attributes & platform::attribute::kReadOnly) != 0) {
     return {Kind::ReadOnly, std::u16string(path)};
   }
@@ -196,9 +206,10 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   try {
     // The other logins of the file are kept, so it is read first; a file that cannot
     // be read is not replaced, as that would lose them.
-    const std::string existing = IsFile(file) ? System().ReadFileContentWaiting(file) : std::string();
-    System().ReplaceFileContent(file,
-                                ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
+    const std::string existing =
+        IsFile(file) ? platform::Use<platform::Files>().ReadFileContentWaiting(file) : std::string();
+    platform::Use<platform::Files>().ReplaceFileContent(
+        file, ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
   } catch (const platform::EOSError& error) {
     return {Kind::WriteFailed, {}, {}, platform::SystemError{error.Code(), error.Message()}};
   } catch (const Error& error) {

@@ -13,8 +13,13 @@
 #include "base/text_file.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
+#include "platform/clipboard.h"
+#include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/error.h"
-#include "platform/platform.h"
+#include "platform/processes.h"
+#include "platform/result.h"
+#include "platform/services.h"
 #include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
@@ -249,18 +254,18 @@ struct Answer {
 };
 
 Answer AskForPassword() {
-  platform::Platform& system = platform::Current();
-  if (!system.StandardInputIsConsole()) {
+  platform::Console& console = platform::Use<platform::Console>();
+  if (!console.StandardInputIsConsole()) {
     // Read as a configuration file is: Notepad saves UTF-8, and so do most tools that
     // write a file to pipe in; a line that is no UTF-8 was written in the ANSI code page.
-    Answer answer{DecodeTextFile(system.ReadStandardInputLine()), {}};
+    Answer answer{DecodeTextFile(console.ReadStandardInputLine()), {}};
     if (answer.password.empty()) answer.refusal = kEmptyPassword;
     return answer;
   }
-  Answer answer{system.ReadConsolePassword(kPasswordPrompt), {}};
+  Answer answer{console.ReadConsolePassword(kPasswordPrompt), {}};
   if (answer.password.empty()) {
     answer.refusal = kEmptyPassword;
-  } else if (system.ReadConsolePassword(kConfirmPrompt) != answer.password) {
+  } else if (console.ReadConsolePassword(kConfirmPrompt) != answer.password) {
     answer.refusal = kPasswordsDiffer;
   }
   return answer;
@@ -316,7 +321,7 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
   const std::string code = encode(server, user, password, encoding);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
-  platform::Current().SetClipboardText(code_text);
+  platform::Use<platform::Clipboard>().SetClipboardText(code_text);
   WriteStatusLine(kCopied);
   // Such a password logs in only where the server computed its secret from the same
   // bytes: a server in WIN1252 takes these, one in UTF8 does not.
@@ -364,8 +369,8 @@ ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string
 // A field of a decoded line as a console line may show it: a code that no version
 // made may hold line ends that would forge further lines.
 std::u16string Shown(std::string_view field) {
-  platform::Platform& system = platform::Current();
-  std::u16string text = system.ToUnicode(field, system.AnsiCodePage());
+  platform::Console& console = platform::Use<platform::Console>();
+  std::u16string text = console.ToUnicode(field, console.AnsiCodePage());
   for (char16_t& c : text) {
     if (c < 32 || c == 127) c = u'?';
   }
@@ -422,8 +427,8 @@ constexpr std::size_t kRunProgramArgument = 3;
 // Code and program both come from one split of the command line as the system hands
 // it over, so that the program's line begins exactly after the code that was read.
 ExitStatus RunWithLogin() {
-  platform::Platform& system = platform::Current();
-  const CommandWords words(system.CommandLine());
+  platform::Processes& processes = platform::Use<platform::Processes>();
+  const CommandWords words(platform::Use<platform::Environment>().CommandLine());
   const CodeReading decoded = ReadCode(words.Argument(kRunCodeArgument));
   if (!decoded.refusal.empty()) {
     WriteStatusLine(decoded.refusal, Stream::Error);
@@ -435,11 +440,11 @@ ExitStatus RunWithLogin() {
     return ExitStatus::Refused;
   }
   const std::u16string_view program = ProgramOf(program_line);
-  const platform::Result<std::u16string> program_file = system.FindProgram(program);
+  const platform::Result<std::u16string> program_file = processes.FindProgram(program);
   if (!program_file) return NotStarted(program_line, program_file.Failure().description);
   std::unique_ptr<platform::HeldFile> file;
   try {
-    file = system.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
+    file = processes.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
   } catch (const platform::EOSError& error) {
     std::u16string line(kFileNotMadeStart);
     WriteStatusLine(line.append(program).append(kFileNotMadeEnd).append(error.Message()), Stream::Error);
@@ -448,7 +453,7 @@ ExitStatus RunWithLogin() {
   try {
     // The program's own status, whatever its value, is the tool's.
     return static_cast<ExitStatus>(
-        system.RunProgram(*program_file, program_line, kPasswordFileVariable, file->Path()));
+        processes.RunProgram(*program_file, program_line, kPasswordFileVariable, file->Path()));
   } catch (const platform::EWaitError&) {
     // The program did start: losing it afterwards is an unexpected error, which the
     // top-level report tells apart from a program that could not be started.

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32_platform.h"
+#include "platform/services.h"
+#include "platform/win32/win32_services.h"
 #include "tool/command_line.h"
 #include "tool/quorvel.h"
 
@@ -38,23 +39,44 @@ void Say(const std::string& line) {
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-class StoppingPlatform : public quorvel::platform::Win32Platform {
- public:
-  explicit StoppingPlatform(std::u16string stop_at) : stop_at_(std::move(stop_at)) {}
+// Ended from outside; a test that lets go instead (closing standard input) has failed,
+// and the process goes on.
+void WaitToBeEnded() {
+  char c = 0;
+  DWORD got = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1) {
+  }
+}
 
-  // Our own command line without STEP, so that "-e" finds its program where quorvel.exe
-  // would.
+// Our own command line without STEP, so that "-e" finds its program where quorvel.exe
+// would.
+class StoppingEnvironment : public quorvel::platform::Win32Environment {
+ public:
   std::u16string CommandLine() override {
-    const std::u16string line = Win32Platform::CommandLine();
+    const std::u16string line = Win32Environment::CommandLine();
     return u"quorvel.exe " + std::u16string(quorvel::CommandLineAfter(line, 2));
   }
+};
 
- protected:
+// "fixed-name" draws 1, 2, 3... so that the private file's first name is known.
+class StoppingMachine : public quorvel::platform::Win32Machine {
+ public:
+  explicit StoppingMachine(bool fixed) : fixed_(fixed) {}
+
   std::uint32_t RandomBelow(std::uint32_t n) override {
-    if (stop_at_ == u"fixed-name") return ++draws_;
-    return Win32Platform::RandomBelow(n);
+    return fixed_ ? ++draws_ : Win32Machine::RandomBelow(n);
   }
 
+ private:
+  bool fixed_;
+  std::uint32_t draws_ = 0;
+};
+
+class StoppingProcesses : public quorvel::platform::Win32Processes {
+ public:
+  explicit StoppingProcesses(std::u16string stop_at) : stop_at_(std::move(stop_at)) {}
+
+ protected:
   bool OffersJobList() override { return !stop_at_.ends_with(u"without-job-list"); }
 
   void RunStep(std::u16string_view step, std::uint32_t program_id) override {
@@ -74,28 +96,24 @@ class StoppingPlatform : public quorvel::platform::Win32Platform {
     SetConsoleCtrlHandler(NoteBreak, FALSE);
   }
 
+ private:
+  std::u16string stop_at_;
+};
+
+class StoppingFiles : public quorvel::platform::Win32Files {
+ public:
+  explicit StoppingFiles(std::u16string stop_at) : stop_at_(std::move(stop_at)) {}
+
+ protected:
   void ReplaceStep(std::u16string_view step) override {
     if (step != stop_at_) return;
-    const std::string line = "stopped at " + std::string(step.begin(), step.end()) + " " +
-                             std::to_string(GetCurrentProcessId()) + "\r\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
-              nullptr);
+    Say("stopped at " + std::string(step.begin(), step.end()) + " " + std::to_string(GetCurrentProcessId()) +
+        "\r\n");
     WaitToBeEnded();
   }
 
  private:
-  // Ended from outside; a test that lets go instead (closing standard input) has
-  // failed, and the process goes on.
-  static void WaitToBeEnded() {
-    char c = 0;
-    DWORD got = 0;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1) {
-    }
-  }
-
   std::u16string stop_at_;
-  std::uint32_t draws_ = 0;
 };
 
 // The file at the first name that "fixed-name" draws for this process.
@@ -121,9 +139,19 @@ void PlantFirstName() {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 3;
   const std::wstring_view stop_at(argv[1]);
-  StoppingPlatform platform(std::u16string(stop_at.begin(), stop_at.end()));
+  const std::u16string step(stop_at.begin(), stop_at.end());
   if (stop_at == L"fixed-name") PlantFirstName();
-  quorvel::platform::ScopedPlatform installed(platform);
+  // The Win32 services, with the four concepts that stop or steer replaced.
+  namespace os = quorvel::platform;
+  os::InstallWin32Services();
+  StoppingEnvironment environment;
+  StoppingMachine machine(stop_at == L"fixed-name");
+  StoppingProcesses processes(step);
+  StoppingFiles files(step);
+  const os::ScopedService<os::Environment> installed_environment(environment);
+  const os::ScopedService<os::Machine> installed_machine(machine);
+  const os::ScopedService<os::Processes> installed_processes(processes);
+  const os::ScopedService<os::Files> installed_files(files);
   std::vector<std::u16string> arguments;
   for (int i = 2; i < argc; ++i) {
     const std::wstring_view argument(argv[i]);

@@ -10,7 +10,9 @@
 
 #include "base/path_macros.h"
 #include "base/system_info.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +30,7 @@ bool EndsWith(std::u16string_view text, std::u16string_view suffix) {
 }
 
 bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return platform::Current().EqualIgnoringCase(a, b);
+  return platform::Use<platform::Locale>().EqualIgnoringCase(a, b);
 }
 
 bool IsUpperHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
@@ -70,7 +72,7 @@ TEST(BaseOnWin32, ProgramFolderAndName) {
   EXPECT_EQ(GetExeDir(), folder);
   EXPECT_TRUE(SameIgnoringCase(GetExeName(true), u"quorvel_unit_tests.exe")) << Narrow(GetExeName(true));
   EXPECT_TRUE(SameIgnoringCase(GetExeName(false), u"quorvel_unit_tests")) << Narrow(GetExeName(false));
-  EXPECT_EQ(folder + GetExeName(true), platform::Current().ModuleFileName());
+  EXPECT_EQ(folder + GetExeName(true), platform::Use<platform::Environment>().ModuleFileName());
 }
 
 TEST(BaseOnWin32, SystemDriveWindowsDirectoryAndVolumeSerial) {

@@ -20,8 +20,8 @@
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
 #include "io/io_utils.h"
-#include "platform/platform.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/services.h"
+#include "platform/win32/win32_services.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -40,28 +40,33 @@ std::string Narrow(std::u16string_view text) {
   return out;
 }
 
-// The Win32 platform with its trace lines recorded instead of sent, and every
-// question asked of the disk counted.
-class RecordingPlatform : public platform::Win32Platform {
+// The Win32 console with its trace lines recorded instead of sent.
+class RecordingConsole : public platform::Win32Console {
  public:
   Lines debug_lines;
+
+  void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
+};
+
+// The Win32 files with every question asked of the disk counted.
+class CountingFiles : public platform::Win32Files {
+ public:
   int disk_queries = 0;
   int reads = 0;
 
-  void DebugOutput(std::u16string_view text) override { debug_lines.emplace_back(text); }
   platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     ++disk_queries;
-    return Win32Platform::FileAttributes(path);
+    return Win32Files::FileAttributes(path);
   }
   platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
                            std::uint32_t share_mode) override {
     ++disk_queries;
-    return Win32Platform::CanOpen(path, access_rights, share_mode);
+    return Win32Files::CanOpen(path, access_rights, share_mode);
   }
   std::string ReadFileContent(std::u16string_view path) override {
     ++disk_queries;
     ++reads;
-    return Win32Platform::ReadFileContent(path);
+    return Win32Files::ReadFileContent(path);
   }
 };
 
@@ -186,8 +191,10 @@ class InstallDirsOnDisk : public ::testing::Test {
   }
 
   TemporaryFolder folder;
-  RecordingPlatform system;
-  platform::ScopedPlatform installed{system};
+  RecordingConsole console;
+  CountingFiles disk;
+  platform::ScopedService<platform::Console> installed_console{console};
+  platform::ScopedService<platform::Files> installed_disk{disk};
 };
 
 TEST_F(InstallDirsOnDisk, LookupTakesTheSystemsEnvironmentAndFolders) {
@@ -216,12 +223,12 @@ TEST_F(InstallDirsOnDisk, LookupTakesTheSystemsEnvironmentAndFolders) {
     MakeFolder(installation);
     Write(installation + L"\\FyxConfigurazione.ini", Ascii(IniText(c.ini)));
     const ScopedVariable computer(L"COMPUTERNAME", Wide(c.computer));
-    system.debug_lines.clear();
+    console.debug_lines.clear();
 
     const std::u16string expected = Rooted(c.expected);
     EXPECT_EQ(GetServerDir(At(installation), false), expected) << "row " << row;
-    ASSERT_FALSE(system.debug_lines.empty()) << "row " << row;
-    EXPECT_EQ(system.debug_lines.back(), u"GetServerDir, Result \"" + expected + u"\"") << "row " << row;
+    ASSERT_FALSE(console.debug_lines.empty()) << "row " << row;
+    EXPECT_EQ(console.debug_lines.back(), u"GetServerDir, Result \"" + expected + u"\"") << "row " << row;
   }
 }
 
@@ -251,11 +258,11 @@ TEST_F(InstallDirsOnDisk, RedirectFileMovesTheConfiguration) {
     std::u16string redirect(c.redirect.begin(), c.redirect.end());
     Write(L"base\\RedirectFyxConfigurazione.ini", Ascii(Rooted(redirect)));
 
-    system.debug_lines.clear();
+    console.debug_lines.clear();
     EXPECT_EQ(GetConfigurationFolder(At(L"base")), Rooted(c.expected_folder)) << c.redirect;
     Lines traced;
     for (const std::u16string& line : c.traced) traced.push_back(Rooted(line));
-    EXPECT_EQ(system.debug_lines, traced) << c.redirect;
+    EXPECT_EQ(console.debug_lines, traced) << c.redirect;
     EXPECT_EQ(GetServerDir(At(L"base"), false), c.expected) << c.redirect;
   }
 }
@@ -325,23 +332,23 @@ TEST_F(InstallDirsOnDisk, SecondLookupTouchesNoFileAndTracesNothing) {
   Write(L"FyxConfigurazione.ini", Ascii(IniText({u"FYXLauncher_ServerDir=D:\\App\\Server"})));
   Write(L"RedirectFyxConfigurazione.ini", Ascii(u";none\r\n" + At(L"") + u"\r\n"));
   EXPECT_EQ(GetServerDir(At(L""), false), u"D:\\App\\Server\\");
-  EXPECT_EQ(system.reads, 2);  // the redirect file and the configuration
-  const int queries = system.disk_queries;
-  const std::size_t traced = system.debug_lines.size();
+  EXPECT_EQ(disk.reads, 2);  // the redirect file and the configuration
+  const int queries = disk.disk_queries;
+  const std::size_t traced = console.debug_lines.size();
 
   EXPECT_EQ(GetServerDir(At(L""), false), u"D:\\App\\Server\\");
-  EXPECT_EQ(system.disk_queries, queries);
-  EXPECT_EQ(system.debug_lines.size(), traced);
+  EXPECT_EQ(disk.disk_queries, queries);
+  EXPECT_EQ(console.debug_lines.size(), traced);
 
   EXPECT_EQ(GetServerDir(At(L""), true), u"D:\\App\\");
-  EXPECT_EQ(system.reads, 4);
-  EXPECT_EQ(system.debug_lines.back(), u"GetServerDir, Result \"D:\\App\\\"");
+  EXPECT_EQ(disk.reads, 4);
+  EXPECT_EQ(console.debug_lines.back(), u"GetServerDir, Result \"D:\\App\\\"");
 
   // The macros: once the program's folder has been looked up, a path costs no disk.
   const std::u16string first = ExpandPathMacros(u"%SERVERDIR%x");
-  const int after_first = system.disk_queries;
+  const int after_first = disk.disk_queries;
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%x"), first);
-  EXPECT_EQ(system.disk_queries, after_first);
+  EXPECT_EQ(disk.disk_queries, after_first);
 }
 
 // The child side runs in a copy of this program, in a folder with a configuration of

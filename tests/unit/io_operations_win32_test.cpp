@@ -15,7 +15,8 @@
 
 #include "converting/converting.h"
 #include "io/io_utils.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/services.h"
+#include "platform/win32/win32_services.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -115,7 +116,8 @@ TEST_F(OperationsOnDisk, FailedCopyCarriesTheCodeOfTheStepThatFailed) {
   MakeFolder(L"folder");
   const HANDLE held = Hold(L"a.txt", GENERIC_READ | GENERIC_WRITE, 0);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const platform::Status from_held = platform::Current().CopyWholeFile(At(L"a.txt"), At(L"b.txt"), true);
+  const platform::Status from_held =
+      platform::Use<platform::Files>().CopyWholeFile(At(L"a.txt"), At(L"b.txt"), true);
   CloseHandle(held);
   const struct {
     const char* copy;
@@ -123,15 +125,19 @@ TEST_F(OperationsOnDisk, FailedCopyCarriesTheCodeOfTheStepThatFailed) {
     DWORD code;
   } cases[] = {
       {"source held without sharing", from_held, ERROR_SHARING_VIOLATION},
-      {"missing source", platform::Current().CopyWholeFile(At(L"missing.txt"), At(L"b.txt"), true),
+      {"missing source",
+       platform::Use<platform::Files>().CopyWholeFile(At(L"missing.txt"), At(L"b.txt"), true),
        ERROR_FILE_NOT_FOUND},
-      {"missing target folder", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"nofolder\\b.txt"), true),
+      {"missing target folder",
+       platform::Use<platform::Files>().CopyWholeFile(At(L"a.txt"), At(L"nofolder\\b.txt"), true),
        ERROR_PATH_NOT_FOUND},
-      {"existing target kept", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"old.txt"), false),
+      {"existing target kept",
+       platform::Use<platform::Files>().CopyWholeFile(At(L"a.txt"), At(L"old.txt"), false),
        ERROR_FILE_EXISTS},
-      {"onto itself", platform::Current().CopyWholeFile(At(L"a.txt"), At(L"a.txt"), true),
+      {"onto itself", platform::Use<platform::Files>().CopyWholeFile(At(L"a.txt"), At(L"a.txt"), true),
        ERROR_SHARING_VIOLATION},
-      {"a folder as source", platform::Current().CopyWholeFile(At(L"folder"), At(L"b.txt"), true),
+      {"a folder as source",
+       platform::Use<platform::Files>().CopyWholeFile(At(L"folder"), At(L"b.txt"), true),
        ERROR_ACCESS_DENIED},
   };
   for (const auto& c : cases) {
@@ -432,36 +438,42 @@ TEST_F(OperationsOnDisk, DateThatCannotBeSetAnswersFalse) {
   EXPECT_EQ(Ms(TFyxFile::FileDateTime(At(L"a.txt"))), Ms(before));
 }
 
-// The real platform with the zone query answered by the test and the trace recorded.
-class ZoneOfTheTest : public platform::Win32Platform {
+// The real locale with the zone query answered by the test.
+class ZoneOfTheTest : public platform::Win32Locale {
  public:
   platform::Result<TimeZoneState> zone = TimeZoneState{};
-  std::vector<std::u16string> traced;
   platform::Result<TimeZoneState> TimeZone() override { return zone; }
+};
+
+// The real console with the trace recorded.
+class TraceOfTheTest : public platform::Win32Console {
+ public:
+  std::vector<std::u16string> traced;
   void DebugOutput(std::u16string_view text) override { traced.emplace_back(text); }
 };
 
 TEST_F(OperationsOnDisk, FailedZoneQuerySetsTheTimeUnconvertedAndTracesIt) {
   MakeFile(L"a.txt");
-  ZoneOfTheTest system;
-  platform::ScopedPlatform installed(system);
+  ZoneOfTheTest locale;
+  TraceOfTheTest console;
+  const platform::ScopedService<platform::Locale> installed_locale(locale);
+  const platform::ScopedService<platform::Console> installed_console(console);
   const double moment = Local(2021, 6, 15, 10, 20, 30, 250);
 
-  system.zone = platform::SystemError{ERROR_INVALID_PARAMETER, u"The parameter is incorrect."};
+  locale.zone = platform::SystemError{ERROR_INVALID_PARAMETER, u"The parameter is incorrect."};
   EXPECT_TRUE(TFyxFile::SetFileDateTime(At(L"a.txt"), moment));
   SYSTEMTIME utc = RawWriteTime(L"a.txt");
   EXPECT_EQ(utc.wHour * 60 + utc.wMinute, 10 * 60 + 20);
   EXPECT_EQ(utc.wSecond * 1000 + utc.wMilliseconds, 30'250);
-  EXPECT_EQ(system.traced,
+  EXPECT_EQ(console.traced,
             std::vector<std::u16string>{u"*** SetFileDateTime() errore su GetTimeZoneInformation."});
 
-  system.traced.clear();
-  system.zone =
-      platform::Platform::TimeZoneState{platform::Platform::TimeZoneState::kDaylightTime, -60, 0, -60};
+  console.traced.clear();
+  locale.zone = platform::Locale::TimeZoneState{platform::Locale::TimeZoneState::kDaylightTime, -60, 0, -60};
   EXPECT_TRUE(TFyxFile::SetFileDateTime(At(L"a.txt"), moment));
   utc = RawWriteTime(L"a.txt");
   EXPECT_EQ(utc.wHour * 60 + utc.wMinute, 8 * 60 + 20);
-  EXPECT_TRUE(system.traced.empty());
+  EXPECT_TRUE(console.traced.empty());
   EXPECT_TRUE(Closed(L"a.txt"));
 }
 
@@ -554,13 +566,14 @@ class ReportsOnDisk : public OperationsOnDisk {
   // however long the test takes.
   void MakeAgedFile(const std::wstring& name) {
     MakeFile(name, "data");
-    written_ = ToDateTimeValue(platform::Current().Now()) - 3.0 / 24;
+    written_ = ToDateTimeValue(platform::Use<platform::Locale>().Now()) - 3.0 / 24;
     ASSERT_TRUE(TFyxFile::SetFileDateTime(At(name), written_));
     written_ = TFyxFile::FileDateTime(At(name));
   }
   std::u16string DateAndTime() const {
     const platform::LocalTime moment = FromDateTimeValue(written_);
-    return platform::Current().ShortDate(moment) + u" " + platform::Current().LongTime(moment);
+    return platform::Use<platform::Locale>().ShortDate(moment) + u" " +
+           platform::Use<platform::Locale>().LongTime(moment);
   }
   double written_ = 0;
 };
@@ -640,8 +653,8 @@ TEST_F(ReportsOnDisk, FolderReportTakesEveryOption) {
   }
 }
 
-// The real platform with the shell's verbs recorded instead of performed.
-class ShellOfTheTest : public platform::Win32Platform {
+// A shell with its verbs recorded instead of performed.
+class ShellOfTheTest : public platform::Shell {
  public:
   std::vector<std::u16string> calls;
   platform::Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override {
@@ -653,8 +666,8 @@ class ShellOfTheTest : public platform::Win32Platform {
 TEST_F(OperationsOnDisk, ShellVerbsReachTheShellOnlyForWhatExists) {
   MakeFile(L"a.txt");
   MakeFolder(L"there");
-  ShellOfTheTest system;
-  platform::ScopedPlatform installed(system);
+  ShellOfTheTest shell;
+  const platform::ScopedService<platform::Shell> installed(shell);
   EXPECT_EQ(TFyxFile::ShellExecutePrint(u"%QUORVEL_IO_TEST%\\a.txt"),
             u"Aperto file \"" + At(L"a.txt") + u"\"");
   EXPECT_EQ(TFyxFile::ShellExecuteOpen(At(L"a.txt")), u"Aperto file \"" + At(L"a.txt") + u"\"");
@@ -665,8 +678,8 @@ TEST_F(OperationsOnDisk, ShellVerbsReachTheShellOnlyForWhatExists) {
   EXPECT_EQ(TFyxDirectory::ShellExecuteOpen(At(L"there")), u"Aperto cartella \"" + At(L"there") + u"\"");
   EXPECT_EQ(TFyxDirectory::ShellExecuteOpen(At(L"there\\x\\y")),
             u"Nella cartella \"" + At(L"there") + u"\" non esiste la cartella \"x\".");
-  EXPECT_EQ(system.calls, (std::vector<std::u16string>{u"print " + At(L"a.txt"), u"open " + At(L"a.txt"),
-                                                       u"open " + At(L"there")}));
+  EXPECT_EQ(shell.calls, (std::vector<std::u16string>{u"print " + At(L"a.txt"), u"open " + At(L"a.txt"),
+                                                      u"open " + At(L"there")}));
 }
 
 }  // namespace

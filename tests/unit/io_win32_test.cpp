@@ -14,8 +14,9 @@
 
 #include "io/io_utils.h"
 #include "io_temp_folder.h"
-#include "platform/platform.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "platform/win32/win32_services.h"
 
 namespace quorvel {
 namespace {
@@ -198,7 +199,7 @@ TEST_F(FileChecks, EmptyMeansNothingButTheTwoDotEntries) {
 // The one-step replacement of a file and what it leaves, on the real file system.
 class Replacement : public testing::TempFolderTest {
  protected:
-  static platform::Platform& System() { return platform::Current(); }
+  static platform::Files& System() { return platform::Use<platform::Files>(); }
   static std::wstring Hex(unsigned long number) {
     wchar_t digits[16];
     swprintf(digits, 16, L"%lX", number);
@@ -320,8 +321,8 @@ TEST_F(Replacement, AReadOnlyFileIsRefusedWithoutWaiting) {
   EXPECT_EQ(Entries(), std::set<std::wstring>{L"pgpass.conf.1.tmp"});
 }
 
-// The platform with every flush and every step of a replacement noted, in order.
-class RecordingPlatform : public platform::Win32Platform {
+// The files with every flush and every step of a replacement noted, in order.
+class RecordingFiles : public platform::Win32Files {
  public:
   std::vector<std::string> steps;
 
@@ -329,7 +330,7 @@ class RecordingPlatform : public platform::Win32Platform {
   void ReplaceStep(std::u16string_view step) override { steps.emplace_back(step.begin(), step.end()); }
   bool FlushToDisk(void* file) override {
     steps.emplace_back("flush");
-    return Win32Platform::FlushToDisk(file);
+    return Win32Files::FlushToDisk(file);
   }
 };
 
@@ -337,8 +338,8 @@ class RecordingPlatform : public platform::Win32Platform {
 // a file shortened in place is flushed before the shortening counts as done: a power
 // cut then leaves the old file or the whole new one.
 TEST_F(Replacement, WrittenBytesAreFlushedBeforeTheyTakeTheFilesPlace) {
-  RecordingPlatform recording;
-  const platform::ScopedPlatform installed(recording);
+  RecordingFiles recording;
+  const platform::ScopedService<platform::Files> installed(recording);
   MakeFile(L"pgpass.conf", "old:*:*:u:p\r\n\r\nuser line\r\n");
   recording.ReplaceFileContent(At(L"pgpass.conf"), "new:*:*:u:p\r\n\r\nuser line\r\n");
   EXPECT_EQ(recording.steps, (std::vector<std::string>{"start", "temporary-created", "flush",

@@ -1,6 +1,6 @@
-// The Win32 platform against the real API (run under wine when cross-built).
+// The Win32 services against the real API (run under wine when cross-built).
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <windows.h>
 
@@ -16,36 +16,37 @@
 
 #include "base/path_macros.h"
 #include "converting/converting.h"
+#include "platform/services.h"
 
 namespace quorvel::platform {
 namespace {
 
-TEST(Win32Platform, ConvertsThroughTheSystemCodePages) {
-  Win32Platform system;
-  EXPECT_EQ(system.AnsiCodePage(), GetACP());
-  EXPECT_EQ(system.FromUnicode(u"non \u00E8", kCodePage850), "non \x8A");
-  EXPECT_EQ(system.ToUnicode("non \x8A", kCodePage850), u"non \u00E8");
-  EXPECT_EQ(system.FromUnicode(u"\u00E8", 1252), "\xE8");
-  EXPECT_EQ(system.FromUnicode(u"\u00E8", 65001), "\xC3\xA8");
-  EXPECT_EQ(system.FromUnicode(u"", kCodePage850), "");
+TEST(Win32Services, ConvertsThroughTheSystemCodePages) {
+  Win32Console console;
+  EXPECT_EQ(console.AnsiCodePage(), GetACP());
+  EXPECT_EQ(console.FromUnicode(u"non \u00E8", kCodePage850), "non \x8A");
+  EXPECT_EQ(console.ToUnicode("non \x8A", kCodePage850), u"non \u00E8");
+  EXPECT_EQ(console.FromUnicode(u"\u00E8", 1252), "\xE8");
+  EXPECT_EQ(console.FromUnicode(u"\u00E8", 65001), "\xC3\xA8");
+  EXPECT_EQ(console.FromUnicode(u"", kCodePage850), "");
   // A character that code page 850 lacks becomes the converter's substitute.
-  EXPECT_EQ(system.FromUnicode(u"\u20AC", kCodePage850), "?");
+  EXPECT_EQ(console.FromUnicode(u"\u20AC", kCodePage850), "?");
   // No look-alike letters: a folder printed as "C:\gLA.txt" would name another one.
-  EXPECT_EQ(system.FromUnicode(u"C:\\g\u0141\u0100.txt", kCodePage850), "C:\\g??.txt");
-  EXPECT_EQ(system.FromUnicode(u"C:\\g\u0141\u0100.txt", 1252), "C:\\g??.txt");
-  EXPECT_EQ(system.FromUnicode(u"\u0141\u0100", 65001), "\xC5\x81\xC4\x80");
+  EXPECT_EQ(console.FromUnicode(u"C:\\g\u0141\u0100.txt", kCodePage850), "C:\\g??.txt");
+  EXPECT_EQ(console.FromUnicode(u"C:\\g\u0141\u0100.txt", 1252), "C:\\g??.txt");
+  EXPECT_EQ(console.FromUnicode(u"\u0141\u0100", 65001), "\xC5\x81\xC4\x80");
 }
 
-TEST(Win32Platform, RedirectedStandardOutputUsesTheAnsiCodePage) {
+TEST(Win32Services, RedirectedStandardOutputUsesTheAnsiCodePage) {
   DWORD mode = 0;
   if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) GTEST_SKIP() << "standard output is a console";
-  EXPECT_EQ(Win32Platform().StandardOutputCodePage(), GetACP());
+  EXPECT_EQ(Win32Console().StandardOutputCodePage(), GetACP());
 }
 
-TEST(Win32Platform, ClipboardTextReplacesWhatWasThere) {
-  Win32Platform system;
-  system.SetClipboardText(u"first, longer text");
-  system.SetClipboardText(u"z0a1");
+TEST(Win32Services, ClipboardTextReplacesWhatWasThere) {
+  Win32Clipboard clipboard;
+  clipboard.SetClipboardText(u"first, longer text");
+  clipboard.SetClipboardText(u"z0a1");
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE data = GetClipboardData(CF_UNICODETEXT);
   ASSERT_NE(data, nullptr);
@@ -55,22 +56,22 @@ TEST(Win32Platform, ClipboardTextReplacesWhatWasThere) {
   EXPECT_EQ(text, L"z0a1");
 }
 
-TEST(Win32Platform, RandomNumbersCoverTheRangeAndStayInIt) {
-  Win32Platform system;
+TEST(Win32Services, RandomNumbersCoverTheRangeAndStayInIt) {
+  Win32Machine machine;
   std::set<std::uint32_t> seen;
   for (int i = 0; i < 2000; ++i) {
-    const std::uint32_t value = system.RandomBelow(110);
+    const std::uint32_t value = machine.RandomBelow(110);
     ASSERT_LT(value, 110u);
     seen.insert(value);
   }
   EXPECT_EQ(seen.size(), 110u);
-  EXPECT_EQ(system.RandomBelow(1), 0u);
+  EXPECT_EQ(machine.RandomBelow(1), 0u);
 }
 
 // The system's expansion has a limit of its own near 32K characters (wine stops at
 // 32766 and still reports the full count): a text it cut short is recognised, never
 // taken for the path, and the longest-path rule holds whatever the system's limit.
-TEST(Win32Platform, EnvironmentExpansionCutShortBySystemIsRecognised) {
+TEST(Win32Services, EnvironmentExpansionCutShortBySystemIsRecognised) {
   const std::wstring value(32760, L'x');
   SetEnvironmentVariableW(L"QUORVEL_LONG_VALUE", value.c_str());
   SetEnvironmentVariableW(L"QUORVEL_TAIL", L"0123456789");
@@ -81,13 +82,14 @@ TEST(Win32Platform, EnvironmentExpansionCutShortBySystemIsRecognised) {
     }
   } cleanup;
   const std::u16string expected(value.begin(), value.end());
-  Win32Platform system;
+  Win32Environment environment;
 
-  EXPECT_EQ(system.ExpandEnvironment(u"%QUORVEL_LONG_VALUE%abcdef"), expected + u"abcdef") << "32766 fit";
+  EXPECT_EQ(environment.ExpandEnvironment(u"%QUORVEL_LONG_VALUE%abcdef"), expected + u"abcdef")
+      << "32766 fit";
   for (const std::u16string text :
        {u"%QUORVEL_LONG_VALUE%\\postgresql\\pgpass.conf", u"%QUORVEL_LONG_VALUE%%QUORVEL_TAIL%",
         u"%QUORVEL_LONG_VALUE%%QUORVEL_LONG_VALUE%"}) {
-    const Result<std::u16string> expanded = system.ExpandEnvironment(text);
+    const Result<std::u16string> expanded = environment.ExpandEnvironment(text);
     ASSERT_FALSE(expanded) << "a text of " << expanded->size() << " characters was taken";
     EXPECT_EQ(expanded.Failure().code, static_cast<std::uint32_t>(ERROR_INSUFFICIENT_BUFFER));
     // Past 32767 characters the path is empty, as for every other expansion that grows so far.
@@ -115,8 +117,12 @@ std::optional<SystemError> FailureOf(const Result<T>& result) {
 
 // A refused query hands over the code the system gave at that moment and the system's
 // own text for it; 0 marks a row whose exact code the system may choose.
-TEST(Win32Platform, RefusalsCarryTheSystemsCodeAndItsText) {
-  Win32Platform system;
+TEST(Win32Services, RefusalsCarryTheSystemsCodeAndItsText) {
+  Win32Environment environment;
+  Win32Machine machine;
+  Win32DataProtection protection;
+  Win32Shell shell;
+  Win32Processes processes;
   const std::filesystem::path missing =
       std::filesystem::temp_directory_path() / L"quorvel no such file of the refusal test.txt";
   const std::u16string missing_path(reinterpret_cast<const char16_t*>(missing.wstring().c_str()));
@@ -125,16 +131,17 @@ TEST(Win32Platform, RefusalsCarryTheSystemsCodeAndItsText) {
     std::function<std::optional<SystemError>()> call;
     DWORD code;
   } cases[] = {
-      {"EnvironmentVariable", [&] { return FailureOf(system.EnvironmentVariable(u"QUORVEL_NEVER_SET")); },
+      {"EnvironmentVariable",
+       [&] { return FailureOf(environment.EnvironmentVariable(u"QUORVEL_NEVER_SET")); },
        ERROR_ENVVAR_NOT_FOUND},
-      {"ShellFolder", [&] { return FailureOf(system.ShellFolder(0x7FFF)); }, ERROR_INVALID_PARAMETER},
-      {"VolumeSerialNumber", [&] { return FailureOf(system.VolumeSerialNumber(u"C:\\no such folder\\")); },
+      {"ShellFolder", [&] { return FailureOf(environment.ShellFolder(0x7FFF)); }, ERROR_INVALID_PARAMETER},
+      {"VolumeSerialNumber", [&] { return FailureOf(machine.VolumeSerialNumber(u"C:\\no such folder\\")); },
        ERROR_DIR_NOT_ROOT},
-      {"UnprotectForCurrentUser", [&] { return FailureOf(system.UnprotectForCurrentUser("not sealed", "")); },
-       0},
-      {"ShellExecuteVerb", [&] { return FailureOf(system.ShellExecuteVerb(u"open", missing_path)); },
+      {"UnprotectForCurrentUser",
+       [&] { return FailureOf(protection.UnprotectForCurrentUser("not sealed", "")); }, 0},
+      {"ShellExecuteVerb", [&] { return FailureOf(shell.ShellExecuteVerb(u"open", missing_path)); },
        ERROR_FILE_NOT_FOUND},
-      {"FindProgram", [&] { return FailureOf(system.FindProgram(u"quorvel-no-such-program-anywhere")); },
+      {"FindProgram", [&] { return FailureOf(processes.FindProgram(u"quorvel-no-such-program-anywhere")); },
        ERROR_FILE_NOT_FOUND},
   };
   for (const auto& c : cases) {
@@ -152,8 +159,9 @@ TEST(Win32Platform, RefusalsCarryTheSystemsCodeAndItsText) {
 }
 
 // A refusal that ends the caller's work is raised, and still carries the system's code.
-TEST(Win32Platform, RaisedRefusalsCarryTheSystemsCode) {
-  Win32Platform system;
+TEST(Win32Services, RaisedRefusalsCarryTheSystemsCode) {
+  Win32Processes processes;
+  Win32Console console;
   const struct {
     const char* member;
     std::function<void()> call;
@@ -161,11 +169,11 @@ TEST(Win32Platform, RaisedRefusalsCarryTheSystemsCode) {
   } cases[] = {
       {"RunProgram",
        [&] {
-         system.RunProgram(u"C:\\quorvel-no-such-program-anywhere.exe", u"quorvel-no-such-program-anywhere",
-                           u"QUORVEL_X", u"1");
+         processes.RunProgram(u"C:\\quorvel-no-such-program-anywhere.exe",
+                              u"quorvel-no-such-program-anywhere", u"QUORVEL_X", u"1");
        },
        ERROR_FILE_NOT_FOUND},
-      {"FromUnicode", [&] { system.FromUnicode(u"abc", 12345); }, ERROR_INVALID_PARAMETER},
+      {"FromUnicode", [&] { console.FromUnicode(u"abc", 12345); }, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) {
     try {
@@ -180,7 +188,7 @@ TEST(Win32Platform, RaisedRefusalsCarryTheSystemsCode) {
 
 // The catalogue beside the program for the language LANG names: the English one that
 // the build compiled from po/en.po, then a damaged copy of it.
-TEST(Win32Platform, TranslatesThroughTheCatalogueBesideTheProgram) {
+TEST(Win32Services, TranslatesThroughTheCatalogueBesideTheProgram) {
   wchar_t own[MAX_PATH];
   const std::filesystem::path program(std::wstring(own, GetModuleFileNameW(nullptr, own, MAX_PATH)));
   const std::filesystem::path built =
@@ -202,9 +210,9 @@ TEST(Win32Platform, TranslatesThroughTheCatalogueBesideTheProgram) {
 
   auto age = [](const wchar_t* lang, double seconds, std::uint8_t detail) {
     SetEnvironmentVariableW(L"LANG", lang);
-    Win32Platform system;  // reads the catalogue at its first look-up
-    const ScopedPlatform scoped(system);
-    return GetPrettyAge(ToDateTimeValue(system.Now()) - seconds / 86400, detail);
+    Win32Locale user_locale;  // reads the catalogue at its first look-up
+    const ScopedService<Locale> scoped(user_locale);
+    return GetPrettyAge(ToDateTimeValue(user_locale.Now()) - seconds / 86400, detail);
   };
   // 2 hours, 5 minutes and 7 seconds ago, give or take the second the test takes.
   const double ago = 2 * 3600 + 5 * 60 + 7.5;

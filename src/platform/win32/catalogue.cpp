@@ -1,8 +1,9 @@
 // The message catalogue beside the program.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include "plain/path_parts.h"
+#include "platform/services.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -27,13 +28,13 @@ std::u16string MessagesLocale() {
 
 }  // namespace
 
-const MessageCatalogue& Win32Platform::Catalogue() {
+const MessageCatalogue& Win32Locale::Catalogue() {
   if (catalogue_) return *catalogue_;
   catalogue_.emplace();
   // Without the program's file there is no folder to look in: nothing is translated.
   std::u16string program;
   try {
-    program = ModuleFileName();
+    program = Use<Environment>().ModuleFileName();
   } catch (const EOSError&) {
     return *catalogue_;
   }
@@ -43,7 +44,8 @@ const MessageCatalogue& Win32Platform::Catalogue() {
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
     std::string bytes;
     try {
-      bytes = ReadFileContent(folder + language + u"\\LC_MESSAGES\\" + std::u16string(kCatalogueName));
+      bytes = Use<Files>().ReadFileContent(folder + language + u"\\LC_MESSAGES\\" +
+                                           std::u16string(kCatalogueName));
     } catch (const EInOutError&) {
       continue;  // no catalogue for this language
     }
@@ -56,7 +58,7 @@ const MessageCatalogue& Win32Platform::Catalogue() {
   return *catalogue_;
 }
 
-std::u16string Win32Platform::Translate(std::u16string_view identifier) {
+std::u16string Win32Locale::Translate(std::u16string_view identifier) {
   std::optional<std::u16string> translation = Catalogue().Find(identifier);
   return translation ? std::move(*translation) : std::u16string(identifier);
 }

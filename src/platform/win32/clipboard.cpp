@@ -1,6 +1,6 @@
 // The clipboard; user32 is bound on first use.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -36,7 +36,7 @@ void SetOwnedData(decltype(&::SetClipboardData) set_data, UINT format, const voi
 
 }  // namespace
 
-void Win32Platform::SetClipboardText(std::u16string_view text) {
+void Win32Clipboard::SetClipboardText(std::u16string_view text) {
   static const auto open = BindOnce<decltype(&::OpenClipboard)>(L"user32.dll", "OpenClipboard");
   static const auto empty = BindOnce<decltype(&::EmptyClipboard)>(L"user32.dll", "EmptyClipboard");
   static const auto set_data = BindOnce<decltype(&::SetClipboardData)>(L"user32.dll", "SetClipboardData");

@@ -1,6 +1,6 @@
 // Code pages, the standard streams, asking for a password, and the debugger output.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <atomic>
 #include <vector>
@@ -18,7 +18,7 @@ class EEncodingError : public EOSError {
 
 }  // namespace
 
-CodePage Win32Platform::AnsiCodePage() { return GetACP(); }
+CodePage Win32Console::AnsiCodePage() { return GetACP(); }
 
 // Best-fit mapping would turn a missing character into a look-alike ("\u0141" into
 // "L"), naming another folder or carrying another password; the substitute character
@@ -43,7 +43,7 @@ DWORD NoBestFitFlags(CodePage code_page) {
 }
 }  // namespace
 
-std::string Win32Platform::FromUnicode(std::u16string_view text, CodePage code_page) {
+std::string Win32Console::FromUnicode(std::u16string_view text, CodePage code_page) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
   const DWORD flags = NoBestFitFlags(code_page);
@@ -54,7 +54,7 @@ std::string Win32Platform::FromUnicode(std::u16string_view text, CodePage code_p
   return bytes;
 }
 
-std::u16string Win32Platform::ToUnicode(std::string_view bytes, CodePage code_page) {
+std::u16string Win32Console::ToUnicode(std::string_view bytes, CodePage code_page) {
   if (bytes.empty()) return {};
   const int length = CheckedLength(bytes.size());
   const int needed = MultiByteToWideChar(code_page, 0, bytes.data(), length, nullptr, 0);
@@ -94,13 +94,13 @@ void WriteStream(DWORD stream, std::string_view bytes) {
 
 }  // namespace
 
-CodePage Win32Platform::StandardOutputCodePage() { return StreamCodePage(STD_OUTPUT_HANDLE); }
+CodePage Win32Console::StandardOutputCodePage() { return StreamCodePage(STD_OUTPUT_HANDLE); }
 
-void Win32Platform::WriteStandardOutput(std::string_view bytes) { WriteStream(STD_OUTPUT_HANDLE, bytes); }
+void Win32Console::WriteStandardOutput(std::string_view bytes) { WriteStream(STD_OUTPUT_HANDLE, bytes); }
 
-CodePage Win32Platform::StandardErrorCodePage() { return StreamCodePage(STD_ERROR_HANDLE); }
+CodePage Win32Console::StandardErrorCodePage() { return StreamCodePage(STD_ERROR_HANDLE); }
 
-void Win32Platform::WriteStandardError(std::string_view bytes) { WriteStream(STD_ERROR_HANDLE, bytes); }
+void Win32Console::WriteStandardError(std::string_view bytes) { WriteStream(STD_ERROR_HANDLE, bytes); }
 
 namespace {
 
@@ -161,12 +161,12 @@ void ShowOnConsole(std::u16string_view text) {
 
 }  // namespace
 
-bool Win32Platform::StandardInputIsConsole() {
+bool Win32Console::StandardInputIsConsole() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
-std::u16string Win32Platform::ReadConsolePassword(std::u16string_view prompt) {
+std::u16string Win32Console::ReadConsolePassword(std::u16string_view prompt) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (!GetConsoleMode(input, &mode)) throw InOutError(GetLastError());
@@ -197,7 +197,7 @@ std::u16string Win32Platform::ReadConsolePassword(std::u16string_view prompt) {
   return answer;
 }
 
-std::string Win32Platform::ReadStandardInputLine() {
+std::string Win32Console::ReadStandardInputLine() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   std::string line;
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return line;  // no input at all
@@ -219,6 +219,6 @@ std::string Win32Platform::ReadStandardInputLine() {
   return line;
 }
 
-void Win32Platform::DebugOutput(std::u16string_view text) { OutputDebugStringW(Terminated(text).c_str()); }
+void Win32Console::DebugOutput(std::u16string_view text) { OutputDebugStringW(Terminated(text).c_str()); }
 
 }  // namespace quorvel::platform

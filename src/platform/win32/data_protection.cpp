@@ -1,7 +1,7 @@
 // Data protection bound to the current account or to this computer; crypt32 is bound
 // on first use.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include "platform/win32/win32_internal.h"
 
@@ -48,8 +48,8 @@ std::string BytesOf(const DATA_BLOB& blob) {
 
 }  // namespace
 
-std::string Win32Platform::Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
-                                std::u16string_view label) {
+std::string Win32DataProtection::Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
+                                      std::u16string_view label) {
   static const auto protect = BindOnce<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
   if (protect == nullptr) RaiseMissingService();
   DATA_BLOB in = BlobOf(bytes);
@@ -68,7 +68,7 @@ std::string Win32Platform::Seal(std::string_view bytes, std::string_view entropy
   return BytesOf(out);
 }
 
-Result<Unsealed> Win32Platform::Unseal(std::string_view blob, std::string_view entropy) {
+Result<Unsealed> Win32DataProtection::Unseal(std::string_view blob, std::string_view entropy) {
   static const auto unprotect =
       BindOnce<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
   if (unprotect == nullptr) RaiseMissingService();

@@ -1,7 +1,7 @@
 // The environment: its variables, known folders, the program's own file, the Windows
 // directory and the command line.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <shlobj.h>
 #include <cwchar>
@@ -23,7 +23,7 @@ DWORD CodeOf(HRESULT result) {
 
 }  // namespace
 
-Result<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text) {
+Result<std::u16string> Win32Environment::ExpandEnvironment(std::u16string_view text) {
   const std::wstring source = Terminated(text);
   std::vector<wchar_t> buffer(2048);
   // The environment may change between two calls; a few retries are plenty.
@@ -46,7 +46,7 @@ Result<std::u16string> Win32Platform::ExpandEnvironment(std::u16string_view text
   return Refused(ERROR_INSUFFICIENT_BUFFER);
 }
 
-Result<std::u16string> Win32Platform::ShellFolder(int csidl) {
+Result<std::u16string> Win32Environment::ShellFolder(int csidl) {
   using FolderPathFunction = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
   static const auto folder_path = BindOnce<FolderPathFunction>(L"shell32.dll", "SHGetFolderPathW");
   if (folder_path == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
@@ -58,7 +58,7 @@ Result<std::u16string> Win32Platform::ShellFolder(int csidl) {
   return FromWide(buffer, wcsnlen(buffer, 261));
 }
 
-std::u16string Win32Platform::ModuleFileName() {
+std::u16string Win32Environment::ModuleFileName() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -68,7 +68,7 @@ std::u16string Win32Platform::ModuleFileName() {
   }
 }
 
-std::u16string Win32Platform::WindowsDirectory() {
+std::u16string Win32Environment::WindowsDirectory() {
   wchar_t buffer[1024];
   const UINT length = GetWindowsDirectoryW(buffer, 1024);
   if (length == 0) Raise(Refused(GetLastError()));
@@ -76,7 +76,7 @@ std::u16string Win32Platform::WindowsDirectory() {
   return FromWide(buffer, length);
 }
 
-Result<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view name) {
+Result<std::u16string> Win32Environment::EnvironmentVariable(std::u16string_view name) {
   const std::wstring wide_name = Terminated(name);
   std::vector<wchar_t> buffer(512);
   for (;;) {
@@ -93,7 +93,7 @@ Result<std::u16string> Win32Platform::EnvironmentVariable(std::u16string_view na
   }
 }
 
-std::u16string Win32Platform::CommandLine() {
+std::u16string Win32Environment::CommandLine() {
   const wchar_t* const line = GetCommandLineW();
   return FromWide(line, std::wstring_view(line).size());
 }

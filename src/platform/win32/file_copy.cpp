@@ -1,6 +1,6 @@
 // Copying a file as a whole.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -194,7 +194,7 @@ DWORD PutInPlace(const std::wstring& part, const std::wstring& target, const Par
 
 }  // namespace
 
-Status Win32Platform::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+Status Win32Files::CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
   const std::wstring from = FileSystemPath(source);
   std::wstring to = FileSystemPath(target);
   if (from.empty() || to.empty()) {

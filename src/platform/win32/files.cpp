@@ -1,7 +1,7 @@
 // Files and folders: attributes, creation, removal, content, moves, times and version
 // resources.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -27,30 +27,30 @@ Status Done(BOOL succeeded) {
 
 }  // namespace
 
-Result<std::uint32_t> Win32Platform::FileAttributes(std::u16string_view path) {
+Result<std::uint32_t> Win32Files::FileAttributes(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastFailure();
   return attributes;
 }
 
-Status Win32Platform::RemoveFile(std::u16string_view path) {
+Status Win32Files::RemoveFile(std::u16string_view path) {
   return Done(DeleteFileW(FileSystemPath(path).c_str()));
 }
 
-bool Win32Platform::NamesDevice(std::u16string_view path) {
+bool Win32Files::NamesDevice(std::u16string_view path) {
   const std::wstring plain = Terminated(path);
   return plain.starts_with(L"\\\\.\\") || !DeviceName(plain).empty();
 }
 
-Status Win32Platform::RemoveEmptyFolder(std::u16string_view path) {
+Status Win32Files::RemoveEmptyFolder(std::u16string_view path) {
   return Done(RemoveDirectoryW(FileSystemPath(path).c_str()));
 }
 
-Status Win32Platform::MakeFolder(std::u16string_view path) {
+Status Win32Files::MakeFolder(std::u16string_view path) {
   return Done(CreateDirectoryW(FileSystemPath(path).c_str(), nullptr));
 }
 
-Result<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
+Result<std::int64_t> Win32Files::FileSize(std::u16string_view path) {
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   const BOOL found = GetFileAttributesExW(FileSystemPath(path).c_str(), GetFileExInfoStandard, &data);
@@ -61,16 +61,15 @@ Result<std::int64_t> Win32Platform::FileSize(std::u16string_view path) {
                                    data.nFileSizeLow);
 }
 
-Status Win32Platform::CanOpen(std::u16string_view path, std::uint32_t access_rights,
-                              std::uint32_t share_mode) {
+Status Win32Files::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), access_rights, share_mode, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return LastFailure();
   return {};
 }
 
-Result<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view folder,
-                                                          std::u16string_view prefix) {
+Result<std::u16string> Win32Files::CreateTemporaryFile(std::u16string_view folder,
+                                                       std::u16string_view prefix) {
   // The name is made here, as the system's temporary-name call makes it (the first three
   // characters of the prefix, a hexadecimal number, ".tmp"), because that call writes
   // into a buffer of MAX_PATH characters and overruns it for a longer folder.
@@ -93,7 +92,7 @@ Result<std::u16string> Win32Platform::CreateTemporaryFile(std::u16string_view fo
   return Refused(error);
 }
 
-Result<int> Win32Platform::CountDirectoryEntries(std::u16string_view pattern, int limit) {
+Result<int> Win32Files::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   WIN32_FIND_DATAW entry{};
   const SearchHandle search(FindFirstFileW(FileSystemPath(pattern).c_str(), &entry));
   if (!search) return LastFailure();
@@ -252,7 +251,7 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target) {
 
 }  // namespace
 
-void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
+void Win32Files::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
   ReplaceStep(u"start");
   const auto cannot_create = [path](DWORD error) {
     return InOutError(error, u"Cannot create file \"" + std::u16string(path) + u"\". ");
@@ -323,15 +322,15 @@ void Win32Platform::ReplaceFileContent(std::u16string_view path, std::string_vie
   ReplaceStep(u"replaced");
 }
 
-Status Win32Platform::CanCreateFileBeside(std::u16string_view path) {
+Status Win32Files::CanCreateFileBeside(std::u16string_view path) {
   const NewFile probe = CreateFileBeside(path, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (!probe.handle) return Refused(probe.error);
   return {};
 }
 
-bool Win32Platform::FlushToDisk(void* file) { return FlushFileBuffers(file) != 0; }
+bool Win32Files::FlushToDisk(void* file) { return FlushFileBuffers(file) != 0; }
 
-void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
+void Win32Files::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
   const std::wstring name = FileSystemPath(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
@@ -355,7 +354,7 @@ void Win32Platform::ShortenFileContent(std::u16string_view path, std::string_vie
   }
 }
 
-Result<std::vector<std::u16string>> Win32Platform::ReplacementLeftovers(std::u16string_view path) {
+Result<std::vector<std::u16string>> Win32Files::ReplacementLeftovers(std::u16string_view path) {
   std::vector<std::u16string> found;
   const std::size_t start = NameStart(path);
   const std::u16string folder(path.substr(0, start));
@@ -378,7 +377,7 @@ Result<std::vector<std::u16string>> Win32Platform::ReplacementLeftovers(std::u16
   return found;
 }
 
-Status Win32Platform::RemoveFileWaiting(std::u16string_view path) {
+Status Win32Files::RemoveFileWaiting(std::u16string_view path) {
   const std::wstring name = FileSystemPath(path);
   // The system's own reason, also where the wait is cut short for it.
   DWORD reason = ERROR_SUCCESS;
@@ -434,7 +433,7 @@ EInOutError CannotOpen(std::u16string_view path, DWORD error) {
 
 }  // namespace
 
-std::string Win32Platform::ReadFileContent(std::u16string_view path) {
+std::string Win32Files::ReadFileContent(std::u16string_view path) {
   const HANDLE opened =
       CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -443,7 +442,7 @@ std::string Win32Platform::ReadFileContent(std::u16string_view path) {
   return ReadToEnd(file.get());
 }
 
-std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
+std::string Win32Files::ReadFileContentWaiting(std::u16string_view path) {
   const std::wstring name = FileSystemPath(path);
   Handle file;
   // Deletion is shared too, so that reading keeps no other run from replacing the file.
@@ -459,7 +458,7 @@ std::string Win32Platform::ReadFileContentWaiting(std::u16string_view path) {
   return ReadToEnd(file.get());
 }
 
-Result<std::u16string> Win32Platform::LinkedFilePath(std::u16string_view path) {
+Result<std::u16string> Win32Files::LinkedFilePath(std::u16string_view path) {
   // Opened without FILE_FLAG_OPEN_REPARSE_POINT, the handle is of the file at the end
   // of every link, as a reader that opens the path gets it.
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), 0,
@@ -489,16 +488,16 @@ Result<std::u16string> Win32Platform::LinkedFilePath(std::u16string_view path) {
   return FromWide(final_path.data(), final_path.size());
 }
 
-Status Win32Platform::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+Status Win32Files::MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
   return Done(MoveFileExW(FileSystemPath(source).c_str(), FileSystemPath(target).c_str(),
                           replace ? MOVEFILE_REPLACE_EXISTING : 0));
 }
 
-Status Win32Platform::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+Status Win32Files::RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
   return Done(MoveFileW(FileSystemPath(old_name).c_str(), FileSystemPath(new_name).c_str()));
 }
 
-Result<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
+Result<LocalTime> Win32Files::LastWriteTime(std::u16string_view path) {
   WIN32_FIND_DATAW entry{};
   if (!SearchHandle(FindFirstFileW(FileSystemPath(path).c_str(), &entry))) return LastFailure();
   FILETIME local{};
@@ -509,7 +508,7 @@ Result<LocalTime> Win32Platform::LastWriteTime(std::u16string_view path) {
   return FromSystemTime(fields);
 }
 
-Status Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
+Status Win32Files::SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
   const Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
   if (!file) return LastFailure();
@@ -520,7 +519,7 @@ Status Win32Platform::SetLastWriteTime(std::u16string_view path, const LocalTime
 }
 
 // version.dll is bound on first use: a batch-file run never reads a version resource.
-Result<std::string> Win32Platform::VersionResource(std::u16string_view path) {
+Result<std::string> Win32Files::VersionResource(std::u16string_view path) {
   using SizeFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
   using InfoFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
   static const auto info_size = BindOnce<SizeFunction>(L"version.dll", "GetFileVersionInfoSizeW");

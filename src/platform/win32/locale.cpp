@@ -1,6 +1,6 @@
 // The user's locale: case, letters, dates, names, separators and the time zone.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include "platform/win32/win32_internal.h"
 
@@ -12,7 +12,7 @@ std::u16string LocaleText(LCTYPE type) {
   return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
 }
 
-std::u16string Win32Platform::UpperCase(std::u16string_view text) {
+std::u16string Win32Locale::UpperCase(std::u16string_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
   const int needed = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length, nullptr, 0);
@@ -23,56 +23,56 @@ std::u16string Win32Platform::UpperCase(std::u16string_view text) {
   return upper;
 }
 
-bool Win32Platform::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
+bool Win32Locale::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), CheckedLength(a.size()), Wide(b),
                         CheckedLength(b.size())) == CSTR_EQUAL;
 }
 
-bool Win32Platform::IsLetter(char16_t c) {
+bool Win32Locale::IsLetter(char16_t c) {
   WORD type = 0;
   const wchar_t wide = static_cast<wchar_t>(c);
   return GetStringTypeW(CT_CTYPE1, &wide, 1, &type) && (type & C1_ALPHA) != 0;
 }
 
-LocalTime Win32Platform::Now() {
+LocalTime Win32Locale::Now() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   return {now.wYear, now.wMonth,  now.wDay,    now.wDayOfWeek,
           now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
-std::u16string Win32Platform::ShortDate(const LocalTime& moment) {
+std::u16string Win32Locale::ShortDate(const LocalTime& moment) {
   const SYSTEMTIME time = ToSystemTime(moment);
   wchar_t buffer[128];
   const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, buffer, 128);
   return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
 }
 
-std::u16string Win32Platform::LongTime(const LocalTime& moment) {
+std::u16string Win32Locale::LongTime(const LocalTime& moment) {
   const SYSTEMTIME time = ToSystemTime(moment);
   wchar_t buffer[128];
   const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, nullptr, buffer, 128);
   return length > 0 ? FromWide(buffer, static_cast<std::size_t>(length - 1)) : std::u16string();
 }
 
-std::u16string Win32Platform::DayName(int day_of_week, bool abbreviated) {
+std::u16string Win32Locale::DayName(int day_of_week, bool abbreviated) {
   // The locale numbers its days from Monday; Sunday comes seventh.
   const int index = (day_of_week + 6) % 7;
   const LCTYPE first = abbreviated ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1;
   return LocaleText(first + static_cast<LCTYPE>(index));
 }
 
-std::u16string Win32Platform::MonthName(int month, bool abbreviated) {
+std::u16string Win32Locale::MonthName(int month, bool abbreviated) {
   const int index = (month - 1) % 12;
   const LCTYPE first = abbreviated ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1;
   return LocaleText(first + static_cast<LCTYPE>(index));
 }
 
-std::u16string Win32Platform::ThousandSeparator() { return LocaleText(LOCALE_STHOUSAND); }
+std::u16string Win32Locale::ThousandSeparator() { return LocaleText(LOCALE_STHOUSAND); }
 
-std::u16string Win32Platform::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
+std::u16string Win32Locale::DecimalSeparator() { return LocaleText(LOCALE_SDECIMAL); }
 
-bool Win32Platform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) {
+bool Win32Locale::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string_view b) {
   // The simple mapping keeps every unit a unit: texts of other lengths never match, and
   // two empty texts need no call (the system refuses a null text).
   if (a.size() != b.size()) return false;
@@ -81,7 +81,7 @@ bool Win32Platform::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16stri
          CSTR_EQUAL;
 }
 
-Result<Platform::TimeZoneState> Win32Platform::TimeZone() {
+Result<Locale::TimeZoneState> Win32Locale::TimeZone() {
   TIME_ZONE_INFORMATION zone{};
   const DWORD answer = GetTimeZoneInformation(&zone);
   if (answer == TIME_ZONE_ID_INVALID) {

@@ -1,7 +1,7 @@
 // The user, the domain, the local host's address, drives and volumes, and random
 // numbers; the sockets DLL is bound on first use.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <winsock.h>
 #include <cstring>
@@ -23,7 +23,18 @@ ESocketError SocketError(DWORD error) { return ESocketError(error, SystemErrorTe
 
 }  // namespace
 
-std::u16string Win32Platform::LocalIPv4Address() {
+Win32Machine::Win32Machine() {
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  std::seed_seq seed{static_cast<unsigned>(counter.LowPart), static_cast<unsigned>(counter.HighPart),
+                     static_cast<unsigned>(now.dwLowDateTime), static_cast<unsigned>(now.dwHighDateTime),
+                     static_cast<unsigned>(GetCurrentProcessId())};
+  generator_.seed(seed);
+}
+
+std::u16string Win32Machine::LocalIPv4Address() {
   using StartupFunction = int(WINAPI*)(WORD, LPWSADATA);
   using CleanupFunction = int(WINAPI*)();
   using LastErrorFunction = int(WINAPI*)();
@@ -56,7 +67,7 @@ std::u16string Win32Platform::LocalIPv4Address() {
   return std::u16string(text.begin(), text.end());
 }
 
-Result<std::u16string> Win32Platform::UserName() {
+Result<std::u16string> Win32Machine::UserName() {
   using GetUserNameFunction = BOOL(WINAPI*)(LPWSTR, LPDWORD);
   static const auto get_user_name = BindOnce<GetUserNameFunction>(L"advapi32.dll", "GetUserNameW");
   if (get_user_name == nullptr) return Refused(ERROR_PROC_NOT_FOUND);
@@ -69,7 +80,7 @@ Result<std::u16string> Win32Platform::UserName() {
   return name;
 }
 
-Result<bool> Win32Platform::RunsAsSystemAccount() {
+Result<bool> Win32Machine::RunsAsSystemAccount() {
   const Result<std::vector<unsigned char>> sid = ProcessAccountSid();
   if (!sid) return sid.Failure();
   // S-1-5-18: revision 1, one sub-authority, the NT authority (5), and 18.
@@ -78,7 +89,7 @@ Result<bool> Win32Platform::RunsAsSystemAccount() {
          std::memcmp(sid->data(), kLocalSystem, sizeof(kLocalSystem)) == 0;
 }
 
-Result<std::u16string> Win32Platform::DnsDomainName() {
+Result<std::u16string> Win32Machine::DnsDomainName() {
   wchar_t buffer[254];
   DWORD size = 253;
   if (!GetComputerNameExW(ComputerNameDnsDomain, buffer, &size)) return Refused(GetLastError());
@@ -89,11 +100,9 @@ Result<std::u16string> Win32Platform::DnsDomainName() {
   return domain;
 }
 
-unsigned Win32Platform::DriveType(std::u16string_view root) {
-  return GetDriveTypeW(Terminated(root).c_str());
-}
+unsigned Win32Machine::DriveType(std::u16string_view root) { return GetDriveTypeW(Terminated(root).c_str()); }
 
-Result<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root) {
+Result<std::uint32_t> Win32Machine::VolumeSerialNumber(std::u16string_view root) {
   DWORD serial = 0;
   if (!GetVolumeInformationW(Terminated(root).c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) {
     return Refused(GetLastError());
@@ -101,7 +110,7 @@ Result<std::uint32_t> Win32Platform::VolumeSerialNumber(std::u16string_view root
   return serial;
 }
 
-std::uint32_t Win32Platform::RandomBelow(std::uint32_t n) {
+std::uint32_t Win32Machine::RandomBelow(std::uint32_t n) {
   return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(generator_);
 }
 

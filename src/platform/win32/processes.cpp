@@ -1,13 +1,14 @@
 // Running a program with a login of its own: the file it is started from, the private
 // file it reads, the job that ends it together with this process, and the wait for it.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "plain/hex.h"
+#include "platform/services.h"
 #include "platform/win32/win32_internal.h"
 
 namespace quorvel::platform {
@@ -239,7 +240,7 @@ class JobAtCreation {
 
 }  // namespace
 
-std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view bytes) {
+std::unique_ptr<HeldFile> Win32Processes::CreatePrivateFile(std::string_view bytes) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0) RaiseLastError();
@@ -252,7 +253,7 @@ std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view byte
     path.append(u"quorvel-")
         .append(plain::HexNumber(GetCurrentProcessId(), plain::HexCase::kUpper))
         .append(u"-")
-        .append(plain::HexNumber(RandomBelow(0xFFFFFFFFu), plain::HexCase::kUpper, 8))
+        .append(plain::HexNumber(Use<Machine>().RandomBelow(0xFFFFFFFFu), plain::HexCase::kUpper, 8))
         .append(u".conf");
     Handle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                             FILE_SHARE_READ, const_cast<SECURITY_ATTRIBUTES*>(&security.attributes),
@@ -268,7 +269,7 @@ std::unique_ptr<HeldFile> Win32Platform::CreatePrivateFile(std::string_view byte
   throw EOSError(ERROR_FILE_EXISTS, SystemErrorText(ERROR_FILE_EXISTS));
 }
 
-Result<std::u16string> Win32Platform::FindProgram(std::u16string_view name) {
+Result<std::u16string> Win32Processes::FindProgram(std::u16string_view name) {
   if (name.empty()) return Refused(ERROR_FILE_NOT_FOUND);
   if (NamesFolder(name)) {
     // As written: an extension added here would be the very guess that finds
@@ -280,7 +281,7 @@ Result<std::u16string> Win32Platform::FindProgram(std::u16string_view name) {
   }
   std::wstring file = Terminated(name);
   if (name.find(u'.') == std::u16string_view::npos) file += L".exe";
-  for (std::wstring candidate : ProgramFolders(*this, file)) {
+  for (std::wstring candidate : ProgramFolders(Use<Environment>(), file)) {
     if (candidate.empty()) continue;
     if (candidate.back() != L'\\' && candidate.back() != L'/') candidate.push_back(L'\\');
     candidate += file;
@@ -292,8 +293,8 @@ Result<std::u16string> Win32Platform::FindProgram(std::u16string_view name) {
   return Refused(ERROR_FILE_NOT_FOUND);
 }
 
-std::uint32_t Win32Platform::RunProgram(std::u16string_view program, std::u16string_view command_line,
-                                        std::u16string_view variable, std::u16string_view value) {
+std::uint32_t Win32Processes::RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                         std::u16string_view variable, std::u16string_view value) {
   const std::wstring file = Terminated(program);
   std::wstring command = Terminated(command_line);  // the system may write into it
   std::wstring environment = EnvironmentWith(variable, value);

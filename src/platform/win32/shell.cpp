@@ -1,6 +1,6 @@
 // Shell verbs; shell32 is bound on first use.
 
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 
 #include "platform/win32/win32_internal.h"
 
@@ -9,7 +9,7 @@
 
 namespace quorvel::platform {
 
-Status Win32Platform::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+Status Win32Shell::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
   using ExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
   static const auto execute = BindOnce<ExecuteFunction>(L"shell32.dll", "ShellExecuteW");
   if (execute == nullptr) return Refused(ERROR_PROC_NOT_FOUND);

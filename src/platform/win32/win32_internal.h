@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/error.h"
+#include "platform/locale.h"
+#include "platform/result.h"
 
 namespace quorvel::platform {
 
