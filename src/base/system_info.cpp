@@ -30,13 +30,7 @@ std::u16string WithoutTrailingNul(platform::Result<std::u16string> text) {
 }
 
 // The running program's file, empty when the system cannot tell it.
-std::u16string ProgramFile() {
-  try {
-    return platform::Use<platform::Environment>().ModuleFileName();
-  } catch (const platform::EOSError&) {
-    return {};
-  }
-}
+std::u16string ProgramFile() { return platform::Use<platform::Environment>().ModuleFileName().value_or(u""); }
 
 }  // namespace
 
@@ -65,9 +59,9 @@ std::u16string GetIPAddress() {
   // The only query that traces its failure: a missing address would otherwise vanish
   // silently into a path.
   try {
-    return platform::Use<platform::Machine>().LocalIPv4Address();
-  } catch (const Error& error) {
-    DebugTrace(u"Errore in GetIPAddress " + error.Message());
+    platform::Result<std::u16string> address = platform::Use<platform::Machine>().LocalIPv4Address();
+    if (address) return std::move(*address);
+    DebugTrace(u"Errore in GetIPAddress " + address.Failure().Message());
   } catch (const std::exception& error) {
     const std::string_view what = error.what();
     DebugTrace(u"Errore in GetIPAddress " + std::u16string(what.begin(), what.end()));
@@ -106,11 +100,7 @@ std::u16string GetExeName(bool with_extension) {
 }
 
 std::u16string GetWindowsDir() {
-  try {
-    return platform::Use<platform::Environment>().WindowsDirectory();
-  } catch (const platform::EOSError&) {
-    return {};
-  }
+  return platform::Use<platform::Environment>().WindowsDirectory().value_or(u"");
 }
 
 }  // namespace quorvel

@@ -91,7 +91,9 @@ void ForEachByteLine(std::string_view bytes, platform::CodePage code_page, const
     std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view line = bytes.substr(start, end - start);
-    std::u16string text = line.empty() ? std::u16string() : console.ToUnicode(line, code_page);
+    std::u16string text = line.empty()
+                              ? std::u16string()
+                              : console.ToUnicode(line, code_page).OrRaise<platform::EEncodingError>();
     if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
     if (!visit(text)) return;
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
@@ -116,11 +118,11 @@ std::u16string DecodeTextFile(std::string_view bytes) {
       return text;
     }
     case Encoding::kUtf8:
-      return console.ToUnicode(bytes, kUtf8CodePage);
+      return console.ToUnicode(bytes, kUtf8CodePage).OrRaise<platform::EEncodingError>();
     case Encoding::kAnsi:
       break;
   }
-  return console.ToUnicode(bytes, console.AnsiCodePage());
+  return console.ToUnicode(bytes, console.AnsiCodePage()).OrRaise<platform::EEncodingError>();
 }
 
 void ForEachTextLine(std::string_view bytes, const LineVisitor& visit) {
@@ -141,7 +143,8 @@ void ForEachTextLine(std::string_view bytes, const LineVisitor& visit) {
 }
 
 void ForEachTextFileLine(std::u16string_view path, const LineVisitor& visit) {
-  ForEachTextLine(platform::Use<platform::Files>().ReadFileContent(path), visit);
+  ForEachTextLine(platform::Use<platform::Files>().ReadFileContent(path).OrRaise<platform::EInOutError>(),
+                  visit);
 }
 
 // Our own reader rather than the system's profile API: that API takes a UTF-8 file
@@ -178,7 +181,8 @@ void ForEachIniEntry(std::string_view bytes, std::u16string_view section, const 
 }
 
 void ForEachIniFileEntry(std::u16string_view path, std::u16string_view section, const EntryVisitor& visit) {
-  ForEachIniEntry(platform::Use<platform::Files>().ReadFileContent(path), section, visit);
+  ForEachIniEntry(platform::Use<platform::Files>().ReadFileContent(path).OrRaise<platform::EInOutError>(),
+                  section, visit);
 }
 
 }  // namespace quorvel

@@ -10,11 +10,6 @@
 
 namespace quorvel {
 
-class Base64FormatError : public Error {
- public:
-  Base64FormatError() : Error(u"Base64FormatError", u"Base64: Incorrect string format") {}
-};
-
 // Base64Encode("A") == "QQ=="; 4 * ceil(n / 3) bytes; the empty input gives "".
 std::string Base64Encode(std::string_view data);
 

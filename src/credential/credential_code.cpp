@@ -65,7 +65,7 @@ std::uint16_t LineCheck(char first, std::string_view line) {
 
 std::string ToAnsi(std::u16string_view text) {
   platform::Console& console = platform::Use<platform::Console>();
-  return console.FromUnicode(text, console.AnsiCodePage());
+  return console.FromUnicode(text, console.AnsiCodePage()).OrRaise<platform::EEncodingError>();
 }
 
 // The line of a current-format code and its password's encoding, or nothing when the
@@ -126,7 +126,9 @@ bool HasUnpairedSurrogate(std::u16string_view text) {
 
 std::string PasswordBytes(std::u16string_view password, PasswordEncoding encoding) {
   if (encoding == PasswordEncoding::Ansi) return ToAnsi(password);
-  return platform::Use<platform::Console>().FromUnicode(password, kUtf8CodePage);
+  return platform::Use<platform::Console>()
+      .FromUnicode(password, kUtf8CodePage)
+      .OrRaise<platform::EEncodingError>();
 }
 
 // The bytes the password file takes only behind a '\'.
@@ -162,7 +164,7 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
     // A character the code page lacks comes back as the substitute character: the code
     // would carry another password than the one typed. UTF-8 holds every character.
     if ((field != LoginField::Password || encoding == PasswordEncoding::Ansi) &&
-        console.ToUnicode(bytes[i], console.AnsiCodePage()) != text) {
+        console.ToUnicode(bytes[i], console.AnsiCodePage()).OrRaise<platform::EEncodingError>() != text) {
       return LoginProblem{field, LoginFault::NotInAnsi};
     }
     escaped = escaped || bytes[i].find(':') != std::string::npos;

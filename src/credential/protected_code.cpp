@@ -35,10 +35,12 @@ char MarkerOf(SealedKind kind) {
 
 std::string EncodeSealedCode(SealedKind kind, std::u16string_view server, std::u16string_view user,
                              std::u16string_view password, PasswordEncoding encoding) {
-  const std::string blob = platform::Use<platform::DataProtection>().Seal(
-      CredentialLine(server, user, password, encoding), EntropyOf(kind),
-      kind == SealedKind::Account ? platform::SealScope::ThisAccount : platform::SealScope::ThisComputer,
-      encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view());
+  const std::string blob = platform::Use<platform::DataProtection>()
+                               .Seal(CredentialLine(server, user, password, encoding), EntropyOf(kind),
+                                     kind == SealedKind::Account ? platform::SealScope::ThisAccount
+                                                                 : platform::SealScope::ThisComputer,
+                                     encoding == PasswordEncoding::Utf8 ? kUtf8Label : std::u16string_view())
+                               .OrRaise<platform::EProtectionError>();
   std::string code(1 + 2 * blob.size(), MarkerOf(kind));
   for (std::size_t i = 0; i < blob.size(); ++i) {
     plain::WriteHexByte(&code[1 + 2 * i], static_cast<std::uint8_t>(blob[i]), plain::HexCase::kLower);
@@ -74,9 +76,13 @@ std::optional<SealedLine> UnsealCodeDigits(SealedKind kind, std::u16string_view 
   for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
     blob.push_back(static_cast<char>(value(digits[at]) << 4u | value(digits[at + 1])));
   }
-  // A refusal is the code's own verdict (not valid here), whatever the system's reason.
+  // A refusal is the code's own verdict (not valid here), whatever the system's reason;
+  // a system without the data protection reads no sealed code at all, and says so.
   platform::Result<platform::Unsealed> unsealed =
       platform::Use<platform::DataProtection>().Unseal(blob, EntropyOf(kind));
+  if (!unsealed && unsealed.Failure().code == platform::kNoDataProtection) {
+    platform::Raise<platform::EProtectionError>(unsealed.Failure());
+  }
   if (!unsealed) return std::nullopt;
   return SealedLine{std::move(unsealed->bytes),
                     unsealed->label == kUtf8Label ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi};

@@ -2,37 +2,32 @@
 
 // What the library needs from the system's clipboard.
 
-#include <string>
 #include <string_view>
-#include <utility>
 
-#include "platform/error.h"
+#include "platform/result.h"
 
 namespace quorvel::platform {
 
-// The clipboard could not be opened; the message holds the system's description.
-class EClipboardException : public EOSError {
- public:
-  EClipboardException(std::uint32_t code, std::u16string message)
-      : EOSError(u"EClipboardException", code, std::move(message)) {}
-  explicit EClipboardException(std::u16string message) : EClipboardException(0, std::move(message)) {}
-};
-
-// The system refused memory or a handle for a resource such as clipboard data.
-class EOutOfResources : public EOSError {
- public:
-  explicit EOutOfResources(std::uint32_t code = 0)
-      : EOSError(u"EOutOfResources", code, u"Out of system resources") {}
-};
+// The context of a failure to open the clipboard, as the error raised from it begins.
+inline constexpr std::u16string_view kCannotOpenClipboard = u"Cannot open clipboard: ";
 
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
 
-  // Empties the clipboard and leaves `text` as its only content, as Unicode text.
-  // Raises EClipboardException when the clipboard cannot be opened and
-  // EOutOfResources when the text cannot be stored, each with the system's code.
-  virtual void SetClipboardText(std::u16string_view text) = 0;
+  // Empties the clipboard and leaves `text` as its only content, as Unicode text. A
+  // failure carries the system's code and text; when the clipboard could not be opened
+  // its context is kCannotOpenClipboard, and when the text could not be stored it has
+  // none.
+  virtual Status SetClipboardText(std::u16string_view text) = 0;
 };
+
+// Raises a failure of SetClipboardText as the errors that the top-level report names:
+// EClipboardException ("Cannot open clipboard: " and the system's text) when the
+// clipboard could not be opened, EOutOfResources when the text could not be stored.
+[[noreturn]] inline void RaiseClipboardFailure(const SystemError& failure) {
+  if (failure.context == kCannotOpenClipboard) throw EClipboardException(failure.code, failure.Message());
+  throw EOutOfResources(failure.code);
+}
 
 }  // namespace quorvel::platform

@@ -8,16 +8,21 @@
 // never includes this header: the build shows it to no library of the tree, and
 // platform/platform.h includes it wherever it is installed.
 
+#include <compare>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/console.h"
 #include "platform/data_protection.h"
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/locale.h"
 #include "platform/machine.h"
@@ -28,8 +33,30 @@
 
 namespace quorvel::platform {
 
+// A result as the earlier members gave it: an answer also turns into an optional, and a
+// failure orders before every answer, as an empty optional does.
+template <typename T>
+class EarlierResult : public Result<T> {
+ public:
+  EarlierResult(Result<T> result) : Result<T>(std::move(result)) {}  // NOLINT(google-explicit-constructor)
+  operator std::optional<T>() const { return this->Answer(); }       // NOLINT(google-explicit-constructor)
+  friend std::partial_ordering operator<=>(const EarlierResult& result,
+                                           const T& answer) requires std::three_way_comparable<T> {
+    if (!result.has_value()) return std::partial_ordering::less;
+    return *result <=> answer;
+  }
+};
+
+// An outcome as the earlier members gave it, which also passes on as a flag.
+class EarlierStatus : public Status {
+ public:
+  EarlierStatus(Status status) : Status(std::move(status)) {}  // NOLINT(google-explicit-constructor)
+  operator bool() const noexcept { return has_value(); }       // NOLINT(google-explicit-constructor)
+};
+
 // Every member of the nine concepts under its earlier name and signature, each asking
-// the service installed for its concept at the moment of the call.
+// the service installed for its concept at the moment of the call; those that raised
+// an error raise it still.
 class [[deprecated("ask for each concept with platform::Use<Concept>()")]] Platform {
  public:
   virtual ~Platform() = default;
@@ -37,41 +64,50 @@ class [[deprecated("ask for each concept with platform::Use<Concept>()")]] Platf
   // --- Console
   CodePage AnsiCodePage() { return Use<Console>().AnsiCodePage(); }
   std::string FromUnicode(std::u16string_view text, CodePage code_page) {
-    return Use<Console>().FromUnicode(text, code_page);
+    return Use<Console>().FromUnicode(text, code_page).OrRaise<EEncodingError>();
   }
   std::u16string ToUnicode(std::string_view bytes, CodePage code_page) {
-    return Use<Console>().ToUnicode(bytes, code_page);
+    return Use<Console>().ToUnicode(bytes, code_page).OrRaise<EEncodingError>();
   }
   CodePage StandardOutputCodePage() { return Use<Console>().StandardOutputCodePage(); }
-  void WriteStandardOutput(std::string_view bytes) { Use<Console>().WriteStandardOutput(bytes); }
+  void WriteStandardOutput(std::string_view bytes) {
+    Use<Console>().WriteStandardOutput(bytes).OrRaise<EInOutError>();
+  }
   CodePage StandardErrorCodePage() { return Use<Console>().StandardErrorCodePage(); }
-  void WriteStandardError(std::string_view bytes) { Use<Console>().WriteStandardError(bytes); }
+  void WriteStandardError(std::string_view bytes) {
+    Use<Console>().WriteStandardError(bytes).OrRaise<EInOutError>();
+  }
   bool StandardInputIsConsole() { return Use<Console>().StandardInputIsConsole(); }
   std::u16string ReadConsolePassword(std::u16string_view prompt) {
-    return Use<Console>().ReadConsolePassword(prompt);
+    return Use<Console>().ReadConsolePassword(prompt).OrRaise<EInOutError>();
   }
-  std::string ReadStandardInputLine() { return Use<Console>().ReadStandardInputLine(); }
+  std::string ReadStandardInputLine() {
+    return Use<Console>().ReadStandardInputLine().OrRaise<EInOutError>();
+  }
   void DebugOutput(std::u16string_view text) { Use<Console>().DebugOutput(text); }
   // --- Clipboard
-  void SetClipboardText(std::u16string_view text) { Use<Clipboard>().SetClipboardText(text); }
+  void SetClipboardText(std::u16string_view text) {
+    if (const Status set = Use<Clipboard>().SetClipboardText(text); !set)
+      RaiseClipboardFailure(set.Failure());
+  }
   // --- Environment
-  Result<std::u16string> ExpandEnvironment(std::u16string_view text) {
+  EarlierResult<std::u16string> ExpandEnvironment(std::u16string_view text) {
     return Use<Environment>().ExpandEnvironment(text);
   }
-  Result<std::u16string> EnvironmentVariable(std::u16string_view name) {
+  EarlierResult<std::u16string> EnvironmentVariable(std::u16string_view name) {
     return Use<Environment>().EnvironmentVariable(name);
   }
-  Result<std::u16string> ShellFolder(int csidl) { return Use<Environment>().ShellFolder(csidl); }
-  std::u16string ModuleFileName() { return Use<Environment>().ModuleFileName(); }
-  std::u16string WindowsDirectory() { return Use<Environment>().WindowsDirectory(); }
+  EarlierResult<std::u16string> ShellFolder(int csidl) { return Use<Environment>().ShellFolder(csidl); }
+  std::u16string ModuleFileName() { return Use<Environment>().ModuleFileName().OrRaise(); }
+  std::u16string WindowsDirectory() { return Use<Environment>().WindowsDirectory().OrRaise(); }
   std::u16string CommandLine() { return Use<Environment>().CommandLine(); }
   // --- Machine
-  Result<std::u16string> UserName() { return Use<Machine>().UserName(); }
-  Result<bool> RunsAsSystemAccount() { return Use<Machine>().RunsAsSystemAccount(); }
-  Result<std::u16string> DnsDomainName() { return Use<Machine>().DnsDomainName(); }
-  std::u16string LocalIPv4Address() { return Use<Machine>().LocalIPv4Address(); }
+  EarlierResult<std::u16string> UserName() { return Use<Machine>().UserName(); }
+  EarlierResult<bool> RunsAsSystemAccount() { return Use<Machine>().RunsAsSystemAccount(); }
+  EarlierResult<std::u16string> DnsDomainName() { return Use<Machine>().DnsDomainName(); }
+  std::u16string LocalIPv4Address() { return Use<Machine>().LocalIPv4Address().OrRaise<ESocketError>(); }
   unsigned DriveType(std::u16string_view root) { return Use<Machine>().DriveType(root); }
-  Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) {
+  EarlierResult<std::uint32_t> VolumeSerialNumber(std::u16string_view root) {
     return Use<Machine>().VolumeSerialNumber(root);
   }
   std::uint32_t RandomBelow(std::uint32_t n) { return Use<Machine>().RandomBelow(n); }
@@ -93,84 +129,103 @@ class [[deprecated("ask for each concept with platform::Use<Concept>()")]] Platf
   std::u16string MonthName(int month, bool abbreviated) {
     return Use<Locale>().MonthName(month, abbreviated);
   }
-  Result<Locale::TimeZoneState> TimeZone() { return Use<Locale>().TimeZone(); }
+  EarlierResult<Locale::TimeZoneState> TimeZone() { return Use<Locale>().TimeZone(); }
   std::u16string ThousandSeparator() { return Use<Locale>().ThousandSeparator(); }
   std::u16string DecimalSeparator() { return Use<Locale>().DecimalSeparator(); }
   std::u16string Translate(std::u16string_view identifier) { return Use<Locale>().Translate(identifier); }
   // --- Files
-  Result<std::uint32_t> FileAttributes(std::u16string_view path) { return Use<Files>().FileAttributes(path); }
-  Status RemoveFile(std::u16string_view path) { return Use<Files>().RemoveFile(path); }
+  EarlierResult<std::uint32_t> FileAttributes(std::u16string_view path) {
+    return Use<Files>().FileAttributes(path);
+  }
+  EarlierStatus RemoveFile(std::u16string_view path) { return Use<Files>().RemoveFile(path); }
   bool NamesDevice(std::u16string_view path) { return Use<Files>().NamesDevice(path); }
-  Status RemoveEmptyFolder(std::u16string_view path) { return Use<Files>().RemoveEmptyFolder(path); }
-  Status MakeFolder(std::u16string_view path) { return Use<Files>().MakeFolder(path); }
-  Result<std::int64_t> FileSize(std::u16string_view path) { return Use<Files>().FileSize(path); }
-  Status CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
+  EarlierStatus RemoveEmptyFolder(std::u16string_view path) { return Use<Files>().RemoveEmptyFolder(path); }
+  EarlierStatus MakeFolder(std::u16string_view path) { return Use<Files>().MakeFolder(path); }
+  EarlierResult<std::int64_t> FileSize(std::u16string_view path) { return Use<Files>().FileSize(path); }
+  EarlierStatus CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t share_mode) {
     return Use<Files>().CanOpen(path, access_rights, share_mode);
   }
-  Result<std::u16string> CreateTemporaryFile(std::u16string_view folder, std::u16string_view prefix) {
+  EarlierResult<std::u16string> CreateTemporaryFile(std::u16string_view folder, std::u16string_view prefix) {
     return Use<Files>().CreateTemporaryFile(folder, prefix);
   }
-  Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) {
+  EarlierResult<int> CountDirectoryEntries(std::u16string_view pattern, int limit) {
     return Use<Files>().CountDirectoryEntries(pattern, limit);
   }
-  Result<std::u16string> LinkedFilePath(std::u16string_view path) {
+  EarlierResult<std::u16string> LinkedFilePath(std::u16string_view path) {
     return Use<Files>().LinkedFilePath(path);
   }
-  std::string ReadFileContent(std::u16string_view path) { return Use<Files>().ReadFileContent(path); }
+  std::string ReadFileContent(std::u16string_view path) {
+    return Use<Files>().ReadFileContent(path).OrRaise<EInOutError>();
+  }
   std::string ReadFileContentWaiting(std::u16string_view path) {
-    return Use<Files>().ReadFileContentWaiting(path);
+    return Use<Files>().ReadFileContentWaiting(path).OrRaise<EInOutError>();
   }
   void ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
-    Use<Files>().ReplaceFileContent(path, bytes);
+    Use<Files>().ReplaceFileContent(path, bytes).OrRaise<EInOutError>();
   }
-  Status CanCreateFileBeside(std::u16string_view path) { return Use<Files>().CanCreateFileBeside(path); }
+  EarlierStatus CanCreateFileBeside(std::u16string_view path) {
+    return Use<Files>().CanCreateFileBeside(path);
+  }
   void ShortenFileContent(std::u16string_view path, std::string_view bytes) {
-    Use<Files>().ShortenFileContent(path, bytes);
+    Use<Files>().ShortenFileContent(path, bytes).OrRaise<EInOutError>();
   }
-  Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) {
+  EarlierResult<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) {
     return Use<Files>().ReplacementLeftovers(path);
   }
-  Status RemoveFileWaiting(std::u16string_view path) { return Use<Files>().RemoveFileWaiting(path); }
-  Status CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
+  EarlierStatus RemoveFileWaiting(std::u16string_view path) { return Use<Files>().RemoveFileWaiting(path); }
+  EarlierStatus CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) {
     return Use<Files>().CopyWholeFile(source, target, replace);
   }
-  Status MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
+  EarlierStatus MoveFileEntry(std::u16string_view source, std::u16string_view target, bool replace) {
     return Use<Files>().MoveFileEntry(source, target, replace);
   }
-  Status RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
+  EarlierStatus RenameEntry(std::u16string_view old_name, std::u16string_view new_name) {
     return Use<Files>().RenameEntry(old_name, new_name);
   }
-  Result<LocalTime> LastWriteTime(std::u16string_view path) { return Use<Files>().LastWriteTime(path); }
-  Status SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
+  EarlierResult<LocalTime> LastWriteTime(std::u16string_view path) {
+    return Use<Files>().LastWriteTime(path);
+  }
+  EarlierStatus SetLastWriteTime(std::u16string_view path, const LocalTime& utc) {
     return Use<Files>().SetLastWriteTime(path, utc);
   }
-  Result<std::string> VersionResource(std::u16string_view path) { return Use<Files>().VersionResource(path); }
+  EarlierResult<std::string> VersionResource(std::u16string_view path) {
+    return Use<Files>().VersionResource(path);
+  }
   // --- Shell
-  Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
+  EarlierStatus ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
     return Use<Shell>().ShellExecuteVerb(verb, path);
   }
   // --- Data protection
   std::string Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
                    std::u16string_view label) {
-    return Use<DataProtection>().Seal(bytes, entropy, scope, label);
+    return Use<DataProtection>().Seal(bytes, entropy, scope, label).OrRaise<EProtectionError>();
   }
-  Result<Unsealed> Unseal(std::string_view blob, std::string_view entropy) {
-    return Use<DataProtection>().Unseal(blob, entropy);
+  EarlierResult<Unsealed> Unseal(std::string_view blob, std::string_view entropy) {
+    Result<Unsealed> unsealed = Use<DataProtection>().Unseal(blob, entropy);
+    if (!unsealed && unsealed.Failure().code == kNoDataProtection)
+      Raise<EProtectionError>(unsealed.Failure());
+    return unsealed;
   }
   std::string ProtectForCurrentUser(std::string_view bytes, std::string_view entropy) {
-    return Use<DataProtection>().ProtectForCurrentUser(bytes, entropy);
+    return Use<DataProtection>().ProtectForCurrentUser(bytes, entropy).OrRaise<EProtectionError>();
   }
-  Result<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) {
-    return Use<DataProtection>().UnprotectForCurrentUser(blob, entropy);
+  EarlierResult<std::string> UnprotectForCurrentUser(std::string_view blob, std::string_view entropy) {
+    Result<Unsealed> unsealed = Unseal(blob, entropy);
+    if (!unsealed) return Result<std::string>(unsealed.Failure());
+    return Result<std::string>(std::move(unsealed->bytes));
   }
   // --- Processes
   std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) {
-    return Use<Processes>().CreatePrivateFile(bytes);
+    return Use<Processes>().CreatePrivateFile(bytes).OrRaise();
   }
-  Result<std::u16string> FindProgram(std::u16string_view name) { return Use<Processes>().FindProgram(name); }
+  EarlierResult<std::u16string> FindProgram(std::u16string_view name) {
+    return Use<Processes>().FindProgram(name);
+  }
   std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
                            std::u16string_view variable, std::u16string_view value) {
-    return Use<Processes>().RunProgram(program, command_line, variable, value);
+    const ProgramEnd end = Use<Processes>().RunProgram(program, command_line, variable, value).OrRaise();
+    if (end.lost) Raise<EWaitError>(*end.lost);
+    return end.status;
   }
 };
 

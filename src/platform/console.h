@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/error.h"
+#include "platform/result.h"
 
 namespace quorvel::platform {
 
@@ -32,24 +32,24 @@ class Console {
   virtual CodePage AnsiCodePage() = 0;
   // Text to bytes of `code_page`; a character the code page lacks becomes the
   // converter's substitute character. Never fails for a code page the system has; for
-  // another, raises an EOSError (reported as an EEncodingError) with the system's code.
-  virtual std::string FromUnicode(std::u16string_view text, CodePage code_page) = 0;
+  // another, fails with the system's code (raised as an EEncodingError).
+  virtual Result<std::string> FromUnicode(std::u16string_view text, CodePage code_page) = 0;
   // Bytes of `code_page` to text; fails as FromUnicode does.
-  virtual std::u16string ToUnicode(std::string_view bytes, CodePage code_page) = 0;
+  virtual Result<std::u16string> ToUnicode(std::string_view bytes, CodePage code_page) = 0;
 
   // --- Standard output ----------------------------------------------------
   // The code page of standard output: the console's output code page on a console
   // device, the ANSI code page when redirected to a file or a pipe.
   virtual CodePage StandardOutputCodePage() = 0;
-  // Writes all of `bytes`; raises EInOutError with the system's code when it refuses.
-  virtual void WriteStandardOutput(std::string_view bytes) = 0;
+  // Writes all of `bytes`; a failure is the system's refusal.
+  virtual Status WriteStandardOutput(std::string_view bytes) = 0;
 
   // --- Standard error --------------------------------------------------------
   // As for standard output: the console's output code page on a console device, the
   // ANSI code page when redirected.
   virtual CodePage StandardErrorCodePage() = 0;
-  // Writes all of `bytes`; raises EInOutError with the system's code when it refuses.
-  virtual void WriteStandardError(std::string_view bytes) = 0;
+  // Writes all of `bytes`; a failure is the system's refusal.
+  virtual Status WriteStandardError(std::string_view bytes) = 0;
 
   // --- Asking for a password -------------------------------------------------
   // Whether standard input is a console, where a password can be typed unseen.
@@ -57,13 +57,11 @@ class Console {
   // Shows `prompt` on the console (never on standard output, which may carry the
   // code), reads one line typed with the echo off and ends the line on the screen.
   // The console's mode is put back on every path, Ctrl+C included. The answer comes
-  // without its line end. Raises EInOutError with the system's code when the console
-  // cannot be read.
-  virtual std::u16string ReadConsolePassword(std::u16string_view prompt) = 0;
+  // without its line end. A failure says why the console could not be read.
+  virtual Result<std::u16string> ReadConsolePassword(std::u16string_view prompt) = 0;
   // The bytes of standard input up to the first LF or its end, without the LF and a
-  // CR before it; nothing is shown. Raises EInOutError with the system's code when
-  // reading fails.
-  virtual std::string ReadStandardInputLine() = 0;
+  // CR before it; nothing is shown. A failure says why reading failed.
+  virtual Result<std::string> ReadStandardInputLine() = 0;
 
   // --- Debugger output -----------------------------------------------------
   // Hands `text` unchanged to the debugger output; never fails.

@@ -37,11 +37,11 @@ class Environment {
   // The current path of a known folder, without a trailing delimiter. Fails when the
   // folder is unknown or the machine has none, with the shell's reason.
   virtual Result<std::u16string> ShellFolder(int csidl) = 0;
-  // The full path of the running program's file. Raises EOSError when the system
-  // cannot tell it, which a running program never meets in practice.
-  virtual std::u16string ModuleFileName() = 0;
-  // The Windows directory. Raises EOSError when the system cannot tell it.
-  virtual std::u16string WindowsDirectory() = 0;
+  // The full path of the running program's file; fails when the system cannot tell it,
+  // which a running program never meets in practice.
+  virtual Result<std::u16string> ModuleFileName() = 0;
+  // The Windows directory; fails when the system cannot tell it.
+  virtual Result<std::u16string> WindowsDirectory() = 0;
   // This process's command line exactly as the system handed it over, before the
   // runtime split it into arguments. The system always has one.
   virtual std::u16string CommandLine() = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+// Every error class the library raises, each named as the top-level report shows it.
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -31,6 +33,12 @@ class EOutOfMemory : public Error {
   EOutOfMemory() : Error(u"EOutOfMemory", u"Out of memory") {}
 };
 
+// A Base64 text whose length is 0 or not a multiple of 4 (Base64Decode).
+class Base64FormatError : public Error {
+ public:
+  Base64FormatError() : Error(u"Base64FormatError", u"Base64: Incorrect string format") {}
+};
+
 }  // namespace quorvel
 
 namespace quorvel::platform {
@@ -60,6 +68,50 @@ class EInOutError : public EOSError {
   EInOutError(std::uint32_t code, std::u16string message)
       : EOSError(u"EInOutError", code, std::move(message)) {}
   explicit EInOutError(std::u16string message) : EInOutError(0, std::move(message)) {}
+};
+
+// Text could not be converted to or from a code page: the system has no such code page.
+class EEncodingError : public EOSError {
+ public:
+  EEncodingError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EEncodingError", code, std::move(message)) {}
+};
+
+// The clipboard could not be opened; the message holds the system's description.
+class EClipboardException : public EOSError {
+ public:
+  EClipboardException(std::uint32_t code, std::u16string message)
+      : EOSError(u"EClipboardException", code, std::move(message)) {}
+  explicit EClipboardException(std::u16string message) : EClipboardException(0, std::move(message)) {}
+};
+
+// The system refused memory or a handle for a resource such as clipboard data.
+class EOutOfResources : public EOSError {
+ public:
+  explicit EOutOfResources(std::uint32_t code = 0)
+      : EOSError(u"EOutOfResources", code, u"Out of system resources") {}
+};
+
+// The local host's address could not be found; the code and message are the sockets'.
+class ESocketError : public EOSError {
+ public:
+  ESocketError(std::uint32_t code, std::u16string message)
+      : EOSError(u"ESocketError", code, std::move(message)) {}
+};
+
+// The system's data protection refused to seal, or is missing.
+class EProtectionError : public EOSError {
+ public:
+  EProtectionError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EProtectionError", code, std::move(message)) {}
+};
+
+// The program was started, but waiting for it or reading its status failed: the run
+// went wrong after the start, so it is not reported as a program that could not start.
+class EWaitError : public EOSError {
+ public:
+  EWaitError(std::uint32_t code, std::u16string message)
+      : EOSError(u"EWaitError", code, std::move(message)) {}
 };
 
 }  // namespace quorvel::platform

@@ -40,6 +40,16 @@ inline constexpr std::uint32_t kRead = 0x1;
 inline constexpr std::uint32_t kWrite = 0x2;
 }  // namespace share
 
+// The contexts of the failures below, as the errors raised from them begin: a file that
+// could not be opened, and one that could not be created (the new file of a replacement
+// included).
+inline std::u16string CannotOpenContext(std::u16string_view path) {
+  return u"Cannot open file \"" + std::u16string(path) + u"\". ";
+}
+inline std::u16string CannotCreateContext(std::u16string_view path) {
+  return u"Cannot create file \"" + std::u16string(path) + u"\". ";
+}
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -79,19 +89,20 @@ class Files {
 
   // --- Content ------------------------------------------------------------------
   // The whole content of an existing file. Others may read and write it meanwhile, as
-  // an editor that keeps it open does. Raises EInOutError when the file cannot be
-  // opened ("Cannot open file \"path\". " and the system's reason) or read.
-  virtual std::string ReadFileContent(std::u16string_view path) = 0;
+  // an editor that keeps it open does. A failure says why the file cannot be opened
+  // (with CannotOpenContext) or read.
+  virtual Result<std::string> ReadFileContent(std::u16string_view path) = 0;
   // As ReadFileContent, but a file that another process's sharing keeps closed for a
   // moment is retried as ReplaceFileContent retries.
-  virtual std::string ReadFileContentWaiting(std::u16string_view path) = 0;
+  virtual Result<std::string> ReadFileContentWaiting(std::u16string_view path) = 0;
   // Replaces `path` whole with `bytes`: they are written to a new file beside it,
   // flushed, and moved onto `path` in one step, so a reader (or a run ended at any
   // point) finds the old content or the whole new one, never a part. A file that
-  // another process keeps open is retried for a short while. Raises EInOutError when
-  // it cannot be done ("Cannot create file \"path\". " and the system's reason, or
-  // the short write), and then leaves neither the new file nor a change behind.
-  virtual void ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // another process keeps open is retried for a short while. A failure says why it
+  // cannot be done (with CannotCreateContext when the new file cannot be made or moved
+  // onto `path`, or the short write), and then neither the new file nor a change is
+  // left behind.
+  virtual Status ReplaceFileContent(std::u16string_view path, std::string_view bytes) = 0;
   // Whether ReplaceFileContent could make its new file beside `path`: that file is made
   // and goes as it is closed, by the system, so that not even a run ended in between
   // leaves it behind. A failure is the reason the file could not be made.
@@ -99,8 +110,9 @@ class Files {
   // Writes `bytes` over the start of the existing file `path` and cuts the file there.
   // Not one step as ReplaceFileContent is, but it needs no room on the disk when
   // `bytes` are no longer than the file. A file that another process keeps open is
-  // retried as ReplaceFileContent retries. Raises EInOutError when it cannot be done.
-  virtual void ShortenFileContent(std::u16string_view path, std::string_view bytes) = 0;
+  // retried as ReplaceFileContent retries. A failure says why it cannot be done (with
+  // CannotOpenContext when the file cannot be opened).
+  virtual Status ShortenFileContent(std::u16string_view path, std::string_view bytes) = 0;
   // The files beside `path` that bear the names ReplaceFileContent gives its new file,
   // of any process: what runs ended before they moved it left behind. Full paths; none
   // when the folder holds no such file. A failure says why the folder cannot be searched.

@@ -27,10 +27,10 @@ class Machine {
   // The computer's DNS domain; empty text outside a domain, a failure when the system
   // cannot tell.
   virtual Result<std::u16string> DnsDomainName() = 0;
-  // The first IPv4 address of the local host in dotted-decimal form. Raises an
-  // EOSError (reported as an ESocketError) with the sockets' own code and message
-  // when there is none.
-  virtual std::u16string LocalIPv4Address() = 0;
+  // The first IPv4 address of the local host in dotted-decimal form; a failure carries
+  // the sockets' own code and the system's text for it (WSANO_DATA when the host has
+  // no address).
+  virtual Result<std::u16string> LocalIPv4Address() = 0;
   // The drive type of a root such as "C:\" (kDriveFixed for a fixed disk); a root that
   // is no drive answers a type of its own, not a failure.
   virtual unsigned DriveType(std::u16string_view root) = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,12 +23,12 @@ class HeldFile {
   virtual const std::u16string& Path() const = 0;
 };
 
-// The program was started, but waiting for it or reading its status failed: the run
-// went wrong after the start, so it is not reported as a program that could not start.
-class EWaitError : public EOSError {
- public:
-  EWaitError(std::uint32_t code, std::u16string message)
-      : EOSError(u"EWaitError", code, std::move(message)) {}
+// How a program that was started ended: with its exit status, or lost to the wait (the
+// wait or the reading of its status failed, for the system's reason in `lost`), which
+// is no program that could not start.
+struct ProgramEnd {
+  std::uint32_t status = 0;
+  std::optional<SystemError> lost;
 };
 
 class Processes {
@@ -37,9 +38,9 @@ class Processes {
   // A new file in the account's temporary folder holding `bytes`: a name no other file
   // had, an access list that grants the running account alone (not inherited from the
   // folder), marked temporary, shared for reading only, and removed by the system once
-  // the returned object or the process ends. Raises EOSError, with the code of the step
-  // that failed, when it cannot be made.
-  virtual std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) = 0;
+  // the returned object or the process ends. A failure carries the code of the step that
+  // failed.
+  virtual Result<std::unique_ptr<HeldFile>> CreatePrivateFile(std::string_view bytes) = 0;
   // The file the system starts for `name`, the first word of a command line, as it
   // finds a program: a name with a folder in it ("\", "/" or a drive) as written, made
   // absolute, and its extension as written; a name alone in the program's own folder,
@@ -54,11 +55,11 @@ class Processes {
   // set to `value` in its environment alone, on this console and these standard
   // handles. It is created inside a job that ends it and whatever it starts once this
   // process ends, so that no moment is left when it runs outside it. Waits for it
-  // (Ctrl+C and Ctrl+Break are left to it) and returns its exit status. Raises
-  // EOSError with the system's code when it cannot be started or the job is refused,
-  // and EWaitError when the wait or the reading of its status fails.
-  virtual std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
-                                   std::u16string_view variable, std::u16string_view value) = 0;
+  // (Ctrl+C and Ctrl+Break are left to it) and answers how it ended. A failure says why
+  // it could not be started (the job refused among the reasons), its text naming the
+  // program where the system's has a place for it.
+  virtual Result<ProgramEnd> RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                        std::u16string_view variable, std::u16string_view value) = 0;
 };
 
 }  // namespace quorvel::platform

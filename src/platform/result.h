@@ -1,18 +1,18 @@
 #pragma once
 
-// How the seam reports failure. A member that can fail returns a Result: its answer, or
-// the SystemError that says why there is none, with the system's own number and
-// description of the cause, so that whoever reports the failure can say both. A member
-// that answers a question with no failure of its own (is this a letter, is the input a
-// console) returns the plain answer. Members whose failure ends every caller's work
-// raise an EOSError, or a class derived from it, which carries the same two things.
+// How the seam reports failure: one way for every member. A member that can fail
+// returns a Result (an answer) or a Status (an action): its answer, or the SystemError
+// that says why there is none, with the system's own number and description of the
+// cause, so that whoever reports the failure can say both. A member that answers a
+// question with no failure of its own (is this a letter, is the input a console)
+// returns the plain answer. No member of the seam raises an error: the library raises
+// the errors that its callers meet, in its own layer, from these results (OrRaise).
 //
-//   Result<std::int64_t> size = Current().FileSize(u"C:\\a.txt");
+//   Result<std::int64_t> size = Use<Files>().FileSize(u"C:\\a.txt");
 //   if (!size) Trace(size.Failure().code, size.Failure().description);
 //   std::int64_t bytes = size.value_or(-1);
+//   std::string text = Use<Files>().ReadFileContent(path).OrRaise<EInOutError>();
 
-#include <compare>
-#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,16 +24,34 @@
 namespace quorvel::platform {
 
 // Why the system refused: its error code (GetLastError's on Windows) and its own text
-// for that code.
+// for that code. `context` says what was asked when it refused, in the words that the
+// error raised from it begins with ("Cannot open file \"C:\\a.txt\". "), where the
+// member's header says it gives one; it is empty otherwise.
 struct SystemError {
+  SystemError() = default;
+  SystemError(std::uint32_t code_value, std::u16string description_text, std::u16string context_text = {})
+      : code(code_value), description(std::move(description_text)), context(std::move(context_text)) {}
+
   std::uint32_t code = 0;
   std::u16string description;
+  std::u16string context;
+
+  // The text of an error raised from this failure: the context, then the description.
+  std::u16string Message() const { return context + description; }
 
   friend bool operator==(const SystemError&, const SystemError&) = default;
 };
 
+// Raises `failure` as the error class `ErrorClass` (EOSError, or a class derived from it
+// that takes a code and a message), with the failure's code and Message().
+template <typename ErrorClass = EOSError>
+[[noreturn]] void Raise(const SystemError& failure) {
+  throw ErrorClass(failure.code, failure.Message());
+}
+
 // The answer of a member that can fail, or its failure. Reading the answer of a
-// failed result is a programming error; value() raises the failure as an EOSError.
+// failed result is a programming error; OrRaise() gives the answer or raises the
+// failure, as an EOSError or the class it names.
 template <typename T>
 class Result {
  public:
@@ -52,14 +70,19 @@ class Result {
   const T* operator->() const { return &std::get<0>(state_); }
   T* operator->() { return &std::get<0>(state_); }
 
-  const T& value() const& {
-    if (!has_value()) Raise();
+  // The answer, or the failure raised as `ErrorClass`.
+  template <typename ErrorClass = EOSError>
+  const T& OrRaise() const& {
+    if (!has_value()) Raise<ErrorClass>(std::get<1>(state_));
     return std::get<0>(state_);
   }
-  T&& value() && {
-    if (!has_value()) Raise();
+  template <typename ErrorClass = EOSError>
+  T&& OrRaise() && {
+    if (!has_value()) Raise<ErrorClass>(std::get<1>(state_));
     return std::get<0>(std::move(state_));
   }
+  const T& value() const& { return OrRaise(); }
+  T&& value() && { return std::move(*this).OrRaise(); }
   template <typename U>
   T value_or(U&& fallback) const& {
     return has_value() ? std::get<0>(state_) : static_cast<T>(std::forward<U>(fallback));
@@ -73,26 +96,12 @@ class Result {
     return has_value() ? std::optional<T>(std::get<0>(state_)) : std::nullopt;
   }
 
+  // Equal to an answer only when it holds that answer: a failure equals none.
   friend bool operator==(const Result& result, const T& answer) {
     return result.has_value() && *result == answer;
   }
 
-  // Code written when the members answered std::optional, a number or a flag keeps
-  // building: the answer turns into an optional, and a failure orders before every
-  // answer, as an empty optional does.
-  operator std::optional<T>() const { return Answer(); }  // NOLINT(google-explicit-constructor)
-  friend std::partial_ordering operator<=>(const Result& result,
-                                           const T& answer) requires std::three_way_comparable<T> {
-    if (!result.has_value()) return std::partial_ordering::less;
-    return *result <=> answer;
-  }
-
  private:
-  [[noreturn]] void Raise() const {
-    const SystemError& failure = std::get<1>(state_);
-    throw EOSError(failure.code, failure.description);
-  }
-
   std::variant<T, SystemError> state_;
 };
 
@@ -104,14 +113,14 @@ class Result<void> {
   Result(SystemError failure) : failure_(std::move(failure)) {}  // NOLINT(google-explicit-constructor)
 
   bool has_value() const noexcept { return !failure_.has_value(); }
-  // Not explicit, unlike an answer's: code written when actions answered a flag passes
-  // the outcome on as one.
-  operator bool() const noexcept { return has_value(); }  // NOLINT(google-explicit-constructor)
+  explicit operator bool() const noexcept { return has_value(); }
 
-  // Raises the failure as an EOSError; nothing when it succeeded.
-  void value() const {
-    if (failure_) throw EOSError(failure_->code, failure_->description);
+  // Raises the failure as `ErrorClass`; nothing when it succeeded.
+  template <typename ErrorClass = EOSError>
+  void OrRaise() const {
+    if (failure_) Raise<ErrorClass>(*failure_);
   }
+  void value() const { OrRaise(); }
 
   // The failure; only for a result that failed.
   const SystemError& Failure() const { return *failure_; }

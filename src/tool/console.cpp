@@ -13,20 +13,24 @@ platform::CodePage CodePageOf(Stream stream) {
   return stream == Stream::Output ? console.StandardOutputCodePage() : console.StandardErrorCodePage();
 }
 
+// A line the system refuses to write raises EInOutError, for the top-level report.
 void WriteLineBytes(std::string bytes, Stream stream) {
   bytes += "\r\n";
-  if (stream == Stream::Output) {
-    platform::Use<platform::Console>().WriteStandardOutput(bytes);
-  } else {
-    platform::Use<platform::Console>().WriteStandardError(bytes);
-  }
+  platform::Console& console = platform::Use<platform::Console>();
+  const platform::Status written =
+      stream == Stream::Output ? console.WriteStandardOutput(bytes) : console.WriteStandardError(bytes);
+  written.OrRaise<platform::EInOutError>();
+}
+
+// Text to bytes of `code_page`, which every console and ANSI code page can take.
+std::string Encoded(std::u16string_view text, platform::CodePage code_page) {
+  return platform::Use<platform::Console>().FromUnicode(text, code_page).OrRaise<platform::EEncodingError>();
 }
 
 }  // namespace
 
 platform::EncodedText ToConsoleText(std::u16string_view message) {
-  return {platform::Use<platform::Console>().FromUnicode(message, platform::kCodePage850),
-          platform::kCodePage850};
+  return {Encoded(message, platform::kCodePage850), platform::kCodePage850};
 }
 
 void WriteStatusLine(std::u16string_view message, Stream stream) {
@@ -34,13 +38,14 @@ void WriteStatusLine(std::u16string_view message, Stream stream) {
   platform::EncodedText line = ToConsoleText(message);
   const platform::CodePage target = CodePageOf(stream);
   if (target != line.code_page) {
-    line.bytes = console.FromUnicode(console.ToUnicode(line.bytes, line.code_page), target);
+    line.bytes =
+        Encoded(console.ToUnicode(line.bytes, line.code_page).OrRaise<platform::EEncodingError>(), target);
   }
   WriteLineBytes(std::move(line.bytes), stream);
 }
 
 void WriteTextLine(std::u16string_view text, Stream stream) {
-  WriteLineBytes(platform::Use<platform::Console>().FromUnicode(text, CodePageOf(stream)), stream);
+  WriteLineBytes(Encoded(text, CodePageOf(stream)), stream);
 }
 
 }  // namespace quorvel

@@ -125,36 +125,36 @@ RemovalOutcome RemoveProgramLine(std::u16string_view path) {
   bool removed = RemoveLeftovers(path);
   if (linked) removed = RemoveLeftovers(file) && removed;
   if (!file.empty() && IsFile(file)) {
-    try {
-      const std::string content = platform::Use<platform::Files>().ReadFileContentWaiting(file);
-      const std::string rest = ContentWithoutProgramLine(content);
+    platform::Files& files = platform::Use<platform::Files>();
+    const platform::Result<std::string> content = files.ReadFileContentWaiting(file);
+    // Unread or not written back, the file may hold the program's line; unless it is
+    // empty.
+    bool left = !content;
+    if (content) {
+      const std::string rest = ContentWithoutProgramLine(*content);
       if (HoldsOnlyLineEnds(rest) && !linked) {
-        platform::Use<platform::Files>().RemoveFileWaiting(file);
+        static_cast<void>(files.RemoveFileWaiting(file));
         // An empty file that could not be deleted holds no login; one whose size
         // cannot be read may hold one.
         if (IsFile(file) && MayHoldLogin(file)) removed = false;
-      } else if (rest != content) {
-        try {
-          platform::Use<platform::Files>().ReplaceFileContent(file, rest);
-        } catch (const platform::EOSError& error) {
-          // No room on the disk for the new copy: the shorter content is written over
-          // the file where it is, which needs none. That is not one step. From where
-          // the program's lines began, the lines that followed them are written over
-          // them, and what is left of them goes only when the file is cut at its new
-          // end, so a run ended part way may leave the password, whole or in part,
-          // among a mix of the two contents. A password that stays for certain is
-          // worse. Any other failure (a file kept busy, a folder that takes no new
-          // file) leaves the file as it was and is reported, rather than give up the
-          // one step for it.
-          if (!platform::MeansNoRoomOnDisk(error.Code())) throw;
-          platform::Use<platform::Files>().ShortenFileContent(file, rest);
+      } else if (rest != *content) {
+        platform::Status replaced = files.ReplaceFileContent(file, rest);
+        // No room on the disk for the new copy: the shorter content is written over
+        // the file where it is, which needs none. That is not one step. From where
+        // the program's lines began, the lines that followed them are written over
+        // them, and what is left of them goes only when the file is cut at its new
+        // end, so a run ended part way may leave the password, whole or in part,
+        // among a mix of the two contents. A password that stays for certain is
+        // worse. Any other failure (a file kept busy, a folder that takes no new
+        // file) leaves the file as it was and is reported, rather than give up the
+        // one step for it.
+        if (!replaced && platform::MeansNoRoomOnDisk(replaced.Failure().code)) {
+          replaced = files.ShortenFileContent(file, rest);
         }
+        left = !replaced;
       }
-    } catch (const Error&) {
-      // Unread or not written back, the file may hold the program's line; unless it is
-      // empty.
-      if (MayHoldLogin(file)) removed = false;
     }
+    if (left && MayHoldLogin(file)) removed = false;
   }
   return removed ? RemovalOutcome::Removed : RemovalOutcome::NotRemoved;
 }
@@ -203,18 +203,15 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
 
   RemoveLeftovers(path);
   if (linked) RemoveLeftovers(file);
-  try {
-    // The other logins of the file are kept, so it is read first; a file that cannot
-    // be read is not replaced, as that would lose them.
-    const std::string existing =
-        IsFile(file) ? platform::Use<platform::Files>().ReadFileContentWaiting(file) : std::string();
-    platform::Use<platform::Files>().ReplaceFileContent(
-        file, ContentWithProgramLine(existing, EscapedForPasswordFile(credential_line)));
-  } catch (const platform::EOSError& error) {
-    return {Kind::WriteFailed, {}, {}, platform::SystemError{error.Code(), error.Message()}};
-  } catch (const Error& error) {
-    return {Kind::WriteFailed, {}, {}, error.Message()};
-  }
+  // The other logins of the file are kept, so it is read first; a file that cannot be
+  // read is not replaced, as that would lose them.
+  platform::Files& files = platform::Use<platform::Files>();
+  const platform::Result<std::string> existing =
+      IsFile(file) ? files.ReadFileContentWaiting(file) : platform::Result<std::string>(std::string());
+  if (!existing) return {Kind::WriteFailed, {}, {}, existing.Failure()};
+  const platform::Status replaced = files.ReplaceFileContent(
+      file, ContentWithProgramLine(*existing, EscapedForPasswordFile(credential_line)));
+  if (!replaced) return {Kind::WriteFailed, {}, {}, replaced.Failure()};
   return {Kind::Written};
 }
 

@@ -258,14 +258,15 @@ Answer AskForPassword() {
   if (!console.StandardInputIsConsole()) {
     // Read as a configuration file is: Notepad saves UTF-8, and so do most tools that
     // write a file to pipe in; a line that is no UTF-8 was written in the ANSI code page.
-    Answer answer{DecodeTextFile(console.ReadStandardInputLine()), {}};
+    Answer answer{DecodeTextFile(console.ReadStandardInputLine().OrRaise<platform::EInOutError>()), {}};
     if (answer.password.empty()) answer.refusal = kEmptyPassword;
     return answer;
   }
-  Answer answer{console.ReadConsolePassword(kPasswordPrompt), {}};
+  Answer answer{console.ReadConsolePassword(kPasswordPrompt).OrRaise<platform::EInOutError>(), {}};
   if (answer.password.empty()) {
     answer.refusal = kEmptyPassword;
-  } else if (console.ReadConsolePassword(kConfirmPrompt) != answer.password) {
+  } else if (console.ReadConsolePassword(kConfirmPrompt).OrRaise<platform::EInOutError>() !=
+             answer.password) {
     answer.refusal = kPasswordsDiffer;
   }
   return answer;
@@ -321,7 +322,10 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
   const std::string code = encode(server, user, password, encoding);
   const std::u16string code_text(code.begin(), code.end());  // the code is plain ASCII
   WriteStatusLine(std::u16string(kCodeLinePrefix) + code_text);
-  platform::Use<platform::Clipboard>().SetClipboardText(code_text);
+  if (const platform::Status copied = platform::Use<platform::Clipboard>().SetClipboardText(code_text);
+      !copied) {
+    platform::RaiseClipboardFailure(copied.Failure());
+  }
   WriteStatusLine(kCopied);
   // Such a password logs in only where the server computed its secret from the same
   // bytes: a server in WIN1252 takes these, one in UTF8 does not.
@@ -370,7 +374,7 @@ ExitStatus SetPasswordFromCode(std::u16string_view password_file, std::u16string
 // made may hold line ends that would forge further lines.
 std::u16string Shown(std::string_view field) {
   platform::Console& console = platform::Use<platform::Console>();
-  std::u16string text = console.ToUnicode(field, console.AnsiCodePage());
+  std::u16string text = console.ToUnicode(field, console.AnsiCodePage()).OrRaise<platform::EEncodingError>();
   for (char16_t& c : text) {
     if (c < 32 || c == 127) c = u'?';
   }
@@ -441,26 +445,23 @@ ExitStatus RunWithLogin() {
   }
   const std::u16string_view program = ProgramOf(program_line);
   const platform::Result<std::u16string> program_file = processes.FindProgram(program);
-  if (!program_file) return NotStarted(program_line, program_file.Failure().description);
-  std::unique_ptr<platform::HeldFile> file;
-  try {
-    file = processes.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
-  } catch (const platform::EOSError& error) {
+  if (!program_file) return NotStarted(program_line, program_file.Failure().Message());
+  const platform::Result<std::unique_ptr<platform::HeldFile>> file =
+      processes.CreatePrivateFile(ContentOfLoginAlone(decoded.line));
+  if (!file) {
     std::u16string line(kFileNotMadeStart);
-    WriteStatusLine(line.append(program).append(kFileNotMadeEnd).append(error.Message()), Stream::Error);
+    WriteStatusLine(line.append(program).append(kFileNotMadeEnd).append(file.Failure().Message()),
+                    Stream::Error);
     return ExitStatus::NotDone;
   }
-  try {
-    // The program's own status, whatever its value, is the tool's.
-    return static_cast<ExitStatus>(
-        processes.RunProgram(*program_file, program_line, kPasswordFileVariable, file->Path()));
-  } catch (const platform::EWaitError&) {
-    // The program did start: losing it afterwards is an unexpected error, which the
-    // top-level report tells apart from a program that could not be started.
-    throw;
-  } catch (const platform::EOSError& error) {
-    return NotStarted(program_line, error.Message());
-  }
+  const platform::Result<platform::ProgramEnd> end =
+      processes.RunProgram(*program_file, program_line, kPasswordFileVariable, (*file)->Path());
+  if (!end) return NotStarted(program_line, end.Failure().Message());
+  // The program did start: losing it afterwards is an unexpected error, which the
+  // top-level report tells apart from a program that could not be started.
+  if (end->lost) platform::Raise<platform::EWaitError>(*end->lost);
+  // The program's own status, whatever its value, is the tool's.
+  return static_cast<ExitStatus>(end->status);
 }
 
 // What a command's handler is given: every argument, the command's own first, and the
@@ -581,7 +582,7 @@ ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
 
 ExitStatus ReportOutcome(const WriteOutcome& outcome) {
   using Kind = WriteOutcome::Kind;
-  std::u16string reason = outcome.failure.description;
+  std::u16string reason = outcome.failure.Message();
   switch (outcome.kind) {
     case Kind::Written:
       WriteStatusLine(kWritten);

@@ -32,24 +32,16 @@ const MessageCatalogue& Win32Locale::Catalogue() {
   if (catalogue_) return *catalogue_;
   catalogue_.emplace();
   // Without the program's file there is no folder to look in: nothing is translated.
-  std::u16string program;
-  try {
-    program = Use<Environment>().ModuleFileName();
-  } catch (const EOSError&) {
-    return *catalogue_;
-  }
+  const Result<std::u16string> program = Use<Environment>().ModuleFileName();
+  if (!program) return *catalogue_;
   // The system writes the program's path with "\" alone.
   const std::u16string folder =
-      std::u16string(plain::FolderOf(program, plain::PathSeparators::kBackslash)) + u"locale\\";
+      std::u16string(plain::FolderOf(*program, plain::PathSeparators::kBackslash)) + u"locale\\";
   for (const std::u16string& language : CatalogueLanguages(MessagesLocale())) {
-    std::string bytes;
-    try {
-      bytes = Use<Files>().ReadFileContent(folder + language + u"\\LC_MESSAGES\\" +
-                                           std::u16string(kCatalogueName));
-    } catch (const EInOutError&) {
-      continue;  // no catalogue for this language
-    }
-    MessageCatalogue found = MessageCatalogue::Parse(bytes);
+    const Result<std::string> bytes =
+        Use<Files>().ReadFileContent(folder + language + u"\\LC_MESSAGES\\" + std::u16string(kCatalogueName));
+    if (!bytes) continue;  // no catalogue for this language
+    MessageCatalogue found = MessageCatalogue::Parse(*bytes);
     if (found.size() > 0) {
       *catalogue_ = std::move(found);
       break;

@@ -13,16 +13,17 @@ namespace quorvel::platform {
 namespace {
 
 // Puts a copy of `bytes` on the open clipboard in `format`, in moveable global memory
-// that the clipboard then owns. Raises EOutOfResources when the system has no memory
-// to give or refuses the data.
-void SetOwnedData(decltype(&::SetClipboardData) set_data, UINT format, const void* bytes, std::size_t size) {
+// that the clipboard then owns. Fails when the system has no memory to give or refuses
+// the data.
+Status SetOwnedData(decltype(&::SetClipboardData) set_data, UINT format, const void* bytes,
+                    std::size_t size) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (memory == nullptr) throw EOutOfResources(GetLastError());
+  if (memory == nullptr) return Refused(GetLastError());
   void* target = GlobalLock(memory);
   if (target == nullptr) {
     const DWORD error = GetLastError();
     GlobalFree(memory);
-    throw EOutOfResources(error);
+    return Refused(error);
   }
   std::memcpy(target, bytes, size);
   GlobalUnlock(memory);
@@ -30,13 +31,14 @@ void SetOwnedData(decltype(&::SetClipboardData) set_data, UINT format, const voi
   if (set_data(format, memory) == nullptr) {
     const DWORD error = GetLastError();
     GlobalFree(memory);
-    throw EOutOfResources(error);
+    return Refused(error);
   }
+  return {};
 }
 
 }  // namespace
 
-void Win32Clipboard::SetClipboardText(std::u16string_view text) {
+Status Win32Clipboard::SetClipboardText(std::u16string_view text) {
   static const auto open = BindOnce<decltype(&::OpenClipboard)>(L"user32.dll", "OpenClipboard");
   static const auto empty = BindOnce<decltype(&::EmptyClipboard)>(L"user32.dll", "EmptyClipboard");
   static const auto set_data = BindOnce<decltype(&::SetClipboardData)>(L"user32.dll", "SetClipboardData");
@@ -45,8 +47,7 @@ void Win32Clipboard::SetClipboardText(std::u16string_view text) {
       BindOnce<decltype(&::RegisterClipboardFormatW)>(L"user32.dll", "RegisterClipboardFormatW");
   if (open == nullptr || empty == nullptr || set_data == nullptr || close == nullptr ||
       register_format == nullptr || !open(nullptr)) {
-    const DWORD error = GetLastError();
-    throw EClipboardException(error, u"Cannot open clipboard: " + SystemErrorText(error));
+    return Refused(GetLastError(), std::u16string(kCannotOpenClipboard));
   }
   const ScopeExit close_clipboard([] { close(); });
 
@@ -59,11 +60,12 @@ void Win32Clipboard::SetClipboardText(std::u16string_view text) {
   for (const wchar_t* name : {L"ExcludeClipboardContentFromMonitorProcessing",
                               L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"}) {
     const UINT format = register_format(name);
-    if (format == 0) throw EOutOfResources(GetLastError());
-    SetOwnedData(set_data, format, &no, sizeof(no));
+    if (format == 0) return Refused(GetLastError());
+    if (Status set = SetOwnedData(set_data, format, &no, sizeof(no)); !set) return set;
   }
   const std::u16string terminated(text);
-  SetOwnedData(set_data, CF_UNICODETEXT, terminated.c_str(), (terminated.size() + 1) * sizeof(char16_t));
+  return SetOwnedData(set_data, CF_UNICODETEXT, terminated.c_str(),
+                      (terminated.size() + 1) * sizeof(char16_t));
 }
 
 }  // namespace quorvel::platform

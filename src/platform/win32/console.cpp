@@ -9,15 +9,6 @@
 
 namespace quorvel::platform {
 
-namespace {
-
-class EEncodingError : public EOSError {
- public:
-  explicit EEncodingError(DWORD code) : EOSError(u"EEncodingError", code, SystemErrorText(code)) {}
-};
-
-}  // namespace
-
 CodePage Win32Console::AnsiCodePage() { return GetACP(); }
 
 // Best-fit mapping would turn a missing character into a look-alike ("\u0141" into
@@ -43,24 +34,26 @@ DWORD NoBestFitFlags(CodePage code_page) {
 }
 }  // namespace
 
-std::string Win32Console::FromUnicode(std::u16string_view text, CodePage code_page) {
-  if (text.empty()) return {};
-  const int length = CheckedLength(text.size());
+Result<std::string> Win32Console::FromUnicode(std::u16string_view text, CodePage code_page) {
+  if (text.empty()) return std::string();
+  const Result<int> length = CheckedLength(text.size());
+  if (!length) return length.Failure();
   const DWORD flags = NoBestFitFlags(code_page);
-  const int needed = WideCharToMultiByte(code_page, flags, Wide(text), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) throw EEncodingError(GetLastError());
+  const int needed = WideCharToMultiByte(code_page, flags, Wide(text), *length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return Refused(GetLastError());
   std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(code_page, flags, Wide(text), length, bytes.data(), needed, nullptr, nullptr);
+  WideCharToMultiByte(code_page, flags, Wide(text), *length, bytes.data(), needed, nullptr, nullptr);
   return bytes;
 }
 
-std::u16string Win32Console::ToUnicode(std::string_view bytes, CodePage code_page) {
-  if (bytes.empty()) return {};
-  const int length = CheckedLength(bytes.size());
-  const int needed = MultiByteToWideChar(code_page, 0, bytes.data(), length, nullptr, 0);
-  if (needed <= 0) throw EEncodingError(GetLastError());
+Result<std::u16string> Win32Console::ToUnicode(std::string_view bytes, CodePage code_page) {
+  if (bytes.empty()) return std::u16string();
+  const Result<int> length = CheckedLength(bytes.size());
+  if (!length) return length.Failure();
+  const int needed = MultiByteToWideChar(code_page, 0, bytes.data(), *length, nullptr, 0);
+  if (needed <= 0) return Refused(GetLastError());
   std::u16string text(static_cast<std::size_t>(needed), u'\0');
-  MultiByteToWideChar(code_page, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(text.data()), needed);
+  MultiByteToWideChar(code_page, 0, bytes.data(), *length, reinterpret_cast<wchar_t*>(text.data()), needed);
   return text;
 }
 
@@ -76,31 +69,32 @@ CodePage StreamCodePage(DWORD stream) {
   return GetACP();
 }
 
-void WriteStream(DWORD stream, std::string_view bytes) {
+Status WriteStream(DWORD stream, std::string_view bytes) {
   const HANDLE output = GetStdHandle(stream);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) {
-    throw InOutError(ERROR_INVALID_HANDLE);
-  }
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return Refused(ERROR_INVALID_HANDLE);
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    if (!WriteFile(output, bytes.data(), chunk, &written, nullptr)) {
-      throw InOutError(GetLastError());
-    }
-    if (written == 0) throw InOutError(ERROR_WRITE_FAULT);
+    if (!WriteFile(output, bytes.data(), chunk, &written, nullptr)) return Refused(GetLastError());
+    if (written == 0) return Refused(ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
+  return {};
 }
 
 }  // namespace
 
 CodePage Win32Console::StandardOutputCodePage() { return StreamCodePage(STD_OUTPUT_HANDLE); }
 
-void Win32Console::WriteStandardOutput(std::string_view bytes) { WriteStream(STD_OUTPUT_HANDLE, bytes); }
+Status Win32Console::WriteStandardOutput(std::string_view bytes) {
+  return WriteStream(STD_OUTPUT_HANDLE, bytes);
+}
 
 CodePage Win32Console::StandardErrorCodePage() { return StreamCodePage(STD_ERROR_HANDLE); }
 
-void Win32Console::WriteStandardError(std::string_view bytes) { WriteStream(STD_ERROR_HANDLE, bytes); }
+Status Win32Console::WriteStandardError(std::string_view bytes) {
+  return WriteStream(STD_ERROR_HANDLE, bytes);
+}
 
 namespace {
 
@@ -115,7 +109,8 @@ BOOL WINAPI RestoreEchoOnBreak(DWORD) {
   return FALSE;  // the default handler still ends the process
 }
 
-// The echo is off from construction to destruction, on every path out.
+// The echo is off from construction to destruction, on every path out; Failure() says
+// why it could not be turned off, and then nothing was changed.
 class EchoOff {
  public:
   EchoOff(HANDLE input, DWORD mode) : input_(input), mode_(mode) {
@@ -128,12 +123,15 @@ class EchoOff {
                         (mode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) & ~DWORD{ENABLE_ECHO_INPUT})) {
       const DWORD error = GetLastError();
       Restore();
-      throw InOutError(error);
+      failure_ = error;
     }
   }
   ~EchoOff() { Restore(); }
   EchoOff(const EchoOff&) = delete;
   EchoOff& operator=(const EchoOff&) = delete;
+
+  // The system's code when the echo could not be turned off, else ERROR_SUCCESS.
+  DWORD Failure() const { return failure_; }
 
  private:
   void Restore() {
@@ -142,6 +140,7 @@ class EchoOff {
   }
   HANDLE input_;
   DWORD mode_;
+  DWORD failure_ = ERROR_SUCCESS;
 };
 
 // Where a prompt goes: the console's own screen buffer, so that it shows even when
@@ -166,21 +165,23 @@ bool Win32Console::StandardInputIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
-std::u16string Win32Console::ReadConsolePassword(std::u16string_view prompt) {
+Result<std::u16string> Win32Console::ReadConsolePassword(std::u16string_view prompt) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  if (!GetConsoleMode(input, &mode)) throw InOutError(GetLastError());
+  if (!GetConsoleMode(input, &mode)) return Refused(GetLastError());
   ShowOnConsole(prompt);
   std::u16string answer;
   {
     const EchoOff echo_off(input, mode);
+    if (echo_off.Failure() != ERROR_SUCCESS) return Refused(echo_off.Failure());
     wchar_t chunk[256];
     for (;;) {
       DWORD got = 0;
       if (!ReadConsoleW(input, chunk, 256, &got, nullptr)) {
         const DWORD error = GetLastError();
         SecureZeroMemory(chunk, sizeof(chunk));
-        throw InOutError(error);
+        SecureZeroMemory(answer.data(), answer.size() * sizeof(char16_t));
+        return Refused(error);
       }
       answer.append(reinterpret_cast<const char16_t*>(chunk), got);
       SecureZeroMemory(chunk, sizeof(chunk));
@@ -197,7 +198,7 @@ std::u16string Win32Console::ReadConsolePassword(std::u16string_view prompt) {
   return answer;
 }
 
-std::string Win32Console::ReadStandardInputLine() {
+Result<std::string> Win32Console::ReadStandardInputLine() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   std::string line;
   if (input == nullptr || input == INVALID_HANDLE_VALUE) return line;  // no input at all
@@ -210,7 +211,7 @@ std::string Win32Console::ReadStandardInputLine() {
       const DWORD error = GetLastError();
       // The writer of a pipe has closed it: the input has ended.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-      throw InOutError(error);
+      return Refused(error);
     }
     if (got == 0 || byte == '\n') break;
     line.push_back(byte);

@@ -14,21 +14,17 @@ namespace quorvel::platform {
 
 namespace {
 
-class EProtectionError : public EOSError {
- public:
-  EProtectionError(std::uint32_t code, std::u16string message)
-      : EOSError(u"EProtectionError", code, std::move(message)) {}
-};
-
 // The service is bound on first use; its absence is told by a code of its own, since
 // the system's code of that moment is gone by any later call.
-[[noreturn]] void RaiseMissingService() {
-  throw EProtectionError(ERROR_PROC_NOT_FOUND, u"The data protection of the system is not available");
+SystemError MissingService() {
+  return {kNoDataProtection, u"The data protection of the system is not available", {}};
 }
+
+// Whether the data protection calls can take `bytes`: their count is a DWORD.
+bool FitsBlob(std::string_view bytes) { return bytes.size() <= MAXDWORD; }
 
 // A view of bytes as the blob the data protection calls take; they only read it.
 DATA_BLOB BlobOf(std::string_view bytes) {
-  if (bytes.size() > MAXDWORD) throw EOutOfMemory();
   return {static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
 }
 
@@ -48,10 +44,11 @@ std::string BytesOf(const DATA_BLOB& blob) {
 
 }  // namespace
 
-std::string Win32DataProtection::Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
-                                      std::u16string_view label) {
+Result<std::string> Win32DataProtection::Seal(std::string_view bytes, std::string_view entropy,
+                                              SealScope scope, std::u16string_view label) {
   static const auto protect = BindOnce<decltype(&::CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
-  if (protect == nullptr) RaiseMissingService();
+  if (protect == nullptr) return MissingService();
+  if (!FitsBlob(bytes) || !FitsBlob(entropy)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
   DATA_BLOB in = BlobOf(bytes);
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};
@@ -62,8 +59,7 @@ std::string Win32DataProtection::Seal(std::string_view bytes, std::string_view e
   if (scope == SealScope::ThisComputer) flags |= CRYPTPROTECT_LOCAL_MACHINE;
   const std::wstring description = Terminated(label);
   if (!protect(&in, label.empty() ? nullptr : description.c_str(), &second, nullptr, nullptr, flags, &out)) {
-    const DWORD error = GetLastError();
-    throw EProtectionError(error, SystemErrorText(error));
+    return Refused(GetLastError());
   }
   return BytesOf(out);
 }
@@ -71,7 +67,8 @@ std::string Win32DataProtection::Seal(std::string_view bytes, std::string_view e
 Result<Unsealed> Win32DataProtection::Unseal(std::string_view blob, std::string_view entropy) {
   static const auto unprotect =
       BindOnce<decltype(&::CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
-  if (unprotect == nullptr) RaiseMissingService();
+  if (unprotect == nullptr) return MissingService();
+  if (!FitsBlob(blob) || !FitsBlob(entropy)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
   DATA_BLOB in = BlobOf(blob);
   DATA_BLOB second = BlobOf(entropy);
   DATA_BLOB out{};

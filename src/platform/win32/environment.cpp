@@ -13,8 +13,6 @@ namespace quorvel::platform {
 
 namespace {
 
-[[noreturn]] void Raise(const SystemError& failure) { throw EOSError(failure.code, failure.description); }
-
 // The code of a failure the shell reports as an HRESULT: a system error wrapped in one
 // gives its own code back, any other HRESULT stands as it is.
 DWORD CodeOf(HRESULT result) {
@@ -58,21 +56,21 @@ Result<std::u16string> Win32Environment::ShellFolder(int csidl) {
   return FromWide(buffer, wcsnlen(buffer, 261));
 }
 
-std::u16string Win32Environment::ModuleFileName() {
+Result<std::u16string> Win32Environment::ModuleFileName() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) Raise(Refused(GetLastError()));
+    if (length == 0) return Refused(GetLastError());
     if (length < buffer.size()) return FromWide(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
 }
 
-std::u16string Win32Environment::WindowsDirectory() {
+Result<std::u16string> Win32Environment::WindowsDirectory() {
   wchar_t buffer[1024];
   const UINT length = GetWindowsDirectoryW(buffer, 1024);
-  if (length == 0) Raise(Refused(GetLastError()));
-  if (length >= 1024) Raise(Refused(ERROR_INSUFFICIENT_BUFFER));
+  if (length == 0) return Refused(GetLastError());
+  if (length >= 1024) return Refused(ERROR_INSUFFICIENT_BUFFER);
   return FromWide(buffer, length);
 }
 

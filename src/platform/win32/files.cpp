@@ -251,15 +251,12 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target) {
 
 }  // namespace
 
-void Win32Files::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
+Status Win32Files::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
   ReplaceStep(u"start");
-  const auto cannot_create = [path](DWORD error) {
-    return InOutError(error, u"Cannot create file \"" + std::u16string(path) + u"\". ");
-  };
+  const auto cannot_create = [path](DWORD error) { return Refused(error, CannotCreateContext(path)); };
 
-  // Until the move, the new file is ours to remove on every way out, an exception
-  // included. It is deleted through its own handle, which no other process can keep
-  // from it (see CreateFileBeside); by name only if that fails.
+  // Until the move, the new file is ours to remove on every way out. It is deleted through its own handle,
+  // which no other process can keep from it (see CreateFileBeside); by name only if that fails.
   NewFile temporary;
   const ScopeExit remove_unmoved([&temporary] {
     if (!temporary.handle) return;
@@ -273,7 +270,7 @@ void Win32Files::ReplaceFileContent(std::u16string_view path, std::string_view b
   // (some systems would let it be moved over).
   const DWORD old_attributes = GetFileAttributesW(FileSystemPath(path).c_str());
   if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw cannot_create(ERROR_ACCESS_DENIED);
+    return cannot_create(ERROR_ACCESS_DENIED);
   }
   // The new file has the old one's attributes and security from its start, as the
   // system's own replacement leaves them: an administrator may have hidden the file or
@@ -297,29 +294,32 @@ void Win32Files::ReplaceFileContent(std::u16string_view path, std::string_view b
     attributes.lpSecurityDescriptor = const_cast<unsigned char*>(access_list.data());
     temporary = CreateFileBeside(path, flags, access_list.empty() ? nullptr : &attributes);
   }
-  if (!temporary.handle) throw cannot_create(temporary.error);
+  if (!temporary.handle) return cannot_create(temporary.error);
   ReplaceStep(u"temporary-created");
 
   DWORD written = 0;
   if (!WriteFile(temporary.handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-    throw InOutError(GetLastError());
+    return Refused(GetLastError());
   }
   if (written != bytes.size()) {
+    // The system refused nothing, yet stored less: as a device that cannot be written.
     const std::string detail = std::to_string(written) + " of " + std::to_string(bytes.size());
-    throw EInOutError(u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored");
+    return Refused(ERROR_WRITE_FAULT,
+                   u"Short write: " + std::u16string(detail.begin(), detail.end()) + u" bytes stored. ");
   }
   // On the disk before its name takes the place of the old file's.
-  if (!FlushToDisk(temporary.handle.get())) throw InOutError(GetLastError());
+  if (!FlushToDisk(temporary.handle.get())) return Refused(GetLastError());
   ReplaceStep(u"temporary-written");
 
   // Moved while still open, so that nothing can take the file away between the flush
   // and the move.
   const std::wstring target = LiteralPath(path);
   const DWORD error = Retried([&] { return RenameOpenFile(temporary.handle.get(), target); });
-  if (error != ERROR_SUCCESS) throw cannot_create(error);
+  if (error != ERROR_SUCCESS) return cannot_create(error);
   // Its name is the file's own now: closed, not removed.
   temporary.handle.reset();
   ReplaceStep(u"replaced");
+  return {};
 }
 
 Status Win32Files::CanCreateFileBeside(std::u16string_view path) {
@@ -330,11 +330,11 @@ Status Win32Files::CanCreateFileBeside(std::u16string_view path) {
 
 bool Win32Files::FlushToDisk(void* file) { return FlushFileBuffers(file) != 0; }
 
-void Win32Files::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
+Status Win32Files::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
   const std::wstring name = FileSystemPath(path);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw InOutError(ERROR_ACCESS_DENIED, u"Cannot open file \"" + std::u16string(path) + u"\". ");
+    return Refused(ERROR_ACCESS_DENIED, CannotOpenContext(path));
   }
   Handle file;
   const DWORD error = Retried([&]() -> DWORD {
@@ -344,14 +344,13 @@ void Win32Files::ShortenFileContent(std::u16string_view path, std::string_view b
     file = Handle(opened);
     return ERROR_SUCCESS;
   });
-  if (error != ERROR_SUCCESS) {
-    throw InOutError(error, u"Cannot open file \"" + std::u16string(path) + u"\". ");
-  }
+  if (error != ERROR_SUCCESS) return Refused(error, CannotOpenContext(path));
   DWORD written = 0;
   if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size() || !SetEndOfFile(file.get()) || !FlushToDisk(file.get())) {
-    throw InOutError(GetLastError());
+    return Refused(GetLastError());
   }
+  return {};
 }
 
 Result<std::vector<std::u16string>> Win32Files::ReplacementLeftovers(std::u16string_view path) {
@@ -401,7 +400,7 @@ Status Win32Files::RemoveFileWaiting(std::u16string_view path) {
 namespace {
 
 // Everything from an open file to its end.
-std::string ReadToEnd(HANDLE file) {
+Result<std::string> ReadToEnd(HANDLE file) {
   // The buffer is sized once from the file, so that a large file is held once: grown
   // a chunk at a time it would be copied at every doubling, with the old and the new
   // buffer alive together. Reading goes on until the end rather than trusting the
@@ -420,29 +419,25 @@ std::string ReadToEnd(HANDLE file) {
     bytes.resize(filled + room);
     DWORD read = 0;
     if (!ReadFile(file, bytes.data() + filled, static_cast<DWORD>(room), &read, nullptr)) {
-      throw InOutError(GetLastError());
+      return Refused(GetLastError());
     }
     bytes.resize(filled + read);
     if (read == 0) return bytes;
   }
 }
 
-EInOutError CannotOpen(std::u16string_view path, DWORD error) {
-  return InOutError(error, u"Cannot open file \"" + std::u16string(path) + u"\". ");
-}
-
 }  // namespace
 
-std::string Win32Files::ReadFileContent(std::u16string_view path) {
+Result<std::string> Win32Files::ReadFileContent(std::u16string_view path) {
   const HANDLE opened =
       CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) throw CannotOpen(path, GetLastError());
+  if (opened == INVALID_HANDLE_VALUE) return Refused(GetLastError(), CannotOpenContext(path));
   const Handle file(opened);
   return ReadToEnd(file.get());
 }
 
-std::string Win32Files::ReadFileContentWaiting(std::u16string_view path) {
+Result<std::string> Win32Files::ReadFileContentWaiting(std::u16string_view path) {
   const std::wstring name = FileSystemPath(path);
   Handle file;
   // Deletion is shared too, so that reading keeps no other run from replacing the file.
@@ -454,7 +449,7 @@ std::string Win32Files::ReadFileContentWaiting(std::u16string_view path) {
     file = Handle(opened);
     return ERROR_SUCCESS;
   });
-  if (error != ERROR_SUCCESS) throw CannotOpen(path, error);
+  if (error != ERROR_SUCCESS) return Refused(error, CannotOpenContext(path));
   return ReadToEnd(file.get());
 }
 

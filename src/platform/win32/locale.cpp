@@ -13,19 +13,24 @@ std::u16string LocaleText(LCTYPE type) {
 }
 
 std::u16string Win32Locale::UpperCase(std::u16string_view text) {
-  if (text.empty()) return {};
-  const int length = CheckedLength(text.size());
-  const int needed = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length, nullptr, 0);
+  // A text the system cannot map (too long for its count, say) stays as it is.
+  const Result<int> length = CheckedLength(text.size());
+  if (text.empty() || !length) return std::u16string(text);
+  const int needed = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), *length, nullptr, 0);
   if (needed <= 0) return std::u16string(text);
   std::u16string upper(static_cast<std::size_t>(needed), u'\0');
-  LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), length,
+  LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, Wide(text), *length,
                reinterpret_cast<wchar_t*>(upper.data()), needed);
   return upper;
 }
 
 bool Win32Locale::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), CheckedLength(a.size()), Wide(b),
-                        CheckedLength(b.size())) == CSTR_EQUAL;
+  // Texts too long for the system's count are equal only when they are the same.
+  const Result<int> a_length = CheckedLength(a.size());
+  const Result<int> b_length = CheckedLength(b.size());
+  if (!a_length || !b_length) return a == b;
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(a), *a_length, Wide(b), *b_length) ==
+         CSTR_EQUAL;
 }
 
 bool Win32Locale::IsLetter(char16_t c) {
@@ -77,8 +82,9 @@ bool Win32Locale::EqualOrdinalIgnoringCase(std::u16string_view a, std::u16string
   // two empty texts need no call (the system refuses a null text).
   if (a.size() != b.size()) return false;
   if (a.empty()) return true;
-  return CompareStringOrdinal(Wide(a), CheckedLength(a.size()), Wide(b), CheckedLength(b.size()), TRUE) ==
-         CSTR_EQUAL;
+  const Result<int> length = CheckedLength(a.size());
+  if (!length) return a == b;
+  return CompareStringOrdinal(Wide(a), *length, Wide(b), *length, TRUE) == CSTR_EQUAL;
 }
 
 Result<Locale::TimeZoneState> Win32Locale::TimeZone() {

@@ -12,14 +12,8 @@ namespace quorvel::platform {
 
 namespace {
 
-class ESocketError : public EOSError {
- public:
-  ESocketError(std::uint32_t code, std::u16string message)
-      : EOSError(u"ESocketError", code, std::move(message)) {}
-};
-
-// The failure of a call whose reason is the system's code.
-ESocketError SocketError(DWORD error) { return ESocketError(error, SystemErrorText(error)); }
+// The sockets give their codes as int.
+SystemError SocketRefusal(int error) { return Refused(static_cast<DWORD>(error)); }
 
 }  // namespace
 
@@ -34,7 +28,7 @@ Win32Machine::Win32Machine() {
   generator_.seed(seed);
 }
 
-std::u16string Win32Machine::LocalIPv4Address() {
+Result<std::u16string> Win32Machine::LocalIPv4Address() {
   using StartupFunction = int(WINAPI*)(WORD, LPWSADATA);
   using CleanupFunction = int(WINAPI*)();
   using LastErrorFunction = int(WINAPI*)();
@@ -47,22 +41,19 @@ std::u16string Win32Machine::LocalIPv4Address() {
   static const auto ntoa = BindOnce<NtoaFunction>(L"ws2_32.dll", "inet_ntoa");
   if (startup == nullptr || cleanup == nullptr || last_error == nullptr || host_by_name == nullptr ||
       ntoa == nullptr) {
-    throw ESocketError(ERROR_PROC_NOT_FOUND, u"Windows Sockets are not available");
+    return Refused(ERROR_PROC_NOT_FOUND);
   }
   WSADATA data{};
-  if (const int error = startup(0x0101, &data); error != 0) throw SocketError(static_cast<DWORD>(error));
+  if (const int error = startup(0x0101, &data); error != 0) return SocketRefusal(error);
   // Every path from here shuts the socket library down again.
   const ScopeExit shut_down([] { cleanup(); });
   const hostent* host = host_by_name(nullptr);
-  if (host == nullptr) throw SocketError(static_cast<DWORD>(last_error()));
-  if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) {
-    throw ESocketError(WSANO_DATA, u"the local host has no address");
-  }
+  if (host == nullptr) return SocketRefusal(last_error());
+  if (host->h_addr_list == nullptr || host->h_addr_list[0] == nullptr) return Refused(WSANO_DATA);
   in_addr address{};
   std::memcpy(&address, host->h_addr_list[0], sizeof(address));
   const char* dotted = ntoa(address);
-  if (dotted == nullptr)
-    throw ESocketError(static_cast<DWORD>(last_error()), u"the address cannot be written");
+  if (dotted == nullptr) return SocketRefusal(last_error());
   const std::string_view text(dotted);
   return std::u16string(text.begin(), text.end());
 }

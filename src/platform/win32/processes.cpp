@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plain/hex.h"
+#include "plain/path_parts.h"
 #include "platform/services.h"
 #include "platform/win32/win32_internal.h"
 
@@ -15,12 +16,11 @@ namespace quorvel::platform {
 
 namespace {
 
-[[noreturn]] void RaiseWaitError(DWORD error) { throw EWaitError(error, SystemErrorText(error)); }
-
-// `subject` fills the inserts of the system's text ("%1 is not a valid application").
-[[noreturn]] void RaiseLastError(std::u16string_view subject = {}) {
+// The thread's last error as a refusal; `subject` fills the inserts of the system's
+// text ("%1 is not a valid application").
+SystemError LastRefusal(std::u16string_view subject = {}) {
   const DWORD error = GetLastError();
-  throw EOSError(error, SystemErrorText(error, subject));
+  return {error, SystemErrorText(error, subject), {}};
 }
 
 // The handle is the file: no other handle is ever opened by us, and it is not
@@ -38,6 +38,8 @@ class PrivateFile : public HeldFile {
 // The security functions are bound on first use, none imported at load time, so that no
 // other command pays for them at start-up; where from, BindSecurityFunction says.
 struct SecurityFunctions {
+  // Why a function could not be bound (then it is null), else ERROR_SUCCESS.
+  DWORD missing = ERROR_SUCCESS;
   decltype(&::InitializeAcl) initialize_acl = Bound<decltype(&::InitializeAcl)>("InitializeAcl");
   decltype(&::AddAccessAllowedAce) add_access_allowed_ace =
       Bound<decltype(&::AddAccessAllowedAce)>("AddAccessAllowedAce");
@@ -49,9 +51,9 @@ struct SecurityFunctions {
       Bound<decltype(&::SetSecurityDescriptorControl)>("SetSecurityDescriptorControl");
 
   template <typename Function>
-  static Function Bound(const char* name) {
+  Function Bound(const char* name) {
     const Function function = BindSecurityFunction<Function>(name);
-    if (function == nullptr) RaiseLastError();
+    if (function == nullptr && missing == ERROR_SUCCESS) missing = GetLastError();
     return function;
   }
 };
@@ -63,10 +65,15 @@ const SecurityFunctions& Security() {
 
 // An access list with one entry, full access for `sid`, and a descriptor that marks it
 // protected: entries of the folder are not inherited, since the temporary folder may be
-// one that others can read.
+// one that others can read. `failure` says why it could not be made (ERROR_SUCCESS
+// when it was).
 struct OwnerOnly {
   explicit OwnerOnly(std::vector<unsigned char> account) : sid(std::move(account)) {
     const SecurityFunctions& security = Security();
+    if (security.missing != ERROR_SUCCESS) {
+      failure = security.missing;
+      return;
+    }
     const DWORD acl_size = static_cast<DWORD>(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + sid.size());
     acl.resize((acl_size + sizeof(DWORD) - 1) / sizeof(DWORD));
     PACL list = reinterpret_cast<PACL>(acl.data());
@@ -75,7 +82,7 @@ struct OwnerOnly {
         !security.initialize_security_descriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !security.set_security_descriptor_dacl(&descriptor, TRUE, list, FALSE) ||
         !security.set_security_descriptor_control(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-      RaiseLastError();
+      failure = GetLastError();
     }
     attributes.nLength = sizeof(attributes);
     attributes.lpSecurityDescriptor = &descriptor;
@@ -88,24 +95,26 @@ struct OwnerOnly {
   std::vector<DWORD> acl;  // DWORD-aligned, as the system wants an access list
   SECURITY_DESCRIPTOR descriptor{};
   SECURITY_ATTRIBUTES attributes{};
+  DWORD failure = ERROR_SUCCESS;
 };
 
-void WriteAll(HANDLE file, std::string_view bytes) {
+Status WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) RaiseLastError();
-    if (written == 0) throw EOSError(ERROR_WRITE_FAULT, SystemErrorText(ERROR_WRITE_FAULT));
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastRefusal();
+    if (written == 0) return Refused(ERROR_WRITE_FAULT);
     bytes.remove_prefix(written);
   }
+  return {};
 }
 
 // This process's environment with `variable` set to `value`, as a block for the new
 // process; a variable of that name already set is left out, its name compared as the
 // system compares names, without regard to case.
-std::wstring EnvironmentWith(std::u16string_view variable, std::u16string_view value) {
+Result<std::wstring> EnvironmentWith(std::u16string_view variable, std::u16string_view value) {
   wchar_t* const strings = GetEnvironmentStringsW();
-  if (strings == nullptr) RaiseLastError();
+  if (strings == nullptr) return LastRefusal();
   const ScopeExit free_strings([strings] { FreeEnvironmentStringsW(strings); });
   std::wstring block;
   for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
@@ -177,8 +186,10 @@ std::wstring SystemFolder(UINT(WINAPI* ask)(LPWSTR, UINT)) {
 // system folder, the Windows folder, then each folder of PATH.
 std::vector<std::wstring> ProgramFolders(Environment& environment, const std::wstring& file) {
   std::vector<std::wstring> folders;
-  const std::u16string own = environment.ModuleFileName();
-  folders.push_back(Terminated(std::u16string_view(own).substr(0, own.find_last_of(u"\\/") + 1)));
+  // The system writes the program's path with "\\" alone.
+  if (const Result<std::u16string> own = environment.ModuleFileName()) {
+    folders.push_back(Terminated(plain::FolderOf(*own, plain::PathSeparators::kBackslash)));
+  }
   if (NeedCurrentDirectoryForExePathW(file.c_str())) {
     std::wstring current;
     if (FullPath(L".", current) == ERROR_SUCCESS) folders.push_back(current);
@@ -240,12 +251,15 @@ class JobAtCreation {
 
 }  // namespace
 
-std::unique_ptr<HeldFile> Win32Processes::CreatePrivateFile(std::string_view bytes) {
+Result<std::unique_ptr<HeldFile>> Win32Processes::CreatePrivateFile(std::string_view bytes) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0) RaiseLastError();
-  if (length > MAX_PATH) throw EOSError(ERROR_BUFFER_OVERFLOW, SystemErrorText(ERROR_BUFFER_OVERFLOW));
-  const OwnerOnly security(ProcessAccountSid().value());
+  if (length == 0) return LastRefusal();
+  if (length > MAX_PATH) return Refused(ERROR_BUFFER_OVERFLOW);
+  const Result<std::vector<unsigned char>> account = ProcessAccountSid();
+  if (!account) return account.Failure();
+  const OwnerOnly security(*account);
+  if (security.failure != ERROR_SUCCESS) return Refused(security.failure);
   // A name is only taken when the file is created new, so a name that anyone made
   // first, by chance or on purpose, costs one more draw and never hands us their file.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -261,12 +275,12 @@ std::unique_ptr<HeldFile> Win32Processes::CreatePrivateFile(std::string_view byt
     if (!file) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      throw EOSError(error, SystemErrorText(error));
+      return Refused(error);
     }
-    WriteAll(file.get(), bytes);
-    return std::make_unique<PrivateFile>(std::move(path), std::move(file));
+    if (Status written = WriteAll(file.get(), bytes); !written) return written.Failure();
+    return std::unique_ptr<HeldFile>(std::make_unique<PrivateFile>(std::move(path), std::move(file)));
   }
-  throw EOSError(ERROR_FILE_EXISTS, SystemErrorText(ERROR_FILE_EXISTS));
+  return Refused(ERROR_FILE_EXISTS);
 }
 
 Result<std::u16string> Win32Processes::FindProgram(std::u16string_view name) {
@@ -293,18 +307,19 @@ Result<std::u16string> Win32Processes::FindProgram(std::u16string_view name) {
   return Refused(ERROR_FILE_NOT_FOUND);
 }
 
-std::uint32_t Win32Processes::RunProgram(std::u16string_view program, std::u16string_view command_line,
-                                         std::u16string_view variable, std::u16string_view value) {
+Result<ProgramEnd> Win32Processes::RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                              std::u16string_view variable, std::u16string_view value) {
   const std::wstring file = Terminated(program);
   std::wstring command = Terminated(command_line);  // the system may write into it
-  std::wstring environment = EnvironmentWith(variable, value);
+  Result<std::wstring> environment = EnvironmentWith(variable, value);
+  if (!environment) return environment.Failure();
 
   Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (!job) RaiseLastError();
+  if (!job) return LastRefusal();
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
   if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
-    RaiseLastError();
+    return LastRefusal();
   }
 
   // The program is born in the job, so that there is no moment, however short, in
@@ -315,7 +330,7 @@ std::uint32_t Win32Processes::RunProgram(std::u16string_view program, std::u16st
   // creator's job.
   JobAtCreation attribute(job.get(), OffersJobList());
   if (!attribute.Taken()) {
-    if (!AssignProcessToJobObject(job.get(), GetCurrentProcess())) RaiseLastError();
+    if (!AssignProcessToJobObject(job.get(), GetCurrentProcess())) return LastRefusal();
     // Closing the job now ends every process in it, this one too: its handle is left
     // for the system to close as this process ends, after its status is set.
     static_cast<void>(job.release());
@@ -345,9 +360,9 @@ std::uint32_t Win32Processes::RunProgram(std::u16string_view program, std::u16st
   // the ignore flag, so that the program does not inherit Ctrl+C ignored.
   LeaveBreaksToProgramFromNowOn();
   // The file named, never a command line for the system to guess a program from.
-  if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment.data(),
+  if (!CreateProcessW(file.c_str(), command.data(), nullptr, nullptr, TRUE, flags, environment->data(),
                       nullptr, &startup.StartupInfo, &started)) {
-    RaiseLastError(program);
+    return LastRefusal(program);
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
@@ -355,16 +370,19 @@ std::uint32_t Win32Processes::RunProgram(std::u16string_view program, std::u16st
   if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     const DWORD error = GetLastError();
     TerminateProcess(process.get(), 1);
-    throw EOSError(error, SystemErrorText(error, program));
+    return SystemError{error, SystemErrorText(error, program), {}};
   }
-  DWORD status = 0;
+  ProgramEnd end;
   if (const DWORD waited = WaitForSingleObject(process.get(), INFINITE); waited != WAIT_OBJECT_0) {
     // Only a failed wait sets the system's code; any other answer is a wait that ended
     // without the program.
-    RaiseWaitError(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
+    end.lost = Refused(waited == WAIT_FAILED ? GetLastError() : ERROR_INVALID_HANDLE);
+  } else if (DWORD status = 0; GetExitCodeProcess(process.get(), &status)) {
+    end.status = status;
+  } else {
+    end.lost = Refused(GetLastError());
   }
-  if (!GetExitCodeProcess(process.get(), &status)) RaiseWaitError(GetLastError());
-  return status;
+  return end;
 }
 
 }  // namespace quorvel::platform

@@ -4,8 +4,8 @@
 
 namespace quorvel::platform {
 
-int CheckedLength(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT_MAX)) throw EOutOfMemory();
+Result<int> CheckedLength(std::size_t size) {
+  if (size > static_cast<std::size_t>(INT_MAX)) return Refused(ERROR_NOT_ENOUGH_MEMORY);
   return static_cast<int>(size);
 }
 

@@ -27,21 +27,19 @@ inline std::u16string FromWide(const wchar_t* text, std::size_t length) {
 // A NUL-terminated copy for the API calls that want one.
 inline std::wstring Terminated(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
-// A length as the API counts it; raises EOutOfMemory beyond that.
-int CheckedLength(std::size_t size);
+// A length as the API counts it; beyond that, the refusal the system gives for a
+// request too large (ERROR_NOT_ENOUGH_MEMORY).
+Result<int> CheckedLength(std::size_t size);
 
 // The system's own description of an error code, without the trailing line break, and
 // with every insert of it ("%1 is not a valid application") filled with `subject` (a
 // file, a program), or with "?" when there is none: never shown as "%1".
 std::u16string SystemErrorText(DWORD error, std::u16string_view subject = {});
 
-// A refusal of the system's as the seam reports it: the code and the system's text for it.
-inline SystemError Refused(DWORD error) { return {error, SystemErrorText(error)}; }
-
-// The failure of a file or stream operation: `error` with `context` (say, which file
-// could not be opened) before the system's description of it.
-inline EInOutError InOutError(DWORD error, std::u16string context = {}) {
-  return EInOutError(error, std::move(context) + SystemErrorText(error));
+// A refusal of the system's as the seam reports it: the code and the system's text for
+// it, with what was asked (say, which file could not be opened) when that is given.
+inline SystemError Refused(DWORD error, std::u16string context = {}) {
+  return {error, SystemErrorText(error), std::move(context)};
 }
 
 // A path for the file-system calls (paths.cpp).

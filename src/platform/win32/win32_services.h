@@ -34,22 +34,22 @@ void InstallWin32Services();
 class Win32Console : public Console {
  public:
   CodePage AnsiCodePage() override;
-  std::string FromUnicode(std::u16string_view text, CodePage code_page) override;
-  std::u16string ToUnicode(std::string_view bytes, CodePage code_page) override;
+  Result<std::string> FromUnicode(std::u16string_view text, CodePage code_page) override;
+  Result<std::u16string> ToUnicode(std::string_view bytes, CodePage code_page) override;
   CodePage StandardOutputCodePage() override;
-  void WriteStandardOutput(std::string_view bytes) override;
+  Status WriteStandardOutput(std::string_view bytes) override;
   CodePage StandardErrorCodePage() override;
-  void WriteStandardError(std::string_view bytes) override;
+  Status WriteStandardError(std::string_view bytes) override;
   bool StandardInputIsConsole() override;
-  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
-  std::string ReadStandardInputLine() override;
+  Result<std::u16string> ReadConsolePassword(std::u16string_view prompt) override;
+  Result<std::string> ReadStandardInputLine() override;
   void DebugOutput(std::u16string_view text) override;
 };
 
 // Clipboard (clipboard.cpp; user32 is bound on first use).
 class Win32Clipboard : public Clipboard {
  public:
-  void SetClipboardText(std::u16string_view text) override;
+  Status SetClipboardText(std::u16string_view text) override;
 };
 
 // Environment (environment.cpp).
@@ -58,8 +58,8 @@ class Win32Environment : public Environment {
   Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
   Result<std::u16string> EnvironmentVariable(std::u16string_view name) override;
   Result<std::u16string> ShellFolder(int csidl) override;
-  std::u16string ModuleFileName() override;
-  std::u16string WindowsDirectory() override;
+  Result<std::u16string> ModuleFileName() override;
+  Result<std::u16string> WindowsDirectory() override;
   std::u16string CommandLine() override;
 };
 
@@ -72,7 +72,7 @@ class Win32Machine : public Machine {
   Result<std::u16string> UserName() override;
   Result<bool> RunsAsSystemAccount() override;
   Result<std::u16string> DnsDomainName() override;
-  std::u16string LocalIPv4Address() override;
+  Result<std::u16string> LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
   Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;
   std::uint32_t RandomBelow(std::uint32_t n) override;
@@ -123,11 +123,11 @@ class Win32Files : public Files {
   Result<std::u16string> CreateTemporaryFile(std::u16string_view folder, std::u16string_view prefix) override;
   Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) override;
   Result<std::u16string> LinkedFilePath(std::u16string_view path) override;
-  std::string ReadFileContent(std::u16string_view path) override;
-  std::string ReadFileContentWaiting(std::u16string_view path) override;
-  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
+  Result<std::string> ReadFileContent(std::u16string_view path) override;
+  Result<std::string> ReadFileContentWaiting(std::u16string_view path) override;
+  Status ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
   Status CanCreateFileBeside(std::u16string_view path) override;
-  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
+  Status ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
   Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) override;
   Status RemoveFileWaiting(std::u16string_view path) override;
   Status CopyWholeFile(std::u16string_view source, std::u16string_view target, bool replace) override;
@@ -157,18 +157,18 @@ class Win32Shell : public Shell {
 // Data protection (data_protection.cpp; crypt32 is bound on first use).
 class Win32DataProtection : public DataProtection {
  public:
-  std::string Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
-                   std::u16string_view label) override;
+  Result<std::string> Seal(std::string_view bytes, std::string_view entropy, SealScope scope,
+                           std::u16string_view label) override;
   Result<Unsealed> Unseal(std::string_view blob, std::string_view entropy) override;
 };
 
 // Processes (processes.cpp).
 class Win32Processes : public Processes {
  public:
-  std::unique_ptr<HeldFile> CreatePrivateFile(std::string_view bytes) override;
+  Result<std::unique_ptr<HeldFile>> CreatePrivateFile(std::string_view bytes) override;
   Result<std::u16string> FindProgram(std::u16string_view name) override;
-  std::uint32_t RunProgram(std::u16string_view program, std::u16string_view command_line,
-                           std::u16string_view variable, std::u16string_view value) override;
+  Result<ProgramEnd> RunProgram(std::u16string_view program, std::u16string_view command_line,
+                                std::u16string_view variable, std::u16string_view value) override;
 
  protected:
   // Called as RunProgram reaches "created": the program `program_id` exists, suspended,
