@@ -44,6 +44,7 @@
 #include "plain/path_parts.h"
 #include "plain/utf8.h"
 #include "platform/clipboard.h"
+#include "platform/compat.h"
 #include "platform/console.h"
 #include "platform/data_protection.h"
 #include "platform/environment.h"
@@ -55,8 +56,11 @@
 #include "platform/platform.h"
 #include "platform/processes.h"
 #include "platform/result.h"
+#include "platform/services.h"
 #include "platform/shell.h"
+#include "platform/win32/compat.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_services.h"
 #include "tool/command_line.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
@@ -207,6 +211,45 @@ void CallPlatformTypes() {
   Check(os::MessageCatalogue::Parse("not a catalogue").size() == 0, "MessageCatalogue::Parse");
   Check(os::CatalogueLanguages(u"en_US.UTF-8") == std::vector<std::u16string>{u"en_US", u"en"},
         "CatalogueLanguages");
+}
+
+// The seam as a program written now reaches it: one concept at a time, each answer a
+// Result or a Status, an error raised only where the program asks for one.
+void CallServices(const std::u16string& folder) {
+  os::Files& files = os::Use<os::Files>();
+  const std::u16string data = folder + u"\\services.txt";
+  Check(static_cast<bool>(files.ReplaceFileContent(data, "services")), "Use<Files> and ReplaceFileContent");
+  Check(files.ReadFileContent(data).OrRaise<os::EInOutError>() == "services", "Result::OrRaise");
+  const os::Result<std::string> missing = files.ReadFileContent(folder + u"\\no such file.txt");
+  Check(!missing && missing.Failure().code == ERROR_FILE_NOT_FOUND &&
+            missing.Failure().Message() ==
+                os::CannotOpenContext(folder + u"\\no such file.txt") + missing.Failure().description,
+        "a failure's code, context and description");
+  try {
+    os::Raise<os::EInOutError>(missing.Failure());
+    Check(false, "Raise");
+  } catch (const os::EInOutError& error) {
+    Check(error.Code() == ERROR_FILE_NOT_FOUND && error.Message() == missing.Failure().Message(), "Raise");
+  }
+  try {
+    os::RaiseClipboardFailure({5, u"Access is denied.", std::u16string(os::kCannotOpenClipboard)});
+  } catch (const os::EClipboardException& error) {
+    Check(error.Message() == u"Cannot open clipboard: Access is denied.", "RaiseClipboardFailure");
+  }
+  // A concept replaced for a scope, the others left as installed.
+  class Zone : public os::Win32Locale {
+   public:
+    os::Result<TimeZoneState> TimeZone() override { return os::SystemError{1, u"no zone"}; }
+  } zone;
+  {
+    const os::ScopedService<os::Locale> installed(zone);
+    Check(&os::Use<os::Locale>() == &zone && !os::Use<os::Locale>().TimeZone(), "ScopedService");
+  }
+  Check(&os::Use<os::Locale>() != &zone, "ScopedService puts the previous one back");
+  const os::Result<os::ProgramEnd> end = os::Use<os::Processes>().RunProgram(
+      os::Use<os::Processes>().FindProgram(u"cmd").OrRaise(), u"cmd /c exit 3", u"QUORVEL_X", u"1");
+  Check(end && end->status == 3 && !end->lost, "RunProgram's end");
+  static_cast<void>(files.RemoveFile(data));
 }
 
 void CallBase(os::Win32Platform& system, const std::u16string& folder) {
@@ -521,6 +564,7 @@ int wmain() {
 
   CallPlatform(system, folder);
   CallPlatformTypes();
+  CallServices(folder);
   CallPlain();
   CallBase(system, folder);
   CallConverting();
