@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/locale.h"
+#include "platform/services.h"
+#include "refusal.h"
+
 namespace quorvel::testing {
 
 namespace {
@@ -37,7 +41,7 @@ platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view r
 }  // namespace
 
 platform::Result<std::string> MemoryDisk::VersionResource(std::u16string_view) {
-  return FakePlatform::Refusal(kNoVersionResource);
+  return Refusal(kNoVersionResource);
 }
 
 std::u16string_view WithoutTrailingDelimiter(std::u16string_view path) {
@@ -71,11 +75,6 @@ bool MemoryDisk::IsDeepFolder(std::u16string_view path) const {
   return deep.starts_with(level) && (level.size() == deep.size() || deep[level.size()] == u'\\');
 }
 
-platform::Result<std::u16string> MemoryDisk::ExpandEnvironment(std::u16string_view text) {
-  expanded.emplace_back(text);
-  return FakePlatform::ExpandEnvironment(text);
-}
-
 platform::Result<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view path) {
   ++queries;
   // Not kept along a deep path: thousands of its levels are asked for.
@@ -83,32 +82,32 @@ platform::Result<std::uint32_t> MemoryDisk::FileAttributes(std::u16string_view p
   if (IsFolder(path)) return platform::attribute::kDirectory;
   if (IsFile(path))
     return read_only.contains(path) ? platform::attribute::kReadOnly : platform::attribute::kNormal;
-  return FakePlatform::Refusal(kFileNotFound);
+  return Refusal(kFileNotFound);
 }
 
 platform::Status MemoryDisk::RemoveFile(std::u16string_view path) {
   ++queries;
-  if (busy.contains(path)) return FakePlatform::Refusal(kSharingViolation);
-  if (undeletable.contains(path) || read_only.contains(path)) return FakePlatform::Refusal(kAccessDenied);
+  if (busy.contains(path)) return Refusal(kSharingViolation);
+  if (undeletable.contains(path) || read_only.contains(path)) return Refusal(kAccessDenied);
   const bool had_content = files.erase(std::u16string(path)) != 0;
   const bool had_failing = failing_reads.erase(std::u16string(path)) != 0;
-  if (!had_content && !had_failing) return FakePlatform::Refusal(kFileNotFound);
+  if (!had_content && !had_failing) return Refusal(kFileNotFound);
   return {};
 }
 
 platform::Status MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
   ++queries;
-  if (!folders.contains(path)) return FakePlatform::Refusal(kFileNotFound);
+  if (!folders.contains(path)) return Refusal(kFileNotFound);
   const std::u16string inside = std::u16string(WithoutTrailingDelimiter(path)) + u"\\";
   const auto holds = [&](std::u16string_view name) {
     return name.size() > inside.size() && !PathOrder{}(name.substr(0, inside.size()), inside) &&
            !PathOrder{}(inside, name.substr(0, inside.size()));
   };
   for (const auto& [name, bytes] : files) {
-    if (holds(name)) return FakePlatform::Refusal(kDirectoryNotEmpty);
+    if (holds(name)) return Refusal(kDirectoryNotEmpty);
   }
   for (const std::u16string& name : folders) {
-    if (holds(name)) return FakePlatform::Refusal(kDirectoryNotEmpty);
+    if (holds(name)) return Refusal(kDirectoryNotEmpty);
   }
   folders.erase(std::u16string(path));
   return {};
@@ -117,7 +116,7 @@ platform::Status MemoryDisk::RemoveEmptyFolder(std::u16string_view path) {
 platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
   ++queries;
   const std::u16string_view level = WithoutTrailingDelimiter(path);
-  if (unmakeable.contains(level)) return FakePlatform::Refusal(kAccessDenied);
+  if (unmakeable.contains(level)) return Refusal(kAccessDenied);
   if (!deep_path.empty() && level.size() > deep_reach && level.size() <= deep_path.size()) {
     // In order, a level's parent is the last level made: only its own name is compared.
     const std::u16string_view deep(deep_path);
@@ -134,7 +133,7 @@ platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
   if (IsFolder(level) || IsFile(level)) {
     // A level that is there already is never made again.
     if (!deep_path.empty()) deep_made_out_of_order = true;
-    return FakePlatform::Refusal(kAlreadyExists);
+    return Refusal(kAlreadyExists);
   }
   made_folders.emplace_back(level);
   folders.emplace(level);
@@ -143,26 +142,26 @@ platform::Status MemoryDisk::MakeFolder(std::u16string_view path) {
 
 platform::Result<std::int64_t> MemoryDisk::FileSize(std::u16string_view path) {
   ++queries;
-  if (size_unknown.contains(path)) return FakePlatform::Refusal(kAccessDenied);
+  if (size_unknown.contains(path)) return Refusal(kAccessDenied);
   const auto found = files.find(path);
-  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
+  if (found == files.end()) return Refusal(kFileNotFound);
   return static_cast<std::int64_t>(found->second.size());
 }
 
 platform::Status MemoryDisk::CanOpen(std::u16string_view path, std::uint32_t access_rights, std::uint32_t) {
   ++queries;
-  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
-  if (busy.contains(path)) return FakePlatform::Refusal(kSharingViolation);
+  if (!IsFile(path)) return Refusal(kFileNotFound);
+  if (busy.contains(path)) return Refusal(kSharingViolation);
   if ((access_rights & platform::access::kWrite) != 0 && read_only.contains(path))
-    return FakePlatform::Refusal(kAccessDenied);
+    return Refusal(kAccessDenied);
   return {};
 }
 
 platform::Result<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_view folder,
                                                                  std::u16string_view prefix) {
   ++queries;
-  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
-  if (not_writable.contains(folder)) return FakePlatform::Refusal(kAccessDenied);
+  if (!IsFolder(folder)) return Refusal(kPathNotFound);
+  if (not_writable.contains(folder)) return Refusal(kAccessDenied);
   const std::string number = std::to_string(++temporary_files_);
   std::u16string name = std::u16string(WithoutTrailingDelimiter(folder));
   if (name.back() != u'\\') name += u'\\';
@@ -174,7 +173,7 @@ platform::Result<std::u16string> MemoryDisk::CreateTemporaryFile(std::u16string_
 platform::Result<int> MemoryDisk::CountDirectoryEntries(std::u16string_view pattern, int limit) {
   ++queries;
   const std::u16string_view folder = FolderPart(pattern);
-  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
+  if (!IsFolder(folder)) return Refusal(kPathNotFound);
   // A search of a folder also finds "." and "..".
   int entries = 2;
   const std::u16string inside =
@@ -199,8 +198,8 @@ void MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view b
 platform::Status MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
   ++queries;
   const std::u16string_view folder = FolderPart(path);
-  if (!IsFolder(folder)) return FakePlatform::Refusal(kPathNotFound);
-  if (not_writable.contains(folder)) return FakePlatform::Refusal(kAccessDenied);
+  if (!IsFolder(folder)) return Refusal(kPathNotFound);
+  if (not_writable.contains(folder)) return Refusal(kAccessDenied);
   return {};
 }
 
@@ -239,15 +238,21 @@ std::string MemoryDisk::ReadFileContent(std::u16string_view path) {
   return found->second;
 }
 
+platform::Status MemoryDisk::RemoveFileWaiting(std::u16string_view path) {
+  platform::Status removed = RemoveFile(path);
+  if (removed || !FileAttributes(path)) return {};
+  return removed;
+}
+
 platform::Status MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16string_view target,
                                            bool replace) {
   ++queries;
   const auto found = files.find(source);
-  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
-  if (!IsFolder(FolderPart(target))) return FakePlatform::Refusal(kPathNotFound);
-  if (IsFolder(target)) return FakePlatform::Refusal(kAccessDenied);
-  if (IsFile(target) && !replace) return FakePlatform::Refusal(kFileExists);
-  if (IsFile(target) && read_only.contains(target)) return FakePlatform::Refusal(kAccessDenied);
+  if (found == files.end()) return Refusal(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return Refusal(kPathNotFound);
+  if (IsFolder(target)) return Refusal(kAccessDenied);
+  if (IsFile(target) && !replace) return Refusal(kFileExists);
+  if (IsFile(target) && read_only.contains(target)) return Refusal(kAccessDenied);
   const std::string bytes = found->second;
   files[std::u16string(target)] = bytes;
   return {};
@@ -256,13 +261,13 @@ platform::Status MemoryDisk::CopyWholeFile(std::u16string_view source, std::u16s
 platform::Status MemoryDisk::MoveFileEntry(std::u16string_view source, std::u16string_view target,
                                            bool replace) {
   ++queries;
-  if (move_fails) return FakePlatform::Refusal(kNotSameDevice);
-  if (busy.contains(source)) return FakePlatform::Refusal(kSharingViolation);
+  if (move_fails) return Refusal(kNotSameDevice);
+  if (busy.contains(source)) return Refusal(kSharingViolation);
   const auto found = files.find(source);
-  if (found == files.end()) return FakePlatform::Refusal(kFileNotFound);
-  if (!IsFolder(FolderPart(target))) return FakePlatform::Refusal(kPathNotFound);
-  if (IsFolder(target)) return FakePlatform::Refusal(kAccessDenied);
-  if (IsFile(target) && !replace) return FakePlatform::Refusal(kAlreadyExists);
+  if (found == files.end()) return Refusal(kFileNotFound);
+  if (!IsFolder(FolderPart(target))) return Refusal(kPathNotFound);
+  if (IsFolder(target)) return Refusal(kAccessDenied);
+  if (IsFile(target) && !replace) return Refusal(kAlreadyExists);
   std::string bytes = std::move(found->second);
   files.erase(found);
   files[std::u16string(target)] = std::move(bytes);
@@ -275,21 +280,16 @@ platform::Status MemoryDisk::RenameEntry(std::u16string_view old_name, std::u16s
 
 platform::Result<platform::LocalTime> MemoryDisk::LastWriteTime(std::u16string_view path) {
   ++queries;
-  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
+  if (!IsFile(path)) return Refusal(kFileNotFound);
   const auto found = write_times.find(path);
-  return found == write_times.end() ? now : found->second;
+  return found == write_times.end() ? platform::Use<platform::Locale>().Now() : found->second;
 }
 
 platform::Status MemoryDisk::SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) {
   ++queries;
-  if (!IsFile(path)) return FakePlatform::Refusal(kFileNotFound);
-  if (read_only.contains(path)) return FakePlatform::Refusal(kAccessDenied);
+  if (!IsFile(path)) return Refusal(kFileNotFound);
+  if (read_only.contains(path)) return Refusal(kAccessDenied);
   write_times[std::u16string(path)] = utc;
-  return {};
-}
-
-platform::Status MemoryDisk::ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) {
-  shell_calls.emplace_back(verb, path);
   return {};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The test platform with a disk held in memory, for the answers the real system cannot
-// be made to give on demand: files that pass the probe but fail when read, a disk with
+// The file system of the tests: a disk held in memory, for the answers the real system
+// cannot be made to give on demand: files that pass the probe but fail when read, a disk with
 // no room, a folder that takes no file, a level that cannot be made, thousands of
 // missing levels. File behaviour itself (share modes, temporary files, times) is tested
 // on the real system.
@@ -14,8 +14,8 @@
 // it needs in `folders`.
 //
 // Every question asked of the disk is counted in `queries`, and the paths of the
-// attribute queries are kept in order; reads, expansions, folders made, replacements,
-// in-place writes and shell verbs are recorded too.
+// attribute queries are kept in order; reads, folders made, replacements and in-place
+// writes are recorded too.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_platform.h"
+#include "platform/files.h"
 
 namespace quorvel::testing {
 
@@ -40,12 +40,14 @@ struct PathOrder {
 // `path` as the disk keys it: without the trailing "\" of anything but a root.
 std::u16string_view WithoutTrailingDelimiter(std::u16string_view path);
 
-class MemoryDisk : public FakePlatform {
+class MemoryDisk : public platform::Files {
  public:
+  using Concept = platform::Files;
+
   // --- What is on the disk ---------------------------------------------------
   std::map<std::u16string, std::string, PathOrder> files;  // path -> bytes
   std::set<std::u16string, PathOrder> folders;
-  std::map<std::u16string, platform::LocalTime, PathOrder> write_times;  // else `now`
+  std::map<std::u16string, platform::LocalTime, PathOrder> write_times;  // else the clock's now
   std::set<std::u16string, PathOrder> read_only;  // attribute set; opened for reading only
 
   // Folders along one long path, known by how far along it they reach: a record per
@@ -74,17 +76,14 @@ class MemoryDisk : public FakePlatform {
   int queries = 0;  // every question asked of the disk
   int reads = 0;
   std::vector<std::u16string> attribute_queries;
-  std::vector<std::u16string> expanded;      // every text handed to the expansion
   std::vector<std::u16string> made_folders;  // in the order made
   int replaces = 0;
   int shortenings = 0;
-  std::vector<std::pair<std::u16string, std::u16string>> shell_calls;  // verb, path
 
   bool IsFile(std::u16string_view path) const;
   bool IsFolder(std::u16string_view path) const;
 
-  // --- The platform's members ------------------------------------------------------
-  platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override;
+  // --- The concept's members --------------------------------------------------------
   // Failures carry the code and text the system gives for the same refusal: 2 for a
   // missing file, 3 for a missing folder, 5 for a refused one, 32 for a busy one...
   platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override;
@@ -92,6 +91,8 @@ class MemoryDisk : public FakePlatform {
   platform::Status RemoveEmptyFolder(std::u16string_view path) override;
   platform::Status MakeFolder(std::u16string_view path) override;
   platform::Result<std::int64_t> FileSize(std::u16string_view path) override;
+  // Devices are the real system's: no name of this disk is one.
+  bool NamesDevice(std::u16string_view) override { return false; }
   platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
                            std::uint32_t share_mode) override;
   platform::Result<std::u16string> CreateTemporaryFile(std::u16string_view folder,
@@ -103,17 +104,21 @@ class MemoryDisk : public FakePlatform {
   // The files named "<path>.<anything>.tmp".
   platform::Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) override;
   std::string ReadFileContent(std::u16string_view path) override;
+  // No other process holds a file of this disk: as ReadFileContent.
+  std::string ReadFileContentWaiting(std::u16string_view path) override { return ReadFileContent(path); }
+  // As RemoveFile, but a file that is not there is no failure.
+  platform::Status RemoveFileWaiting(std::u16string_view path) override;
   platform::Status CopyWholeFile(std::u16string_view source, std::u16string_view target,
                                  bool replace) override;
   platform::Status MoveFileEntry(std::u16string_view source, std::u16string_view target,
                                  bool replace) override;
   platform::Status RenameEntry(std::u16string_view old_name, std::u16string_view new_name) override;
+  // A file written at no time of `write_times` was written now, by the installed locale's
+  // clock.
   platform::Result<platform::LocalTime> LastWriteTime(std::u16string_view path) override;
   platform::Status SetLastWriteTime(std::u16string_view path, const platform::LocalTime& utc) override;
   // No file of this disk carries a version resource.
   platform::Result<std::string> VersionResource(std::u16string_view path) override;
-  // Starts nothing, records the verb.
-  platform::Status ShellExecuteVerb(std::u16string_view verb, std::u16string_view path) override;
 
  private:
   bool IsDeepFolder(std::u16string_view path) const;

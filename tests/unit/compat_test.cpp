@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_locale.h"
+#include "installed.h"
 #include "text_codes.h"
 
 #if defined(__GNUC__)
@@ -21,11 +21,9 @@ namespace quorvel {
 namespace {
 
 using testing::Codes;
-using testing::FakePlatform;
 
 TEST(EarlierNames, PrefixAndSuffixTestsForwardToTheirOneName) {
-  FakePlatform fake;
-  const platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeLocale> locale;
   // Rows where the prefix and the suffix test differ, so that a name forwarding to
   // the other test, or answering one way always, is caught.
   const struct {

@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "installed.h"
 
 namespace quorvel {
 namespace {
 
-using testing::FakePlatform;
-
 class ConsoleTest : public ::testing::Test {
  protected:
-  FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeConsole> console;
 };
 
 TEST_F(ConsoleTest, ToConsoleTextIsCodePage850WithSubstitutes) {
@@ -30,22 +28,22 @@ TEST_F(ConsoleTest, StatusLineBytesDependOnTheStreamCodePage) {
   // 1252 has the euro sign, yet the status line shows '?'.
   for (const Case& c : {Case{850, "\xD4\x8A \x82 ?\r\n"}, Case{1252, "\xC8\xE8 \xE9 ?\r\n"},
                         Case{65001, "\xC3\x88\xC3\xA8 \xC3\xA9 ?\r\n"}}) {
-    fake.stdout_bytes.clear();
-    fake.stdout_code_page = c.stream;
+    console.stdout_bytes.clear();
+    console.stdout_code_page = c.stream;
     WriteStatusLine(u"\u00C8\u00E8 \u00E9 \u20AC");
-    EXPECT_EQ(fake.stdout_bytes, c.expected) << "stream code page " << c.stream;
+    EXPECT_EQ(console.stdout_bytes, c.expected) << "stream code page " << c.stream;
   }
 }
 
 TEST_F(ConsoleTest, TextLinesGoStraightToTheStreamCodePage) {
-  fake.stdout_code_page = 1252;
+  console.stdout_code_page = 1252;
   WriteTextLine(u"\u00E8 \u20AC");
   WriteTextLine(u"");
-  EXPECT_EQ(fake.stdout_bytes, "\xE8 \x80\r\n\r\n");
+  EXPECT_EQ(console.stdout_bytes, "\xE8 \x80\r\n\r\n");
 }
 
 TEST_F(ConsoleTest, AFailedWriteRaisesTheInputOutputError) {
-  fake.fail_stdout_writes = true;
+  console.fail_stdout_writes = true;
   EXPECT_THROW(WriteStatusLine(u"x"), platform::EInOutError);
   EXPECT_THROW(WriteTextLine(u"x"), platform::EInOutError);
 }

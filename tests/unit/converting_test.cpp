@@ -7,13 +7,12 @@
 #include <limits>
 #include <string>
 
-#include "fake_platform.h"
+#include "fake_locale.h"
+#include "installed.h"
 #include "text_codes.h"
 
 namespace quorvel {
 namespace {
-
-using testing::FakePlatform;
 
 using testing::Codes;
 
@@ -34,11 +33,10 @@ class Converting : public ::testing::Test {
  protected:
   // The moment `ms` milliseconds before the fake's now.
   double Ago(std::int64_t ms) const {
-    return ToDateTimeValue(fake.now) - static_cast<double>(ms) / 86400000.0;
+    return ToDateTimeValue(locale.now) - static_cast<double>(ms) / 86400000.0;
   }
 
-  FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeLocale> locale;
 };
 
 // --- Numbers ---------------------------------------------------------------------------
@@ -352,7 +350,7 @@ TEST_F(Converting, PrettyAgeItalianWordsByDetail) {
 }
 
 TEST_F(Converting, PrettyAgeNoAgeForFutureMissingOrEarlyMoments) {
-  const double now = ToDateTimeValue(fake.now);
+  const double now = ToDateTimeValue(locale.now);
   for (const double moment :
        {Ago(-kMinute), Ago(-1), 0.0, 6.0 /* 5 January 1900 */, 10.0, -5.0,
         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -365,14 +363,14 @@ TEST_F(Converting, PrettyAgeNoAgeForFutureMissingOrEarlyMoments) {
 
 TEST_F(Converting, PrettyAgeCountsFromThePlatformClock) {
   const double moment = Ago(2 * kHour);
-  fake.now.hour += 1;  // 20:07, still the same day
+  locale.now.hour += 1;  // 20:07, still the same day
   EXPECT_EQ(GetPrettyAge(moment, 2), u"3 ore");
 }
 
 TEST_F(Converting, PrettyAgeWordsComeFromTheTranslationCutAtTheBar) {
-  fake.translations[u"Adesso| Now for GetPrettyAge"] = u"Now|";
-  fake.translations[u"minuti| minutes for GetPrettyAge"] = u"minutes| plural";
-  fake.translations[u"un secondo| second for GetPrettyAge"] = u"one second";  // no bar: an empty word
+  locale.translations[u"Adesso| Now for GetPrettyAge"] = u"Now|";
+  locale.translations[u"minuti| minutes for GetPrettyAge"] = u"minutes| plural";
+  locale.translations[u"un secondo| second for GetPrettyAge"] = u"one second";  // no bar: an empty word
   EXPECT_EQ(GetPrettyAge(Ago(2 * kSecond), 1), u"Now");
   EXPECT_EQ(GetPrettyAge(Ago(5 * kMinute + kSecond), 2), u"5 minutes ");
   EXPECT_EQ(GetPrettyAge(Ago(5 * kMinute + 7 * kSecond), 2), u"5 minutes 7 secondi");

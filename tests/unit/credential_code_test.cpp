@@ -14,8 +14,10 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_console.h"
+#include "fake_data_protection.h"
+#include "fake_machine.h"
+#include "installed.h"
 
 namespace quorvel {
 namespace {
@@ -78,9 +80,10 @@ std::string CodeOfLine(std::string_view line) {
 
 // A protected code made straight from a blob the fake seals, for lines and entropy
 // that "-p" itself would never use.
-std::string SealedCode(testing::FakePlatform& fake, std::string_view line, std::string_view entropy) {
+std::string SealedCode(testing::FakeDataProtection& protection, std::string_view line,
+                       std::string_view entropy) {
   std::string code = "p";
-  for (const char byte : fake.ProtectForCurrentUser(line, entropy)) {
+  for (const char byte : protection.ProtectForCurrentUser(line, entropy)) {
     const auto value = static_cast<unsigned char>(byte);
     code.push_back("0123456789abcdef"[value >> 4]);
     code.push_back("0123456789abcdef"[value & 0x0F]);
@@ -88,12 +91,13 @@ std::string SealedCode(testing::FakePlatform& fake, std::string_view line, std::
   return code;
 }
 
-// Most tests install their own fake, so that conversions and draws are the same on
-// every platform the tests run on.
+// Most tests install their own fakes, so that conversions, draws and sealed blobs are
+// the same on every platform the tests run on.
 class CredentialCode : public ::testing::Test {
  protected:
-  testing::FakePlatform fake_;
-  platform::ScopedPlatform installed_{fake_};
+  testing::Installed<testing::FakeConsole> console_;
+  testing::Installed<testing::FakeMachine> machine_;
+  testing::Installed<testing::FakeDataProtection> protection_;
 };
 
 TEST_F(CredentialCode, IsHexTextAcceptsOnlyNonEmptyRunsOfHexDigits) {
@@ -127,10 +131,10 @@ TEST_F(CredentialCode, PrefixHoldsTheEncodingADrawAndTheLinesCheck) {
       {0, PasswordEncoding::Utf8, "\xC7\x59\x56"},  {56, PasswordEncoding::Utf8, "\xFF\x2D\xCD"},
   };
   for (const auto& c : cases) {
-    fake_.random_values = {c.draw};
-    fake_.random_calls = 0;
+    machine_.random_values = {c.draw};
+    machine_.random_calls = 0;
     const std::string code = EncodeCredentialCode(u"srv", u"user", u"pw", c.encoding);
-    EXPECT_EQ(fake_.random_calls, 1);
+    EXPECT_EQ(machine_.random_calls, 1);
     EXPECT_EQ(Plaintext(code), c.prefix + "srv:*:*:user:pw") << c.draw;
     const DecodeResult result = Decode(code);
     EXPECT_EQ(result.outcome, DecodeOutcome::Decoded);
@@ -162,8 +166,8 @@ TEST_F(CredentialCode, LoginIsConvertedToAnsiButThePrefixStaysSingleBytes) {
       {65001, "h\xC3\xA9st:*:*:\xE2\x82\xAC:pw"},
   };
   for (const auto& c : cases) {
-    fake_.ansi_code_page = c.ansi;
-    fake_.random_values = {52};
+    console_.ansi_code_page = c.ansi;
+    machine_.random_values = {52};
     const std::string code = EncodeCredentialCode(u"h\u00E9st", u"\u20AC", u"pw");
     const std::string plaintext = Plaintext(code);
     EXPECT_EQ(plaintext.size(), 3 + c.line.size()) << "code page " << c.ansi;
@@ -263,7 +267,7 @@ TEST_F(CredentialCode, LinesWithAControlByteAreRefused) {
         "srv:*:*:u\t:p"s, "srv:*:*:u:p\x7F"s, "srv:*:*:u:p\x1F"s}) {
     const std::u16string legacy = LegacyCode(Widen(line));
     for (const std::u16string& code :
-         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)), legacy}) {
+         {Widen(CodeOfLine(line)), Widen(SealedCode(protection_, line, keys::kProtectEntropy)), legacy}) {
       EXPECT_EQ(DecodeCredentialCode(code).outcome, DecodeOutcome::NotValid) << Narrow(code.substr(0, 2));
     }
   }
@@ -367,7 +371,7 @@ TEST_F(CredentialCode, LinesLongerThan1024BytesAreRefusedNotCut) {
   for (const auto& c : cases) {
     const std::string line = Narrow(c.line);
     for (const std::u16string& code :
-         {Widen(CodeOfLine(line)), Widen(SealedCode(fake_, line, keys::kProtectEntropy)),
+         {Widen(CodeOfLine(line)), Widen(SealedCode(protection_, line, keys::kProtectEntropy)),
           LegacyCode(c.line)}) {
       const DecodeResult result = DecodeCredentialCode(code);
       EXPECT_EQ(result.outcome, c.outcome)
@@ -411,7 +415,7 @@ TEST_F(CredentialCode, LegacyLinesPassThroughTheAnsiConversion) {
       {65001, "h\xC3\xA9st:*:*:u:p"},
   };
   for (const auto& c : cases) {
-    fake_.ansi_code_page = c.ansi;
+    console_.ansi_code_page = c.ansi;
     const DecodeResult result = DecodeCredentialCode(LegacyCode(u"h\u00E9st:*:*:u:p"));
     EXPECT_EQ(result.outcome, DecodeOutcome::Decoded) << "code page " << c.ansi;
     EXPECT_EQ(result.line, c.line) << "code page " << c.ansi;
@@ -435,7 +439,7 @@ TEST_F(CredentialCode, LegacyLinesAreHeldToTheByteLimit) {
       {1252, accented(u"::::", 1020), 1024}, {1252, accented(u"::::", 1021), 0},
   };
   for (const auto& c : cases) {
-    fake_.ansi_code_page = c.ansi;
+    console_.ansi_code_page = c.ansi;
     const DecodeResult result = DecodeCredentialCode(LegacyCode(c.line));
     EXPECT_EQ(result.outcome, c.bytes == 0 ? DecodeOutcome::NotValid : DecodeOutcome::Decoded)
         << "code page " << c.ansi << ", " << c.line.size();
@@ -461,9 +465,9 @@ TEST_F(CredentialCode, ProtectedCodesAreTheSealedAnsiLineInLowerCaseHex) {
     blob.push_back(static_cast<char>(std::stoi(code.substr(at, 2), nullptr, 16)));
   }
   // Sealed with the build's entropy, and only that unseals it.
-  EXPECT_EQ(fake_.UnprotectForCurrentUser(blob, keys::kProtectEntropy), "h\xE9st:*:*:\x80:pw");
-  EXPECT_FALSE(fake_.UnprotectForCurrentUser(blob, "").has_value());
-  EXPECT_EQ(fake_.random_calls, 0) << "the system salts its blobs itself";
+  EXPECT_EQ(protection_.UnprotectForCurrentUser(blob, keys::kProtectEntropy), "h\xE9st:*:*:\x80:pw");
+  EXPECT_FALSE(protection_.UnprotectForCurrentUser(blob, "").has_value());
+  EXPECT_EQ(machine_.random_calls, 0) << "the system salts its blobs itself";
 }
 
 TEST_F(CredentialCode, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
@@ -480,10 +484,12 @@ TEST_F(CredentialCode, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
       {code.substr(0, code.size() - 2), DecodeOutcome::OtherAccount, "a byte less"},
       {code + "00", DecodeOutcome::OtherAccount, "a byte more"},
       {changed, DecodeOutcome::OtherAccount, "one digit changed"},
-      {SealedCode(fake_, "srv:*:*:user:pw", "another program"), DecodeOutcome::OtherAccount,
+      {SealedCode(protection_, "srv:*:*:user:pw", "another program"), DecodeOutcome::OtherAccount,
        "sealed with other entropy"},
-      {SealedCode(fake_, "srv:*:*:user:p:w", keys::kProtectEntropy), DecodeOutcome::NotValid, "five colons"},
-      {SealedCode(fake_, "srv:*:*:user", keys::kProtectEntropy), DecodeOutcome::NotValid, "three colons"},
+      {SealedCode(protection_, "srv:*:*:user:p:w", keys::kProtectEntropy), DecodeOutcome::NotValid,
+       "five colons"},
+      {SealedCode(protection_, "srv:*:*:user", keys::kProtectEntropy), DecodeOutcome::NotValid,
+       "three colons"},
   };
   for (const auto& c : cases) {
     const DecodeResult result = Decode(c.argument);
@@ -516,8 +522,8 @@ TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
   }
 }
 
-// A platform whose conversions fail, to show that no failure leaves the decoder.
-class FailingConversionPlatform : public testing::FakePlatform {
+// A console whose conversions fail, to show that no failure leaves the decoder.
+class FailingConversionConsole : public testing::FakeConsole {
  public:
   std::string FromUnicode(std::u16string_view, platform::CodePage) override { throw EOutOfMemory(); }
 };
@@ -527,8 +533,7 @@ TEST_F(CredentialCode, DecodingSwallowsEveryFailure) {
   const std::u16string legacy = LegacyCode(u"srv:*:*:user:pw");
   ASSERT_EQ(DecodeCredentialCode(current).outcome, DecodeOutcome::Decoded);
   ASSERT_EQ(DecodeCredentialCode(legacy).outcome, DecodeOutcome::Decoded);
-  FailingConversionPlatform failing;
-  platform::ScopedPlatform installed(failing);
+  testing::Installed<FailingConversionConsole> failing;
   EXPECT_EQ(DecodeCredentialCode(current).outcome, DecodeOutcome::NotValid);
   EXPECT_EQ(DecodeCredentialCode(legacy).outcome, DecodeOutcome::NotValid);
 }
@@ -550,7 +555,7 @@ TEST_F(CredentialCode, DefaultKeysReadAndWriteTheSameCodesAsEver) {
       "z720f647c0312203c3a3309092a260c291a06280c782a0560267a20247c2f327c7d253d19013b1e09027f2129643c7676";
   const std::u16string legacy_code = u"3a2c2e7b334b4f593c11385f2718243c5c787b643f25587757181b455b0f283e78b7";
 
-  fake_.random_values = {17};
+  machine_.random_values = {17};
   EXPECT_EQ(EncodeCredentialCode(u"db.example.org", u"alice", u"S3cr\u00E9t"), checked_code);
 
   for (const std::string& code : {unchecked_code, checked_code}) {
@@ -613,7 +618,7 @@ TEST_F(CredentialCode, LoginsWithoutAColonKeepTheirLinesAndProtectedCodes) {
        "651f0860706070606092"},
   };
   for (const auto& c : cases) {
-    fake_.ansi_code_page = c.ansi;
+    console_.ansi_code_page = c.ansi;
     // A "-c" code now opens with its check, which no earlier decoder looks at: behind
     // it stands the line of the earlier code, and the earlier code still reads as ever.
     const std::string code = EncodeCredentialCode(c.server, c.user, c.password);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 
@@ -14,8 +15,7 @@ namespace {
 class FolderLevels : public ::testing::Test {
  protected:
   FolderLevels() { disk.folders = {u"C:"}; }
-  testing::MemoryDisk disk;
-  platform::ScopedPlatform installed{disk};
+  testing::Installed<testing::MemoryDisk> disk;
 };
 
 TEST_F(FolderLevels, AreMadeFromTheOutermostMissingOneInwards) {

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "base/path_macros.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "installed.h"
 #include "memory_disk.h"
 #include "text_codes.h"
 
@@ -20,7 +24,6 @@ namespace quorvel {
 namespace {
 
 using namespace std::string_view_literals;
-using testing::MemoryDisk;
 using testing::Utf16;
 using Lines = std::vector<std::u16string>;
 
@@ -43,14 +46,14 @@ std::string IniFile(const Lines& entries) {
   return Bytes(text);
 }
 
-// The disk, with a locale comparison that gives no weight to NUL and to invisible
-// characters such as the soft hyphen, as the user's locale on the real system does.
-// Names compared by it instead of by their characters would match here where the
-// system's profile reader sees other names.
-class LocaleDisk : public MemoryDisk {
+// A locale comparison that gives no weight to NUL and to invisible characters such as
+// the soft hyphen, as the user's locale on the real system does. Names compared by it
+// instead of by their characters would match here where the system's profile reader
+// sees other names.
+class WeighingLocale : public testing::FakeLocale {
  public:
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) override {
-    return MemoryDisk::EqualIgnoringCase(Weighed(a), Weighed(b));
+    return FakeLocale::EqualIgnoringCase(Weighed(a), Weighed(b));
   }
 
  private:
@@ -66,8 +69,8 @@ class LocaleDisk : public MemoryDisk {
 class InstallDirs : public ::testing::Test {
  protected:
   InstallDirs() {
-    disk.module_file_name = u"C:\\Tools\\quorvel.exe";
-    disk.environment = {{u"COMPUTERNAME", u"PC01"}};
+    environment.module_file_name = u"C:\\Tools\\quorvel.exe";
+    environment.environment = {{u"COMPUTERNAME", u"PC01"}};
     ResetLauncherDirCache();
   }
   ~InstallDirs() override { ResetLauncherDirCache(); }
@@ -77,8 +80,10 @@ class InstallDirs : public ::testing::Test {
     disk.files[folder + u"\\FyxConfigurazione.ini"] = IniFile(entries);
   }
 
-  LocaleDisk disk;
-  platform::ScopedPlatform installed{disk};
+  testing::Installed<testing::MemoryDisk> disk;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<WeighingLocale> locale;
+  testing::Installed<testing::FakeConsole> console;  // conversions, and the trace in its debugger output
 };
 
 // Configuration files as Notepad saves them, and names as the system's profile reader
@@ -134,18 +139,18 @@ TEST_F(InstallDirs, SecondLookupIsAnsweredFromTheCacheUnderItsExactKey) {
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Prog N"), std::nullopt);
 
   const int queries = disk.queries;
-  const std::size_t traced = disk.debug_lines.size();
+  const std::size_t traced = console.debug_lines.size();
   disk.files.clear();  // a change on disk is not seen any more
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", false), u"D:\\App\\Server\\");
   EXPECT_EQ(disk.queries, queries);
-  EXPECT_EQ(disk.debug_lines.size(), traced);
+  EXPECT_EQ(console.debug_lines.size(), traced);
 
   // The other flag and another spelling of the folder are lookups of their own.
   Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\New\\Server"});
   EXPECT_EQ(GetServerDir(u"C:\\Prog\\", true), u"D:\\New\\");
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\New\\Server\\");
   EXPECT_GT(disk.queries, queries);
-  EXPECT_EQ(disk.debug_lines.back(), u"GetServerDir, Result \"D:\\New\\Server\\\"");
+  EXPECT_EQ(console.debug_lines.back(), u"GetServerDir, Result \"D:\\New\\Server\\\"");
 }
 
 TEST_F(InstallDirs, ConditionalLinesAreReadByTheirLayout) {
@@ -180,13 +185,13 @@ TEST_F(InstallDirs, ConditionalLinesAreReadByTheirLayout) {
   };
   for (const auto& c : cases) {
     ResetLauncherDirCache();
-    disk.debug_lines.clear();
+    console.debug_lines.clear();
     Configure(u"C:\\Prog", {u"FYXLauncher_ServerDir=D:\\App", u"FYXLauncher_If_1=" + c.value});
     EXPECT_EQ(GetServerDir(u"C:\\Prog", false), c.expected) << Narrow(c.value);
     Lines traced = {u"GetServerDir, Result \"" + c.expected + u"\""};
     if (c.expected != u"D:\\App\\")
       traced.insert(traced.begin(), u"GetServerDir , considera valida la riga: " + c.value);
-    EXPECT_EQ(disk.debug_lines, traced) << Narrow(c.value);
+    EXPECT_EQ(console.debug_lines, traced) << Narrow(c.value);
   }
 }
 
@@ -199,7 +204,7 @@ TEST_F(InstallDirs, LastMatchingLineWinsOverEarlierOnesAndThePlainEntry) {
                              u"fyxlauncher_serverdir=D:\\Second plain entry",
                          });
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"E:\\Second\\");
-  EXPECT_EQ(disk.debug_lines,
+  EXPECT_EQ(console.debug_lines,
             (Lines{
                 u"GetServerDir , considera valida la riga: IF PC01=PC01 THEN ServerDir=E:\\First",
                 u"GetServerDir , considera valida la riga: IF PC01=PC01 THEN ServerDir=E:\\Second",
@@ -242,9 +247,9 @@ TEST_F(InstallDirs, LauncherBatchAnswersWhenTheConfigurationDoesNot) {
 }
 
 TEST_F(InstallDirs, ProgramFolderFallsBackToTheNativeOne) {
-  disk.environment[u"PROGRAMFILES"] = u"C:\\Program Files (x86)";
-  disk.environment[u"PROGRAMW6432"] = u"C:\\Program Files";
-  disk.environment[u"APPNAME"] = u"%COMPUTERNAME%";
+  environment.environment[u"PROGRAMFILES"] = u"C:\\Program Files (x86)";
+  environment.environment[u"PROGRAMW6432"] = u"C:\\Program Files";
+  environment.environment[u"APPNAME"] = u"%COMPUTERNAME%";
   const struct {
     std::u16string value;
     std::set<std::u16string> folders;
@@ -291,8 +296,8 @@ TEST_F(InstallDirs, UpFlagCutsTheLastFolder) {
 }
 
 TEST_F(InstallDirs, RedirectFileNamesTheConfigurationFolder) {
-  disk.environment[u"CONFDIR"] = u"D:\\Conf";
-  disk.environment[u"PCT"] = u"%";
+  environment.environment[u"CONFDIR"] = u"D:\\Conf";
+  environment.environment[u"PCT"] = u"%";
   const struct {
     std::optional<std::string> redirect;  // unset: no redirect file
     std::u16string expected;
@@ -311,14 +316,14 @@ TEST_F(InstallDirs, RedirectFileNamesTheConfigurationFolder) {
        {u"*** non esiste cartella \"C:\\Prog\\FyxConfigurazione.ini\""}},
   };
   for (const auto& c : cases) {
-    disk.debug_lines.clear();
+    console.debug_lines.clear();
     disk.files.clear();
     disk.folders = {u"C:\\Prog", u"D:\\Conf", u"E:\\Other"};
     disk.files[u"C:\\Prog\\FyxConfigurazione.ini"] = IniFile({});
     if (c.redirect) disk.files[u"C:\\Prog\\RedirectFyxConfigurazione.ini"] = *c.redirect;
     const std::u16string expected = c.expected.back() == u'\\' ? c.expected : c.expected + u"\\";
     EXPECT_EQ(GetConfigurationFolder(u"C:\\Prog"), expected) << c.redirect.value_or("<none>");
-    EXPECT_EQ(disk.debug_lines, c.traced) << c.redirect.value_or("<none>");
+    EXPECT_EQ(console.debug_lines, c.traced) << c.redirect.value_or("<none>");
   }
   // An empty folder means the program's own.
   disk.files.clear();
@@ -337,7 +342,7 @@ TEST_F(InstallDirs, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced
   disk.failing_reads[u"C:\\Prog\\FyxConfigurazione.ini"] = u"Access is denied.";
   disk.files[u"C:\\Prog\\Fyx_Launcher.bat"] = "set ServerDir=D:\\Old";
   EXPECT_EQ(GetServerDir(u"C:\\Prog", false), u"D:\\Old\\");
-  EXPECT_EQ(disk.debug_lines,
+  EXPECT_EQ(console.debug_lines,
             (Lines{u"The process cannot access the file.", u"GetServerDir, Result \"D:\\Old\\\""}));
 
   disk.failing_reads[u"C:\\Prog\\Fyx_Launcher.bat"] = u"Access is denied.";
@@ -347,12 +352,12 @@ TEST_F(InstallDirs, ReadErrorsEndTheirStepQuietlyExceptTheRedirectsWhichIsTraced
 
 TEST_F(InstallDirs, NothingConfiguredIsAnEmptyDirectoryLookedForOnce) {
   EXPECT_EQ(GetServerDir(false), u"");
-  EXPECT_EQ(disk.debug_lines, Lines{u"GetServerDir, Result \"\""});
+  EXPECT_EQ(console.debug_lines, Lines{u"GetServerDir, Result \"\""});
   EXPECT_EQ(LauncherDirCacheEntry(u"ServerDir C:\\Tools\\ N"), u"");
   const int queries = disk.queries;
   EXPECT_EQ(ExpandPathMacros(u"%SERVERDIR%backup.sql"), u"backup.sql");
   EXPECT_EQ(disk.queries, queries);
-  EXPECT_EQ(disk.debug_lines.size(), 1u);
+  EXPECT_EQ(console.debug_lines.size(), 1u);
 }
 
 TEST_F(InstallDirs, MacrosTakeTheirDirectoriesFromTheProgramsFolder) {

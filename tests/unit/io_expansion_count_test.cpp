@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_shell.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 #include "text_codes.h"
@@ -17,45 +21,44 @@ namespace {
 
 using testing::Codes;
 
-// The disk in memory, on which every operation can go its whole way, with a clock that
-// can move on a second at each reading. The values of the two variables end with "%", so
-// that a text already expanded still goes to the environment when it is expanded again,
-// and that second pass is counted too.
-class MovingClock : public testing::MemoryDisk {
+// A clock that moves on a second at each reading.
+class MovingClock : public testing::FakeLocale {
  public:
   int clock_readings = 0;
-  bool clock_moves = false;  // each reading a second later than the one before
 
   platform::LocalTime Now() override {
     platform::LocalTime moment = now;
-    if (clock_moves) moment.second += clock_readings;
+    moment.second += clock_readings;
     ++clock_readings;
     return moment;
   }
 };
 
+// The disk in memory, on which every operation can go its whole way. The values of the
+// two variables end with "%", so that a text already expanded still goes to the
+// environment when it is expanded again, and that second pass is counted too.
 class ExpansionCount : public ::testing::Test {
  protected:
   ExpansionCount() {
-    disk_.environment = {{u"FIRST", u"C:\\one%"}, {u"SECOND", u"C:\\two%"}};
+    environment_.environment = {{u"FIRST", u"C:\\one%"}, {u"SECOND", u"C:\\two%"}};
     Reset();
   }
   void Reset() {
     disk_.folders = {u"C:", u"C:\\one%", u"C:\\two%"};
     disk_.files = {{u"C:\\one%\\a.txt", "same"}, {u"C:\\two%\\a.txt", "same"}};
-    disk_.expanded.clear();
+    environment_.expanded.clear();
   }
   // The expansions of the first path argument, or of the second: those of a text that
   // holds the variable, or the value it was expanded to.
   int Expansions(std::u16string_view variable, std::u16string_view value) const {
     int count = 0;
-    for (const std::u16string& text : disk_.expanded) {
+    for (const std::u16string& text : environment_.expanded) {
       if (text.find(variable) != std::u16string::npos || text.find(value) != std::u16string::npos) ++count;
     }
     return count;
   }
-  MovingClock disk_;
-  platform::ScopedPlatform installed_{disk_};
+  testing::Installed<testing::MemoryDisk> disk_;
+  testing::Installed<testing::FakeEnvironment> environment_;
 };
 
 constexpr std::u16string_view kFile = u"%FIRST%\\a.txt";
@@ -66,6 +69,7 @@ constexpr std::u16string_view kOtherFolder = u"%SECOND%";
 constexpr std::u16string_view kMissingFolder = u"%FIRST%\\none\\deeper";
 
 TEST_F(ExpansionCount, EachPathArgumentIsExpandedOncePerCall) {
+  testing::Installed<testing::FakeShell> shell;  // the shell members start nothing
   const TGetInfoOptions kAll{giIncludeIcon, giMultiLines};
   const struct {
     const char* call;
@@ -134,10 +138,10 @@ TEST_F(ExpansionCount, EachPathArgumentIsExpandedOncePerCall) {
 // With the clock moving on between readings, a name built from the time names another
 // file at each expansion: the report must be about the one file it found.
 TEST_F(ExpansionCount, AReportOnANameWithATimeMacroDescribesOneFile) {
-  disk_.clock_moves = true;
+  testing::Installed<MovingClock> clock;
   // The second of the first clock reading names the file.
   disk_.files = {{u"C:\\one\\03.txt", "thirteen byte"}};
-  platform::LocalTime written = disk_.now;
+  platform::LocalTime written = clock.now;
   written.minute = 13;
   disk_.write_times[u"C:\\one\\03.txt"] = written;
   const std::u16string report = TFyxFile::GetInfo(u"C:\\one\\%SECONDS%.txt", {});

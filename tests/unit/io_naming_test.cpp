@@ -1,7 +1,7 @@
 // The naming helpers that touch no disk: cleaning, unique names and sizes, on the fake
-// platform's clock, generator, locale and catalogue; and the counter of a numbered
-// series where it fills the whole name, on a pretend disk, so that a name without a
-// folder means nothing of the real current folder.
+// clock, generator, locale and catalogue; and the counter of a numbered series where it
+// fills the whole name, on a pretend disk, so that a name without a folder means nothing
+// of the real current folder.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 #include "text_codes.h"
@@ -22,8 +24,7 @@ using testing::Codes;
 
 class Naming : public ::testing::Test {
  protected:
-  testing::FakePlatform fake_;
-  platform::ScopedPlatform installed_{fake_};
+  testing::Installed<testing::FakeLocale> locale_;
 };
 
 TEST_F(Naming, PulisciNomeFileRemovesTheForbiddenSetAndWhatTheCallerAdds) {
@@ -71,8 +72,7 @@ TEST_F(Naming, SeriesAnOldCounterMayFillTheWholeBaseButNoMore) {
       {u"_003.txt", 4, u"_003_0001.txt"},
   };
   for (const auto& c : cases) {
-    testing::MemoryDisk disk;
-    const platform::ScopedPlatform installed(disk);
+    testing::Installed<testing::MemoryDisk> disk;
     EXPECT_EQ(TFyxFile::NomeFileProgressivo(c.name, c.digits), c.expected) << Codes(c.name);
     // No file of the series: the first candidate is free, the walk down ends at 0.
     EXPECT_EQ(disk.attribute_queries, std::vector<std::u16string>{c.expected}) << Codes(c.name);
@@ -80,17 +80,18 @@ TEST_F(Naming, SeriesAnOldCounterMayFillTheWholeBaseButNoMore) {
 }
 
 TEST_F(Naming, UniqueNameInsertsTimeAndFourHexDigitsBeforeTheExtension) {
-  fake_.now = {2024, 3, 5, 2, 19, 7, 3, 45};
+  testing::Installed<testing::FakeMachine> machine;
+  locale_.now = {2024, 3, 5, 2, 19, 7, 3, 45};
   // The generator is asked for 0 to 65534: 65535 wraps to 0, so "FFFF" never shows.
-  fake_.random_values = {0x3FA0, 65534, 65535, 10};
+  machine.random_values = {0x3FA0, 65534, 65535, 10};
   EXPECT_EQ(TFyxFile::CreateUniqueFileName(u"C:\\dir.d\\log.txt"), u"C:\\dir.d\\log_07030453FA0.txt");
   EXPECT_EQ(TFyxFile::CreateUniqueFileName(u"C:\\dir.d\\log"), u"C:\\dir.d\\log_0703045FFFE");
   EXPECT_EQ(TFyxFile::CreateUniqueFileName(u"archive.tar.gz"), u"archive.tar_07030450000.gz");
   EXPECT_EQ(TFyxFile::CreateUniqueFileName(u"%TEMP%\\x.log"), u"%TEMP%\\x_0703045000A.log") << "not expanded";
-  EXPECT_EQ(fake_.random_calls, 4);
+  EXPECT_EQ(machine.random_calls, 4);
 
-  fake_.now = {2024, 3, 5, 2, 23, 59, 59, 7};
-  fake_.random_values = {0};
+  locale_.now = {2024, 3, 5, 2, 23, 59, 59, 7};
+  machine.random_values = {0};
   const std::u16string name = TFyxFile::CreateUniqueFileName(u"");
   EXPECT_EQ(name, u"_59590070000");
   EXPECT_EQ(name.size(), 12u);
@@ -121,13 +122,13 @@ TEST_F(Naming, PrettySizeFollowsTheThresholdsAndTheLocale) {
 }
 
 TEST_F(Naming, PrettySizeTakesAnySeparatorsAndTheCataloguesWords) {
-  class FrenchLocale : public testing::FakePlatform {
+  class FrenchLocale : public testing::FakeLocale {
     std::u16string ThousandSeparator() override { return u"\u202F"; }
     std::u16string DecimalSeparator() override { return u"\u066B"; }
-  } french;
+  };
+  testing::Installed<FrenchLocale> french;
   french.translations[u"Mb| megabytes for GetPrettyFileSize"] = u"Mo| Mo";
   french.translations[u"Kb| kilobytes for GetPrettyFileSize"] = u"ko";  // no "|": no word
-  platform::ScopedPlatform installed(french);
   EXPECT_EQ(TFyxFile::GetPrettyFileSize(10737418240), u"10\u202F240\u066B0 Mo");
   EXPECT_EQ(TFyxFile::GetPrettyFileSize(2'000'000), u"1\u202F953\u066B1 ");
   EXPECT_EQ(TFyxFile::GetPrettyFileSize(5), u"5 b");

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "converting/converting.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "io/version_resource.h"
 #include "memory_disk.h"
+#include "refusal.h"
 #include "text_codes.h"
 
 namespace quorvel {
@@ -20,9 +25,9 @@ namespace {
 
 using testing::Codes;
 
-// The disk in memory, which keeps the time SetFileDateTime hands it, answering the zone
-// asked.
-class RecordedTimes : public testing::MemoryDisk {
+// A locale that answers the zone a test asks; the disk in memory keeps the time
+// SetFileDateTime hands it.
+class ZoneOfTheTest : public testing::FakeLocale {
  public:
   platform::Result<TimeZoneState> zone = TimeZoneState{};
   platform::Result<TimeZoneState> TimeZone() override { return zone; }
@@ -37,7 +42,7 @@ std::string Show(const platform::LocalTime& t) {
 
 TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
   constexpr std::u16string_view kTrace = u"*** SetFileDateTime() errore su GetTimeZoneInformation.";
-  using Zone = platform::Platform::TimeZoneState;
+  using Zone = platform::Locale::TimeZoneState;
   const struct {
     platform::Result<Zone> zone;
     const char* utc;
@@ -50,37 +55,39 @@ TEST(Operations, SetFileDateTimeConvertsByTheBiasOfTheZoneStateNow) {
       // West of Greenwich across midnight.
       {Zone{Zone::kStandardTime, 300, 0, -60}, "2024-03-06 00:07:03.045", false},
       // No zone: the time is set as given.
-      {testing::FakePlatform::Refusal(5), "2024-03-05 19:07:03.045", true},
+      {testing::Refusal(5), "2024-03-05 19:07:03.045", true},
       {Zone{3, -60, 0, -60}, "2024-03-05 19:07:03.045", true},
   };
   const double local = ToDateTimeValue({2024, 3, 5, 2, 19, 7, 3, 45});
   for (const auto& c : cases) {
-    RecordedTimes system;
-    system.zone = c.zone;
-    system.environment[u"LOGS"] = u"C:\\logs";
-    system.files[u"C:\\logs\\a.txt"] = "";
-    platform::ScopedPlatform installed(system);
+    testing::Installed<ZoneOfTheTest> locale;
+    locale.zone = c.zone;
+    testing::Installed<testing::FakeEnvironment> environment;
+    environment.environment[u"LOGS"] = u"C:\\logs";
+    testing::Installed<testing::MemoryDisk> disk;
+    disk.files[u"C:\\logs\\a.txt"] = "";
+    testing::Installed<testing::FakeConsole> console;
     EXPECT_TRUE(TFyxFile::SetFileDateTime(u"%LOGS%\\a.txt", local));
-    ASSERT_EQ(system.write_times.size(), 1u);
-    EXPECT_EQ(system.write_times.begin()->first, u"C:\\logs\\a.txt");
-    EXPECT_EQ(Show(system.write_times.begin()->second), c.utc)
+    ASSERT_EQ(disk.write_times.size(), 1u);
+    EXPECT_EQ(disk.write_times.begin()->first, u"C:\\logs\\a.txt");
+    EXPECT_EQ(Show(disk.write_times.begin()->second), c.utc)
         << (c.zone ? c.zone->answer : c.zone.Failure().code);
-    EXPECT_EQ(system.debug_lines,
+    EXPECT_EQ(console.debug_lines,
               c.traced ? std::vector<std::u16string>{std::u16string(kTrace)} : std::vector<std::u16string>{});
   }
 }
 
 TEST(Operations, SetFileDateTimeValueWithoutACalendarDayIsNotSet) {
-  RecordedTimes system;
-  system.files[u"C:\\a.txt"] = "";
-  platform::ScopedPlatform installed(system);
+  testing::Installed<testing::FakeLocale> locale;  // a zone at UTC
+  testing::Installed<testing::MemoryDisk> disk;
+  disk.files[u"C:\\a.txt"] = "";
   for (const double value : {std::nan(""), 1e300, -1e300, 2'958'466.0, -693'594.5}) {
     EXPECT_FALSE(TFyxFile::SetFileDateTime(u"C:\\a.txt", value)) << value;
   }
-  EXPECT_TRUE(system.write_times.empty()) << "nothing reached the file";
+  EXPECT_TRUE(disk.write_times.empty()) << "nothing reached the file";
   EXPECT_TRUE(TFyxFile::SetFileDateTime(u"C:\\a.txt", 2'958'465.5));
-  ASSERT_EQ(system.write_times.count(u"C:\\a.txt"), 1u);
-  EXPECT_EQ(Show(system.write_times.at(u"C:\\a.txt")), "9999-12-31 12:00:00.000");
+  ASSERT_EQ(disk.write_times.count(u"C:\\a.txt"), 1u);
+  EXPECT_EQ(Show(disk.write_times.at(u"C:\\a.txt")), "9999-12-31 12:00:00.000");
 }
 
 // --- Version resources --------------------------------------------------------------

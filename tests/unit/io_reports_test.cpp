@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_shell.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 #include "text_codes.h"
@@ -20,10 +24,10 @@ class Reports : public ::testing::Test {
   Reports() {
     disk_.folders = {u"C:", u"C:\\data", u"C:\\data\\sub", u"\\\\srv\\share"};
     disk_.files = {{u"C:\\data\\a.txt", "a"}};
-    disk_.environment[u"QROOT"] = u"C:\\data";
+    environment_.environment[u"QROOT"] = u"C:\\data";
   }
-  testing::MemoryDisk disk_;
-  platform::ScopedPlatform installed_{disk_};
+  testing::Installed<testing::MemoryDisk> disk_;
+  testing::Installed<testing::FakeEnvironment> environment_;
 };
 
 TEST_F(Reports, ExistsExExplainsTheFirstCauseThatApplies) {
@@ -74,10 +78,11 @@ TEST_F(Reports, ExistsExWalkEndsAfterNinetyNineSteps) {
 }
 
 TEST_F(Reports, MessagesComeThroughTheCatalogueAndSafeFormatting) {
-  disk_.translations[u"Nella cartella \"%s\" non esiste la cartella \"%s\"."] =
+  testing::Installed<testing::FakeLocale> locale;
+  locale.translations[u"Nella cartella \"%s\" non esiste la cartella \"%s\"."] =
       u"In \"%s\" there is no \"%s\".";
-  disk_.translations[u"La cartella \"%s\" non esiste."] = u"%s missing %s";  // one argument short
-  disk_.translations[u"Nessuna cartella indicata."] = u"No folder (100%).";
+  locale.translations[u"La cartella \"%s\" non esiste."] = u"%s missing %s";  // one argument short
+  locale.translations[u"Nessuna cartella indicata."] = u"No folder (100%).";
   std::u16string msg;
   TFyxDirectory::ExistsEx(u"C:\\data\\a\\b", msg);
   EXPECT_EQ(msg, u"In \"C:\\data\" there is no \"a\".");
@@ -150,6 +155,7 @@ TEST_F(Reports, FileReportOfAMissingFileNamesItsFolder) {
 }
 
 TEST_F(Reports, ShellMembersNameWhatTheyHandedOverAndStartNothingElse) {
+  testing::Installed<testing::FakeShell> shell;
   const struct {
     std::u16string (*member)(std::u16string_view);
     std::u16string argument;
@@ -174,14 +180,14 @@ TEST_F(Reports, ShellMembersNameWhatTheyHandedOverAndStartNothingElse) {
       {TFyxDirectory::ShellExecuteOpen, u"", u"Non \u00E8 indicata alcuna cartella.", u"", u""},
   };
   for (const auto& c : cases) {
-    disk_.shell_calls.clear();
+    shell.shell_calls.clear();
     EXPECT_EQ(Codes(c.member(c.argument)), Codes(c.message)) << Codes(c.argument);
     if (c.verb.empty()) {
-      EXPECT_TRUE(disk_.shell_calls.empty()) << Codes(c.argument);
+      EXPECT_TRUE(shell.shell_calls.empty()) << Codes(c.argument);
     } else {
-      ASSERT_EQ(disk_.shell_calls.size(), 1u) << Codes(c.argument);
-      EXPECT_EQ(disk_.shell_calls[0].first, c.verb);
-      EXPECT_EQ(disk_.shell_calls[0].second, c.path);
+      ASSERT_EQ(shell.shell_calls.size(), 1u) << Codes(c.argument);
+      EXPECT_EQ(shell.shell_calls[0].first, c.verb);
+      EXPECT_EQ(shell.shell_calls[0].second, c.path);
     }
   }
 }

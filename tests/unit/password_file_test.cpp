@@ -10,19 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "installed.h"
 #include "memory_disk.h"
 
 namespace quorvel {
 namespace {
-
-using testing::MemoryDisk;
 
 const std::string kMarker = "# Quorvel: la riga seguente e' gestita da Quorvel (Quorvel -r la rimuove)\r\n";
 const std::string kLine = "db.local:*:*:backup:s3cret";
 
 // The memory disk with replacements that fail with the system's number for the
 // reason, as the system's own do: the operations tell a full disk by it.
-class NumberedRefusalDisk : public MemoryDisk {
+class NumberedRefusalDisk : public testing::MemoryDisk {
  public:
   std::optional<platform::SystemError> replace_refusal;
 
@@ -37,21 +38,21 @@ class NumberedRefusalDisk : public MemoryDisk {
 class PasswordFileOperations : public ::testing::Test {
  protected:
   PasswordFileOperations() {
-    disk.shell_folders[platform::csidl::kAppData] = u"C:\\Users\\tester\\AppData\\Roaming";
+    environment.shell_folders[platform::csidl::kAppData] = u"C:\\Users\\tester\\AppData\\Roaming";
     disk.folders = {u"C:\\", u"C:\\Roaming", u"C:\\Roaming\\postgresql"};
   }
   // The operations, each checked to write no line of its own.
   RemovalOutcome Remove(std::u16string_view at) {
-    disk.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     const RemovalOutcome outcome = RemoveProgramLine(at);
-    EXPECT_EQ(disk.stdout_bytes, "");
+    EXPECT_EQ(console.stdout_bytes, "");
     return outcome;
   }
   WriteOutcome Write(std::u16string_view at, std::string_view line) {
-    disk.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     WriteOutcome outcome = WriteProgramLine(at, line);
-    EXPECT_EQ(disk.stdout_bytes, "");
-    EXPECT_TRUE(disk.debug_lines.empty());
+    EXPECT_EQ(console.stdout_bytes, "");
+    EXPECT_TRUE(console.debug_lines.empty());
     return outcome;
   }
   static constexpr RemovalOutcome kRemoved = RemovalOutcome::Removed;
@@ -60,8 +61,9 @@ class PasswordFileOperations : public ::testing::Test {
 
   const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
   const std::u16string busy_message = u"Cannot create file \"" + path + u"\". Busy.";
-  NumberedRefusalDisk disk;
-  platform::ScopedPlatform installed{disk};
+  testing::Installed<NumberedRefusalDisk> disk;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeConsole> console;
 };
 
 TEST_F(PasswordFileOperations, PathIsTheFileThePostgreSqlClientReads) {
@@ -90,17 +92,17 @@ TEST_F(PasswordFileOperations, PathIsTheFileThePostgreSqlClientReads) {
       {std::nullopt, u"%USERPROFILE%\\AppData\\Roaming", shell},
       {std::nullopt, u"C:\\Users\\%USERNAME%\\AppData\\Roaming", shell},
   };
-  disk.environment[u"USERPROFILE"] = u"C:\\Users\\tester";
-  disk.environment[u"USERNAME"] = u"tester";
+  environment.environment[u"USERPROFILE"] = u"C:\\Users\\tester";
+  environment.environment[u"USERNAME"] = u"tester";
   for (const auto& c : cases) {
-    disk.environment.erase(u"PGPASSFILE");
-    disk.environment.erase(u"APPDATA");
-    if (c.pgpassfile) disk.environment[u"PGPASSFILE"] = *c.pgpassfile;
-    if (c.appdata) disk.environment[u"APPDATA"] = *c.appdata;
+    environment.environment.erase(u"PGPASSFILE");
+    environment.environment.erase(u"APPDATA");
+    if (c.pgpassfile) environment.environment[u"PGPASSFILE"] = *c.pgpassfile;
+    if (c.appdata) environment.environment[u"APPDATA"] = *c.appdata;
     EXPECT_EQ(GetPasswordFilePath(), c.path);
   }
   // Without the shell's folder either, there is no file to name.
-  disk.shell_folders.clear();
+  environment.shell_folders.clear();
   EXPECT_EQ(GetPasswordFilePath(), u"");
 }
 
@@ -308,12 +310,12 @@ TEST_F(PasswordFileOperations, AFailedWriteKeepsTheSystemsCodeAndDescription) {
     EXPECT_EQ(set.kind, Kind::WriteFailed);
     EXPECT_EQ(set.failure, refusal);
     EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
-    disk.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_FALSE(WritePasswordFile(path, kLine));
-    EXPECT_EQ(disk.stdout_bytes, "Quorvel - Errore in scrittura, password NON impostata. " +
-                                     std::string(refusal.description.begin(), refusal.description.end()) +
-                                     "\r\n");
-    disk.debug_lines.clear();
+    EXPECT_EQ(console.stdout_bytes, "Quorvel - Errore in scrittura, password NON impostata. " +
+                                        std::string(refusal.description.begin(), refusal.description.end()) +
+                                        "\r\n");
+    console.debug_lines.clear();
   }
 }
 
@@ -331,12 +333,12 @@ TEST_F(PasswordFileOperations, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo)
   EXPECT_EQ(Remove(u""), kNotRemoved);
   // The members of earlier versions write the tool's line for the same outcomes.
   EXPECT_FALSE(WritePasswordFile(u"", kLine));
-  EXPECT_EQ(disk.stdout_bytes,
+  EXPECT_EQ(console.stdout_bytes,
             "Quorvel - Errore in scrittura, password NON impostata. Cannot find the user's application data "
             "folder.\r\n");
-  disk.stdout_bytes.clear();
+  console.stdout_bytes.clear();
   EXPECT_FALSE(RemovePasswordFile(u""));
-  EXPECT_EQ(disk.stdout_bytes, "Quorvel - Errore, password NON rimossa.\r\n");
+  EXPECT_EQ(console.stdout_bytes, "Quorvel - Errore, password NON rimossa.\r\n");
   EXPECT_TRUE(disk.files.empty());
 }
 
@@ -371,7 +373,7 @@ TEST_F(PasswordFileOperations, AFileNameWindowsNeverAllowsIsRefusedAsSuch) {
   // The tool's lines name the file, as the members of earlier versions write them.
   EXPECT_FALSE(WritePasswordFile(u"C:\\j\\w*.conf", kLine));
   EXPECT_FALSE(RemovePasswordFile(u"C:\\j\\w*.conf"));
-  EXPECT_EQ(disk.stdout_bytes,
+  EXPECT_EQ(console.stdout_bytes,
             "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
             "(* ? < > | \"): password NON impostata.\r\n"
             "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "base/install_dirs.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
+#include "installed.h"
 #include "memory_disk.h"
+#include "refusal.h"
 
 namespace quorvel {
 namespace {
 
 namespace csidl = platform::csidl;
-using testing::MemoryDisk;
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -22,22 +27,26 @@ std::string Narrow(std::u16string_view text) {
   return out;
 }
 
-// An empty disk in memory, so that no installation directory is configured, with a
-// count of its clock readings, a clock that can move on after its first reading, and an
-// environment that can refuse to expand "%USERPROFILE%" alone.
-class CountingPlatform : public MemoryDisk {
+// An environment that can refuse to expand "%USERPROFILE%" alone.
+class RefusingEnvironment : public testing::FakeEnvironment {
  public:
-  int clock_readings = 0;
-  std::optional<platform::LocalTime> later;  // answered from the second reading on
   bool user_profile_fails = false;
 
   platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override {
     if (user_profile_fails && text == u"%USERPROFILE%") {
       expanded.emplace_back(text);
-      return Refusal(8);
+      return testing::Refusal(8);
     }
-    return MemoryDisk::ExpandEnvironment(text);
+    return FakeEnvironment::ExpandEnvironment(text);
   }
+};
+
+// A count of the clock's readings, and a clock that can move on after its first one.
+class CountingClock : public testing::FakeLocale {
+ public:
+  int clock_readings = 0;
+  std::optional<platform::LocalTime> later;  // answered from the second reading on
+
   platform::LocalTime Now() override {
     ++clock_readings;
     return clock_readings > 1 && later ? *later : now;
@@ -47,8 +56,8 @@ class CountingPlatform : public MemoryDisk {
 class PathMacrosTest : public ::testing::Test {
  protected:
   PathMacrosTest() {
-    fake.environment = {{u"USERPROFILE", u"C:\\Users\\tester"}, {u"LOGDIR", u"%EXEDIR%logs"}};
-    fake.shell_folders = {
+    environment.environment = {{u"USERPROFILE", u"C:\\Users\\tester"}, {u"LOGDIR", u"%EXEDIR%logs"}};
+    environment.shell_folders = {
         {csidl::kCommonAppData, u"C:\\ProgramData"},
         {csidl::kCommonDocuments, u"C:\\Users\\Public\\Documents"},
         {csidl::kLocalAppData, u"C:\\Users\\tester\\AppData\\Local"},
@@ -57,13 +66,17 @@ class PathMacrosTest : public ::testing::Test {
         {csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
         {csidl::kPersonal, u"C:\\Users\\tester\\Documents"},
     };
-    fake.dns_domain = u"corp.example";
+    machine.dns_domain = u"corp.example";
     ResetLauncherDirCache();
   }
   ~PathMacrosTest() override { ResetLauncherDirCache(); }
 
-  CountingPlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<RefusingEnvironment> environment;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<CountingClock> clock;
+  testing::Installed<testing::FakeConsole> console;
+  // An empty disk, so that no installation directory is configured.
+  testing::Installed<testing::MemoryDisk> disk;
 };
 
 struct Case {
@@ -109,8 +122,8 @@ TEST_F(PathMacrosTest, ExpandsEachMacroByItsOwnRule) {
 }
 
 TEST_F(PathMacrosTest, EnvironmentComesFirst) {
-  fake.environment[u"APPDATA"] = u"E:\\Roaming";
-  fake.environment[u"USERDOMAIN"] = u"WORKGROUP";
+  environment.environment[u"APPDATA"] = u"E:\\Roaming";
+  environment.environment[u"USERDOMAIN"] = u"WORKGROUP";
   ExpectExpansions({{u"%appdata%\\x|%UserDomain%", u"E:\\Roaming\\x|WORKGROUP"}});
 }
 
@@ -158,61 +171,61 @@ TEST_F(PathMacrosTest, DateTimeMacrosYieldTheirRowsFormat) {
 }
 
 TEST_F(PathMacrosTest, EveryDateAndTimeOfOneExpansionShowsOneInstant) {
-  fake.now = {2024, 12, 31, 2, 23, 59, 59, 999};
-  fake.later = platform::LocalTime{2025, 1, 1, 3, 0, 0, 0, 0};
+  clock.now = {2024, 12, 31, 2, 23, 59, 59, 999};
+  clock.later = platform::LocalTime{2025, 1, 1, 3, 0, 0, 0, 0};
   EXPECT_EQ(ExpandPathMacros(u"%DATE% %TIME% %yyyymmdd% %HOURS%:%MINUTES%:%SECONDS%.%zzz% %dddd%"),
             u"31/12/2024 23:59:59 20241231 23:59:59.999 marted\u00EC");
-  EXPECT_EQ(fake.clock_readings, 1);
+  EXPECT_EQ(clock.clock_readings, 1);
 }
 
 TEST_F(PathMacrosTest, AskOnlyForTheValuesOfTheMacrosPresent) {
   EXPECT_EQ(ExpandPathMacros(u"C:\\plain"), u"C:\\plain");
-  EXPECT_EQ(fake.expanded.size(), 0u);
+  EXPECT_EQ(environment.expanded.size(), 0u);
 
   EXPECT_EQ(ExpandPathMacros(u"%Foo%"), u"%Foo%");
-  EXPECT_EQ(fake.expanded.size(), 1u);
-  EXPECT_EQ(fake.module_file_name_queries, 0);
-  EXPECT_TRUE(fake.drive_type_queries.empty());
-  EXPECT_EQ(fake.clock_readings, 0);
-  EXPECT_TRUE(fake.debug_lines.empty());
+  EXPECT_EQ(environment.expanded.size(), 1u);
+  EXPECT_EQ(environment.module_file_name_queries, 0);
+  EXPECT_TRUE(machine.drive_type_queries.empty());
+  EXPECT_EQ(clock.clock_readings, 0);
+  EXPECT_TRUE(console.debug_lines.empty());
 
   ExpandPathMacros(u"%EXEPATH%\\%EXEDIR%%exepath%");
-  EXPECT_EQ(fake.module_file_name_queries, 1);
+  EXPECT_EQ(environment.module_file_name_queries, 1);
   ExpandPathMacros(u"%EXENAME%");
-  EXPECT_EQ(fake.module_file_name_queries, 2);
-  EXPECT_TRUE(fake.drive_type_queries.empty());
+  EXPECT_EQ(environment.module_file_name_queries, 2);
+  EXPECT_TRUE(machine.drive_type_queries.empty());
 
   ExpandPathMacros(u"%HDSERIALNUMBER%");
-  EXPECT_EQ(fake.drive_type_queries, std::vector<std::u16string>{u"C:\\"});
-  EXPECT_EQ(fake.module_file_name_queries, 2);
-  EXPECT_EQ(fake.clock_readings, 0);
+  EXPECT_EQ(machine.drive_type_queries, std::vector<std::u16string>{u"C:\\"});
+  EXPECT_EQ(environment.module_file_name_queries, 2);
+  EXPECT_EQ(clock.clock_readings, 0);
 }
 
 TEST_F(PathMacrosTest, ValuesThatCannotBeFoundLeaveLittleOrNothing) {
-  fake.shell_folders.clear();
-  fake.ip_address.reset();
-  fake.volume_serial.reset();
-  fake.dns_domain.reset();
+  environment.shell_folders.clear();
+  machine.ip_address.reset();
+  machine.volume_serial.reset();
+  machine.dns_domain.reset();
   EXPECT_EQ(ExpandPathMacros(u"[%APPDATA%|%Public%|%IPADDRESS%|%HDSERIALNUMBER%|%UserDomain%]"),
             u"[|||0000-0000|]");
-  EXPECT_EQ(fake.debug_lines, std::vector<std::u16string>{u"Errore in GetIPAddress host not found"});
+  EXPECT_EQ(console.debug_lines, std::vector<std::u16string>{u"Errore in GetIPAddress host not found"});
 
-  fake.user_profile_fails = true;
+  environment.user_profile_fails = true;
   EXPECT_EQ(ExpandPathMacros(u"%DOWNLOADS%"), u"\\Downloads");
-  fake.environment.erase(u"USERPROFILE");
-  fake.user_profile_fails = false;
+  environment.environment.erase(u"USERPROFILE");
+  environment.user_profile_fails = false;
   EXPECT_EQ(ExpandPathMacros(u"%DOWNLOADS%"), u"%USERPROFILE%\\Downloads");
 
   // A failed environment step leaves nothing for the later steps to expand.
-  fake.environment_fails = true;
+  environment.environment_fails = true;
   EXPECT_EQ(ExpandPathMacros(u"%EXEPATH%\\x"), u"");
 }
 
 TEST_F(PathMacrosTest, EnvironmentOutputIsTakenInFullUpToItsFirstNul) {
   const std::u16string long_value(5000, u'a');
-  fake.environment[u"LONG"] = long_value;
-  fake.environment[u"USERPROFILE"] = long_value;
-  fake.environment[u"CUT"] = std::u16string(u"ab\0cd", 5);
+  environment.environment[u"LONG"] = long_value;
+  environment.environment[u"USERPROFILE"] = long_value;
+  environment.environment[u"CUT"] = std::u16string(u"ab\0cd", 5);
   ExpectExpansions({
       {u"%LONG%\\x", long_value + u"\\x"},
       {u"%DOWNLOADS%", long_value + u"\\Downloads"},
@@ -226,8 +239,8 @@ TEST_F(PathMacrosTest, EnvironmentOutputIsTakenInFullUpToItsFirstNul) {
 // without the cut each round could multiply the length.
 TEST_F(PathMacrosTest, TextsThatGrowPastTheLongestPathLeaveNothing) {
   const std::u16string longest(32767, u'a');
-  fake.environment[u"LONGEST"] = longest;
-  fake.environment[u"LONGER"] = longest + u"a";
+  environment.environment[u"LONGEST"] = longest;
+  environment.environment[u"LONGER"] = longest + u"a";
   std::u16string roaming;  // 1057 times 31 code units: the longest path exactly
   for (int i = 0; i < 1057; ++i) roaming += u"%APPDATA%";
   ExpectExpansions({
@@ -244,9 +257,9 @@ TEST_F(PathMacrosTest, TextsThatGrowPastTheLongestPathLeaveNothing) {
   EXPECT_EQ(expanded.size(), 32767u);
   EXPECT_EQ(expanded.substr(0, 31), u"C:\\Users\\tester\\AppData\\Roaming");
 
-  const int readings = fake.clock_readings;
+  const int readings = clock.clock_readings;
   EXPECT_EQ(ExpandPathMacros(roaming + u"%DATE%x"), u"");
-  EXPECT_EQ(fake.clock_readings, readings);
+  EXPECT_EQ(clock.clock_readings, readings);
 }
 
 TEST_F(PathMacrosTest, FormatDateTimeLanguage) {
@@ -256,19 +269,19 @@ TEST_F(PathMacrosTest, FormatDateTimeLanguage) {
     platform::LocalTime moment;
     std::u16string expected;
   } cases[] = {
-      {u"yyyy-mm-dd hh:nn:ss.zzz", fake.now, u"2024-03-05 19:07:03.045"},
-      {u"y|yy|yyy|yyyy", fake.now, u"24|24|2024|2024"},
+      {u"yyyy-mm-dd hh:nn:ss.zzz", clock.now, u"2024-03-05 19:07:03.045"},
+      {u"y|yy|yyy|yyyy", clock.now, u"24|24|2024|2024"},
       {u"y|yy|yyyy", early, u"87|87|0987"},
-      {u"m|mm|mmm|mmmm", fake.now, u"3|03|mar|marzo"},
+      {u"m|mm|mmm|mmmm", clock.now, u"3|03|mar|marzo"},
       {u"d|dd|ddd|dddd", early, u"9|09|dom|domenica"},
       {u"h|hh|n|nn|s|ss", early, u"0|00|8|08|9|09"},
       {u"z|zz|zzz", early, u"7|07|007"},
-      {u"z|zz|zzz", fake.now, u"45|45|045"},
+      {u"z|zz|zzz", clock.now, u"45|45|045"},
       {u"z|zz|zzz", {2024, 3, 5, 2, 19, 7, 3, 345}, u"345|345|345"},
-      {u"YYYY\"-\"MM", fake.now, u"2024-03"},
-      {u"\"dd\"'mm'\"", fake.now, u"ddmm"},  // the last quote is never closed
-      {u"T x/: ", fake.now, u"T x/: "},
-      {u"", fake.now, u""},
+      {u"YYYY\"-\"MM", clock.now, u"2024-03"},
+      {u"\"dd\"'mm'\"", clock.now, u"ddmm"},  // the last quote is never closed
+      {u"T x/: ", clock.now, u"T x/: "},
+      {u"", clock.now, u""},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.moment), c.expected) << Narrow(c.format);
 }

@@ -1,5 +1,5 @@
-// The command sequence against the in-memory platform: every outcome's lines and
-// exit status, including the failures the real system cannot be made to produce.
+// The command sequence against fakes of the system: every outcome's lines and exit
+// status, including the failures the real system cannot be made to produce.
 
 #include "tool/quorvel.h"
 
@@ -21,12 +21,17 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
+#include "fake_clipboard.h"
+#include "fake_console.h"
+#include "fake_data_protection.h"
+#include "fake_environment.h"
+#include "fake_machine.h"
+#include "installed.h"
 #include "memory_disk.h"
+#include "platform/services.h"
 
 namespace quorvel {
 namespace {
-
-using testing::MemoryDisk;
 
 std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 
@@ -50,12 +55,13 @@ const std::string kAnsiHint =
     "Quorvel -c --utf8 <server> <user>\r\n";
 
 // The tool on a disk in memory, with the user's application data folder ready for the
-// password file.
+// password file, and fakes of every other concept a run of it reaches: its output, the
+// clipboard, the account and the generator, and sealing.
 class QuorvelTest : public ::testing::Test {
  protected:
   QuorvelTest() {
-    fake.environment[u"APPDATA"] = u"C:\\Users\\tester\\AppData\\Roaming";
-    fake.folders = {u"C:\\",
+    environment.environment[u"APPDATA"] = u"C:\\Users\\tester\\AppData\\Roaming";
+    disk.folders = {u"C:\\",
                     u"C:\\Users",
                     u"C:\\Users\\tester",
                     u"C:\\Users\\tester\\AppData",
@@ -69,7 +75,7 @@ class QuorvelTest : public ::testing::Test {
 
   // The code from the first output line, checked to be one.
   std::string CodeFromOutput() const {
-    const std::string& out = fake.stdout_bytes;
+    const std::string& out = console.stdout_bytes;
     if (out.rfind(kCodePrefix, 0) != 0) return {};
     return out.substr(kCodePrefix.size(), out.find("\r\n") - kCodePrefix.size());
   }
@@ -83,32 +89,32 @@ class QuorvelTest : public ::testing::Test {
     std::string input_line = "unused";
   };
   void ExpectRefusedByBothCommands(const std::vector<Refusal>& refusals) {
-    fake.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
-    fake.clipboard = u"untouched";
+    protection.protect_failure = [] { FAIL() << "a refused login is never sealed"; };
+    clipboard.text = u"untouched";
     for (const Refusal& r : refusals) {
       for (const char16_t* command : {u"-c", u"-p"}) {
-        fake.stdout_bytes.clear();
-        fake.input_line = r.input_line;
-        fake.input_line_reads = 0;
+        console.stdout_bytes.clear();
+        console.input_line = r.input_line;
+        console.input_line_reads = 0;
         std::vector<std::u16string> arguments = {command};
         arguments.insert(arguments.end(), r.login.begin(), r.login.end());
         EXPECT_EQ(Run(arguments), 1) << r.expected;
-        EXPECT_EQ(fake.stdout_bytes, r.expected);
-        EXPECT_EQ(fake.clipboard, u"untouched");
-        EXPECT_EQ(fake.random_calls, 0);
-        EXPECT_EQ(fake.input_line_reads, r.input_line == "unused" ? 0 : 1) << r.expected;
+        EXPECT_EQ(console.stdout_bytes, r.expected);
+        EXPECT_EQ(clipboard.text, u"untouched");
+        EXPECT_EQ(machine.random_calls, 0);
+        EXPECT_EQ(console.input_line_reads, r.input_line == "unused" ? 0 : 1) << r.expected;
       }
     }
   }
 
   // The password that the code made by "-c db backup" carries.
   std::string EncodedPassword() {
-    EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << fake.stdout_bytes;
+    EXPECT_EQ(Run({u"-c", u"db", u"backup"}), 0) << console.stdout_bytes;
     const std::string code = CodeFromOutput();
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     std::string password = decoded.line.substr(decoded.line.rfind(':') + 1);
     const bool ascii = std::all_of(password.begin(), password.end(), [](char c) { return c > 0; });
-    EXPECT_EQ(fake.stdout_bytes,
+    EXPECT_EQ(console.stdout_bytes,
               kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (ascii ? "" : kAnsiHint))
         << "the prompts never reach standard output";
     return password;
@@ -119,13 +125,17 @@ class QuorvelTest : public ::testing::Test {
     return std::u16string(code.begin(), code.end());
   }
 
-  MemoryDisk fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeConsole> console;
+  testing::Installed<testing::FakeClipboard> clipboard;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<testing::FakeDataProtection> protection;
+  testing::Installed<testing::MemoryDisk> disk;
 };
 
 TEST_F(QuorvelTest, UsageKeepsItsNineteenLinesThenAddsTheRestAndStatusZero) {
   EXPECT_EQ(Run({}), 0);
-  const std::string out = fake.stdout_bytes;
+  const std::string out = console.stdout_bytes;
   std::size_t lines = 0;
   std::size_t nineteenth_end = 0;
   for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) {
@@ -148,19 +158,19 @@ TEST_F(QuorvelTest, UsageKeepsItsNineteenLinesThenAddsTheRestAndStatusZero) {
     EXPECT_NE(out.find(status, nineteenth_end), std::string::npos) << status;
   }
   EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
-  EXPECT_FALSE(fake.clipboard.has_value());
+  EXPECT_FALSE(clipboard.text.has_value());
 
   // Every way of asking for help gives the same text; none reads as a code.
   for (const char16_t* help : {u"/?", u"-?", u"-h", u"-H", u"--help", u"--HELP", u"--Help"}) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({help}), 0) << Narrow(help);
-    EXPECT_EQ(fake.stdout_bytes, out) << Narrow(help);
+    EXPECT_EQ(console.stdout_bytes, out) << Narrow(help);
   }
   // Near misses are credential-code candidates like any other argument.
   for (const char16_t* other : {u"/h", u"-help", u"?", u"-hh"}) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({other}), 1) << Narrow(other);
-    EXPECT_EQ(fake.stdout_bytes, kNotACode) << Narrow(other);
+    EXPECT_EQ(console.stdout_bytes, kNotACode) << Narrow(other);
   }
 }
 
@@ -173,13 +183,13 @@ TEST_F(QuorvelTest, EncodeAndProtectWriteTheCodeThenCopyItThenConfirm) {
     char marker;
   } cases[] = {{u"-c", 'z'}, {u"-C", 'z'}, {u"-p", 'p'}, {u"-P", 'p'}};
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
-    fake.clipboard.reset();
+    console.stdout_bytes.clear();
+    clipboard.text.reset();
     EXPECT_EQ(Run({c.command, u"db.local", u"backup", u"s3cret"}), 0) << Narrow(c.command);
     const std::string code = CodeFromOutput();
-    ASSERT_FALSE(code.empty()) << fake.stdout_bytes;
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
-    EXPECT_EQ(fake.clipboard, std::u16string(code.begin(), code.end()));
+    ASSERT_FALSE(code.empty()) << console.stdout_bytes;
+    EXPECT_EQ(console.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
+    EXPECT_EQ(clipboard.text, std::u16string(code.begin(), code.end()));
     EXPECT_EQ(code[0], c.marker) << code;
     EXPECT_EQ(code.size() % 2, 1u) << "whole bytes after the marker";
     EXPECT_EQ(code.find_first_not_of("0123456789abcdef", 1), std::string::npos) << code;
@@ -192,7 +202,7 @@ TEST_F(QuorvelTest, EncodeAndProtectWriteTheCodeThenCopyItThenConfirm) {
 // A password that looks like a request for help is a password like any other.
 TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
   for (const char16_t* password : {u"/?", u"-h", u"--help"}) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({u"-c", u"db.local", u"backup", password}), 0) << Narrow(password);
     const std::string code = CodeFromOutput();
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
@@ -201,10 +211,10 @@ TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
 }
 
 TEST_F(QuorvelTest, ASealingTheSystemRefusesReachesTheReportBeforeAnyCode) {
-  fake.protect_failure = [] { throw Error(u"EProtectionError", u"Chiave non valida."); };
+  protection.protect_failure = [] { throw Error(u"EProtectionError", u"Chiave non valida."); };
   EXPECT_EQ(Run({u"-p", u"db.local", u"backup", u"s3cret"}), 3);
-  EXPECT_EQ(fake.stdout_bytes, "EProtectionError: Chiave non valida.\r\n");
-  EXPECT_FALSE(fake.clipboard.has_value());
+  EXPECT_EQ(console.stdout_bytes, "EProtectionError: Chiave non valida.\r\n");
+  EXPECT_FALSE(clipboard.text.has_value());
 }
 
 // Every login that a code would carry to a server which can only refuse it.
@@ -257,28 +267,28 @@ TEST_F(QuorvelTest, ACredentialLineOfExactly1024BytesIsEncodedWhole) {
       {65001, std::u16string(505, u'\u00E8')},
   };
   for (const Case& c : cases) {
-    fake.ansi_code_page = c.ansi;
+    console.ansi_code_page = c.ansi;
     for (const char16_t* command : {u"-c", u"-p"}) {
-      fake.stdout_bytes.clear();
+      console.stdout_bytes.clear();
       EXPECT_EQ(Run({command, u"db", u"backup", c.password}), 0);
       const std::string code = CodeFromOutput();
       const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
       ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
       EXPECT_EQ(decoded.line.size(), 1024u);
-      EXPECT_EQ(fake.ToUnicode(decoded.line, c.ansi), u"db:*:*:backup:" + c.password);
+      EXPECT_EQ(console.ToUnicode(decoded.line, c.ansi), u"db:*:*:backup:" + c.password);
       // One byte more is refused.
-      fake.stdout_bytes.clear();
+      console.stdout_bytes.clear();
       EXPECT_EQ(Run({command, u"db", u"backup", c.password + u"x"}), 1);
     }
   }
 }
 
 TEST_F(QuorvelTest, APasswordLeftOutIsAskedTwiceAtAConsoleAndTheAnswersMustAgree) {
-  fake.input_is_console = true;
-  fake.console_answers = {u"s3 cr\u00E8t", u"s3 cr\u00E8t"};
+  console.input_is_console = true;
+  console.console_answers = {u"s3 cr\u00E8t", u"s3 cr\u00E8t"};
   EXPECT_EQ(EncodedPassword(), "s3 cr\xE8t");
-  EXPECT_EQ(fake.console_prompts, (std::vector<std::u16string>{u"Password: ", u"Conferma password: "}));
-  EXPECT_EQ(fake.input_line_reads, 0);
+  EXPECT_EQ(console.console_prompts, (std::vector<std::u16string>{u"Password: ", u"Conferma password: "}));
+  EXPECT_EQ(console.input_line_reads, 0);
 
   struct Case {
     std::deque<std::u16string> answers;
@@ -291,14 +301,14 @@ TEST_F(QuorvelTest, APasswordLeftOutIsAskedTwiceAtAConsoleAndTheAnswersMustAgree
       {{u""}, "Quorvel - La password \xE8 vuota.\r\n", 1},
   };
   for (const Case& c : refused) {
-    fake.stdout_bytes.clear();
-    fake.console_prompts.clear();
-    fake.clipboard.reset();
-    fake.console_answers = c.answers;
+    console.stdout_bytes.clear();
+    console.console_prompts.clear();
+    clipboard.text.reset();
+    console.console_answers = c.answers;
     EXPECT_EQ(Run({u"-p", u"db", u"backup"}), 1);
-    EXPECT_EQ(fake.stdout_bytes, c.expected);
-    EXPECT_EQ(fake.console_prompts.size(), c.prompts);
-    EXPECT_FALSE(fake.clipboard.has_value());
+    EXPECT_EQ(console.stdout_bytes, c.expected);
+    EXPECT_EQ(console.console_prompts.size(), c.prompts);
+    EXPECT_FALSE(clipboard.text.has_value());
   }
 }
 
@@ -314,11 +324,11 @@ TEST_F(QuorvelTest, APasswordLeftOutIsOneLineOfRedirectedInputInUtf8OrTheAnsiCod
       {"\xC3\xA4\xE4", "\xC3\xA4\xE4"},                // UTF-8 and then not: ANSI throughout
   };
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
-    fake.input_line = c.line;
+    console.stdout_bytes.clear();
+    console.input_line = c.line;
     EXPECT_EQ(EncodedPassword(), c.password) << c.line;
   }
-  EXPECT_TRUE(fake.console_prompts.empty());
+  EXPECT_TRUE(console.console_prompts.empty());
 }
 
 TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
@@ -352,18 +362,18 @@ TEST_F(QuorvelTest, RefusalsWriteTheirLineTouchNothingAndReturnOne) {
       {{u"0123456789abcdef"}, kNotValid},
   };
   for (const Case& c : cases) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     const std::string label(c.arguments.front().begin(), c.arguments.front().end());
     EXPECT_EQ(Run(c.arguments), 1) << label;
-    EXPECT_EQ(fake.stdout_bytes, c.expected) << label;
-    EXPECT_FALSE(fake.clipboard.has_value()) << label;
+    EXPECT_EQ(console.stdout_bytes, c.expected) << label;
+    EXPECT_FALSE(clipboard.text.has_value()) << label;
   }
 }
 
 TEST_F(QuorvelTest, StatusLinesFollowTheStreamCodePage) {
-  fake.stdout_code_page = 850;
+  console.stdout_code_page = 850;
   EXPECT_EQ(Run({u"-x"}), 1);
-  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Il parametro non \x8A un codice crittografato.\r\n");
+  EXPECT_EQ(console.stdout_bytes, "Quorvel - Il parametro non \x8A un codice crittografato.\r\n");
 }
 
 TEST_F(QuorvelTest, LoginsThatNoCodeCouldCarryAreRefusedWhenTheCodeIsMade) {
@@ -411,24 +421,24 @@ TEST_F(QuorvelTest, Utf8PasswordsAreWrittenInUtf8AndAnAnsiOneOutsideAsciiGetsAHi
       {{u"-m", u"db", u"u", u"citt\u00E0\u20AC"}, "db:*:*:u:citt\xE0\x80", true},
   };
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
-    ASSERT_EQ(Run(c.arguments), 0) << c.line << fake.stdout_bytes;
+    console.stdout_bytes.clear();
+    ASSERT_EQ(Run(c.arguments), 0) << c.line << console.stdout_bytes;
     const std::string code = CodeFromOutput();
-    EXPECT_EQ(fake.stdout_bytes,
+    EXPECT_EQ(console.stdout_bytes,
               kCodePrefix + code + "\r\nCopiata negli appunti.\r\n" + (c.hint ? kAnsiHint : ""));
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded) << code;
     EXPECT_EQ(decoded.line, c.line) << code;
   }
   // The prompt works with the option too; what is typed is written in UTF-8.
-  fake.stdout_bytes.clear();
-  fake.input_is_console = true;
-  fake.console_answers = {u"perch\u00E9", u"perch\u00E9"};
+  console.stdout_bytes.clear();
+  console.input_is_console = true;
+  console.console_answers = {u"perch\u00E9", u"perch\u00E9"};
   ASSERT_EQ(Run({u"-c", u"--utf8", u"db", u"backup"}), 0);
   const std::string code = CodeFromOutput();
   EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line,
             "db:*:*:backup:perch\xC3\xA9");
-  EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
+  EXPECT_EQ(console.stdout_bytes, kCodePrefix + code + "\r\nCopiata negli appunti.\r\n");
 }
 
 TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
@@ -437,13 +447,13 @@ TEST_F(QuorvelTest, LoginsTheAnsiCodePageHoldsExactlyStillEncode) {
   const std::vector<std::pair<platform::CodePage, std::u16string>> cases = {
       {1252, u"wh?t"}, {1252, u"\u20AC\u00E8"}, {65001, u"\u0100\u0141"}};
   for (const auto& [code_page, password] : cases) {
-    fake.ansi_code_page = code_page;
-    fake.stdout_bytes.clear();
+    console.ansi_code_page = code_page;
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({u"-c", u"db", u"backup", password}), 0);
     const std::string code = CodeFromOutput();
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     ASSERT_EQ(decoded.outcome, DecodeOutcome::Decoded);
-    EXPECT_EQ(fake.ToUnicode(decoded.line, code_page), u"db:*:*:backup:" + password);
+    EXPECT_EQ(console.ToUnicode(decoded.line, code_page), u"db:*:*:backup:" + password);
   }
 }
 
@@ -455,11 +465,11 @@ TEST_F(QuorvelTest, CodesOfALoginWithAColonFromEarlierVersionsAreStillRefused) {
   const std::u16string code =
       u"z" + XorHexEncode(keys::kHexLayerKey, std::u16string(base64.begin(), base64.end()));
   for (const char16_t* command : {u"", u"-i"}) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     std::vector<std::u16string> arguments = {code};
     if (*command != u'\0') arguments.insert(arguments.begin(), command);
     EXPECT_EQ(Run(arguments), 1);
-    EXPECT_EQ(fake.stdout_bytes, kNotValid);
+    EXPECT_EQ(console.stdout_bytes, kNotValid);
   }
 }
 
@@ -467,8 +477,8 @@ TEST_F(QuorvelTest, CodesOfALoginWithAColonFromEarlierVersionsAreStillRefused) {
 // the 1024 bytes that decoding keeps.
 TEST_F(QuorvelTest, LoginsWithAColonAreEncodedAndTheLimitCountsTheirEscapes) {
   for (const char16_t* command : {u"-c", u"-p"}) {
-    fake.stdout_bytes.clear();
-    EXPECT_EQ(Run({command, u"db", u"back:up", u"Pa:ss\\"}), 0) << fake.stdout_bytes;
+    console.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"db", u"back:up", u"Pa:ss\\"}), 0) << console.stdout_bytes;
     const std::string code = CodeFromOutput();
     const DecodeResult decoded = DecodeCredentialCode(std::u16string(code.begin(), code.end()));
     EXPECT_EQ(decoded.outcome, DecodeOutcome::Decoded);
@@ -476,12 +486,12 @@ TEST_F(QuorvelTest, LoginsWithAColonAreEncodedAndTheLimitCountsTheirEscapes) {
 
     // "db:*:*:backup:" takes 14 bytes, and each ':' of the password two.
     const std::u16string fills = std::u16string(1000, u'p') + std::u16string(5, u':');
-    fake.stdout_bytes.clear();
-    EXPECT_EQ(Run({command, u"db", u"backup", fills}), 0) << fake.stdout_bytes;
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
+    EXPECT_EQ(Run({command, u"db", u"backup", fills}), 0) << console.stdout_bytes;
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({command, u"db", u"backup", fills + u"p"}), 1);
     EXPECT_EQ(
-        fake.stdout_bytes,
+        console.stdout_bytes,
         "Quorvel - Server, utente e password sono troppo lunghi: insieme superano i 1024 byte ammessi.\r\n");
   }
 }
@@ -536,22 +546,22 @@ TEST_F(QuorvelTest, InfoShowsServerUserAndKindButNoPartOfThePassword) {
        "usarlo."},
   };
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({u"-i", c.code}), 0) << c.server;
-    EXPECT_EQ(fake.stdout_bytes, "Quorvel - Server: " + c.server + "\r\nQuorvel - Utente: " + c.user +
-                                     "\r\n" + kind + c.kind + "\r\n");
+    EXPECT_EQ(console.stdout_bytes, "Quorvel - Server: " + c.server + "\r\nQuorvel - Utente: " + c.user +
+                                        "\r\n" + kind + c.kind + "\r\n");
     for (std::size_t at = 0; at + 3 <= password.size(); ++at) {
-      EXPECT_EQ(fake.stdout_bytes.find(Narrow(password.substr(at, 3))), std::string::npos)
+      EXPECT_EQ(console.stdout_bytes.find(Narrow(password.substr(at, 3))), std::string::npos)
           << Narrow(password.substr(at, 3));
     }
-    EXPECT_FALSE(fake.clipboard.has_value());
-    EXPECT_EQ(fake.queries, 0);
+    EXPECT_FALSE(clipboard.text.has_value());
+    EXPECT_EQ(disk.queries, 0);
   }
   // Line ends in a field that no version wrote cannot forge lines of their own: such a
   // code is refused.
-  fake.stdout_bytes.clear();
+  console.stdout_bytes.clear();
   EXPECT_EQ(Run({u"-I", LegacyCode(u"a\rQuorvel - Tipo x\n:*:*:u\x01:p")}), 1);
-  EXPECT_EQ(fake.stdout_bytes, kNotValid);
+  EXPECT_EQ(console.stdout_bytes, kNotValid);
 }
 
 // The password's encoding is told when its bytes depend on it, never the password.
@@ -575,9 +585,9 @@ TEST_F(QuorvelTest, InfoTellsThePasswordsEncodingWhenItHoldsMoreThanAscii) {
       {code_of(EncodeCredentialCode(u"db", u"u", u"ascii")), ""},
   };
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     ASSERT_EQ(Run({u"-i", c.code}), 0) << Narrow(c.code);
-    const std::string& out = fake.stdout_bytes;
+    const std::string& out = console.stdout_bytes;
     const std::size_t kind_end = out.find("\r\n", out.find("Quorvel - Tipo: ")) + 2;
     EXPECT_EQ(out.substr(kind_end), c.told) << Narrow(c.code);
     EXPECT_EQ(out.find("perch"), std::string::npos);
@@ -586,7 +596,7 @@ TEST_F(QuorvelTest, InfoTellsThePasswordsEncodingWhenItHoldsMoreThanAscii) {
 
 TEST_F(QuorvelTest, InfoRefusesWhatSettingWouldRefuseWithTheSameLine) {
   const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
-  fake.user_name = u"someone";  // the fake unseals only for the account that sealed
+  machine.user_name = u"someone";  // the fake unseals only for the account that sealed
   const struct {
     std::vector<std::u16string> arguments;
     const std::string& expected;
@@ -601,24 +611,24 @@ TEST_F(QuorvelTest, InfoRefusesWhatSettingWouldRefuseWithTheSameLine) {
       {{u"-ix"}, kNotACode},
   };
   for (const auto& c : cases) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run(c.arguments), 1) << c.expected;
-    EXPECT_EQ(fake.stdout_bytes, c.expected);
+    EXPECT_EQ(console.stdout_bytes, c.expected);
     // "quorvel <code>" gives the same line for the same argument.
     if (c.arguments.size() == 2 && !c.arguments[1].empty()) {
-      fake.stdout_bytes.clear();
+      console.stdout_bytes.clear();
       EXPECT_EQ(Run({c.arguments[1]}), 1);
-      EXPECT_EQ(fake.stdout_bytes, c.expected);
+      EXPECT_EQ(console.stdout_bytes, c.expected);
     }
   }
-  EXPECT_FALSE(fake.clipboard.has_value());
+  EXPECT_FALSE(clipboard.text.has_value());
 }
 
 TEST_F(QuorvelTest, VersionPrintsNameAndVersionAndNothingElse) {
   for (const char16_t* command : {u"--version", u"--VERSION"}) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(Run({command, u"ignored"}), 0);
-    const std::string& out = fake.stdout_bytes;
+    const std::string& out = console.stdout_bytes;
     ASSERT_EQ(out.rfind("Quorvel ", 0), 0u) << out;
     // Three numbers, as the version resource holds them.
     const std::string version = out.substr(8, out.size() - 10);
@@ -626,30 +636,30 @@ TEST_F(QuorvelTest, VersionPrintsNameAndVersionAndNothingElse) {
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
     EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
   }
-  EXPECT_FALSE(fake.clipboard.has_value());
-  fake.stdout_bytes.clear();
+  EXPECT_FALSE(clipboard.text.has_value());
+  console.stdout_bytes.clear();
   EXPECT_EQ(Run({u"-version"}), 1) << "a near miss is a code candidate";
-  EXPECT_EQ(fake.stdout_bytes, kNotACode);
+  EXPECT_EQ(console.stdout_bytes, kNotACode);
 }
 
 TEST_F(QuorvelTest, DecodedLineIsWrittenToTheUsersPasswordFile) {
   EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 0);
-  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
-  ASSERT_EQ(fake.files.size(), 1u);
-  EXPECT_EQ(fake.files.begin()->first, kPasswordFile);
-  EXPECT_EQ(fake.files.begin()->second, "db.local:*:*:backup:s3cret\r\n\r\n");
+  EXPECT_EQ(console.stdout_bytes, "Quorvel - Password impostata.\r\n");
+  ASSERT_EQ(disk.files.size(), 1u);
+  EXPECT_EQ(disk.files.begin()->first, kPasswordFile);
+  EXPECT_EQ(disk.files.begin()->second, "db.local:*:*:backup:s3cret\r\n\r\n");
 }
 
 TEST_F(QuorvelTest, AProtectedCodeSetsTheSameFileAsACurrentOne) {
   const std::string sealed = EncodeProtectedCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
   EXPECT_EQ(RunQuorvel({std::u16string(sealed.begin(), sealed.end())}), 0);
-  EXPECT_EQ(fake.stdout_bytes, "Quorvel - Password impostata.\r\n");
-  const std::string from_protected = fake.files.at(std::u16string(kPasswordFile));
-  fake.files.clear();
+  EXPECT_EQ(console.stdout_bytes, "Quorvel - Password impostata.\r\n");
+  const std::string from_protected = disk.files.at(std::u16string(kPasswordFile));
+  disk.files.clear();
 
   const std::string current = EncodeCredentialCode(u"db.local", u"dom\\backup", u"s3cr\u00E8t");
   EXPECT_EQ(RunQuorvel({std::u16string(current.begin(), current.end())}), 0);
-  EXPECT_EQ(from_protected, fake.files.at(std::u16string(kPasswordFile)));
+  EXPECT_EQ(from_protected, disk.files.at(std::u16string(kPasswordFile)));
   EXPECT_EQ(from_protected, "db.local:*:*:dom\\\\backup:s3cr\xE8t\r\n\r\n");
 }
 
@@ -663,38 +673,38 @@ TEST_F(QuorvelTest, AProtectedCodeOfAnotherAccountOrMachineIsRefusedAndNothingWr
     std::u16string machine;
   } elsewhere[] = {{u"someone", u"PC-UFFICIO"}, {u"tester", u"PC-SERVER"}};
   for (const auto& e : elsewhere) {
-    fake.user_name = e.user;
-    fake.machine_name = e.machine;
-    fake.stdout_bytes.clear();
+    machine.user_name = e.user;
+    protection.machine_name = e.machine;
+    console.stdout_bytes.clear();
     EXPECT_EQ(RunQuorvel({argument}), 1) << Narrow(e.user) << "@" << Narrow(e.machine);
-    EXPECT_EQ(fake.stdout_bytes, kOtherAccount);
-    EXPECT_TRUE(fake.files.empty());
+    EXPECT_EQ(console.stdout_bytes, kOtherAccount);
+    EXPECT_TRUE(disk.files.empty());
   }
 }
 
 TEST_F(QuorvelTest, AFailedWriteIsReportedAndTraced) {
-  fake.replace_failure = u"Cannot create file \"C:\\x\\pgpass.conf\". Accesso negato.";
+  disk.replace_failure = u"Cannot create file \"C:\\x\\pgpass.conf\". Accesso negato.";
   EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
   EXPECT_EQ(
-      fake.stdout_bytes,
+      console.stdout_bytes,
       "Quorvel - Errore in scrittura, password NON impostata. Cannot create file \"C:\\x\\pgpass.conf\". "
       "Accesso negato.\r\n");
-  EXPECT_EQ(fake.debug_lines, std::vector<std::u16string>{
-                                  u"*** Quorvel, errore durante impostazione password Cannot create file "
-                                  u"\"C:\\x\\pgpass.conf\". Accesso negato."});
+  EXPECT_EQ(console.debug_lines, std::vector<std::u16string>{
+                                     u"*** Quorvel, errore durante impostazione password Cannot create file "
+                                     u"\"C:\\x\\pgpass.conf\". Accesso negato."});
 }
 
 TEST_F(QuorvelTest, SystemAccountIsRefusedBeforeAnyFileIsTouched) {
   for (const char16_t* name : {u"SYSTEM", u"System", u"system"}) {
-    fake.stdout_bytes.clear();
-    fake.user_name = name;
+    console.stdout_bytes.clear();
+    machine.user_name = name;
     EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 2);
-    EXPECT_EQ(fake.stdout_bytes,
+    EXPECT_EQ(console.stdout_bytes,
               "Quorvel - Esecuzione tramite utente SYSTEM: non \xE8 possibile. Usare un altro utente.\r\n");
-    EXPECT_TRUE(fake.files.empty());
+    EXPECT_TRUE(disk.files.empty());
   }
   for (const char16_t* name : {u"systemadmin", u""}) {
-    fake.user_name = name;
+    machine.user_name = name;
     EXPECT_EQ(RunQuorvel({CodeFor(u"s3cret")}), 0) << "only the account itself is refused";
   }
 }
@@ -741,11 +751,11 @@ TEST_F(QuorvelTest, EveryOutcomeOfThePasswordFileHasItsLineAndStatus) {
       {{Kind::WriteFailed, {}, {}, busy}, failed + Narrow(busy) + "\r\n", 2, {traced + busy}},
   };
   for (const auto& w : writes) {
-    fake.stdout_bytes.clear();
-    fake.debug_lines.clear();
+    console.stdout_bytes.clear();
+    console.debug_lines.clear();
     EXPECT_EQ(static_cast<int>(ReportOutcome(w.outcome)), w.status) << w.line;
-    EXPECT_EQ(fake.stdout_bytes, w.line);
-    EXPECT_EQ(fake.debug_lines, w.trace) << w.line;
+    EXPECT_EQ(console.stdout_bytes, w.line);
+    EXPECT_EQ(console.debug_lines, w.trace) << w.line;
   }
   const struct {
     RemovalOutcome outcome;
@@ -755,23 +765,37 @@ TEST_F(QuorvelTest, EveryOutcomeOfThePasswordFileHasItsLineAndStatus) {
       {RemovalOutcome::Removed, "Quorvel - Password rimossa.\r\n", 0},
       {RemovalOutcome::NotRemoved, "Quorvel - Errore, password NON rimossa.\r\n", 2},
   };
-  fake.debug_lines.clear();
+  console.debug_lines.clear();
   for (const auto& r : removals) {
-    fake.stdout_bytes.clear();
+    console.stdout_bytes.clear();
     EXPECT_EQ(static_cast<int>(ReportOutcome(r.outcome)), r.status) << r.line;
-    EXPECT_EQ(fake.stdout_bytes, r.line);
+    EXPECT_EQ(console.stdout_bytes, r.line);
   }
-  EXPECT_TRUE(fake.debug_lines.empty()) << "only a failed write is traced";
+  EXPECT_TRUE(console.debug_lines.empty()) << "only a failed write is traced";
 }
 
+// A clipboard that takes no text: by default one that another program holds open, as
+// the system refuses it.
+class FailingClipboard : public platform::Clipboard {
+ public:
+  std::function<void()> failure = [] {
+    throw platform::EClipboardException(5, u"Cannot open clipboard: Access is denied.");
+  };
+
+  void SetClipboardText(std::u16string_view) override { failure(); }
+};
+
+// The code is written before it is copied: a copy that fails leaves the code line whole,
+// then the report, and the status of an unexpected error.
 TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
+  FailingClipboard failing;
+  const platform::ScopedService<platform::Clipboard> installed(failing);
   struct Case {
     std::function<void()> failure;
     std::string report;
   };
   const std::vector<Case> cases = {
-      {[] { throw platform::EClipboardException(u"Cannot open clipboard: Accesso negato."); },
-       "EClipboardException: Cannot open clipboard: Accesso negato.\r\n"},
+      {failing.failure, "EClipboardException: Cannot open clipboard: Access is denied.\r\n"},
       {[] { throw platform::EOutOfResources(); }, "EOutOfResources: Out of system resources\r\n"},
       {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
       // A library's own exception: its message's bytes are Latin-1, kept whole.
@@ -779,28 +803,33 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
        "Exception: Appunti: \xE8 gi\xE0 \xFF\r\n"},
   };
   for (const Case& c : cases) {
-    fake.stdout_bytes.clear();
-    fake.clipboard_failure = c.failure;
-    EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
+    console.stdout_bytes.clear();
+    failing.failure = c.failure;
+    EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3) << c.report;
     const std::string code = CodeFromOutput();
-    ASSERT_FALSE(code.empty());
-    EXPECT_EQ(fake.stdout_bytes, kCodePrefix + code + "\r\n" + c.report);
+    ASSERT_FALSE(code.empty()) << c.report;
+    EXPECT_EQ(console.stdout_bytes, kCodePrefix + code + "\r\n" + c.report);
+    EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line,
+              "db.local:*:*:backup:s3cret")
+        << c.report;
   }
 }
 
 TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
-  fake.clipboard_failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
+  FailingClipboard failing;
+  failing.failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
+  const platform::ScopedService<platform::Clipboard> installed(failing);
   EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
-  EXPECT_NE(fake.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"),
+  EXPECT_NE(console.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"),
             std::string::npos);
 }
 
 TEST_F(QuorvelTest, AnOutputThatCannotBeWrittenEndsWithStatusThree) {
-  fake.fail_stdout_writes = true;
+  console.fail_stdout_writes = true;
   EXPECT_EQ(Run({}), 3);
   EXPECT_EQ(Run({u"-x"}), 3);
   EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
-  EXPECT_FALSE(fake.clipboard.has_value()) << "the code line comes before the clipboard";
+  EXPECT_FALSE(clipboard.text.has_value()) << "the code line comes before the clipboard";
 }
 
 }  // namespace

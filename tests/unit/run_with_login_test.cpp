@@ -1,5 +1,5 @@
-// "-e": a program run with the login in a private file of its own, against the
-// in-memory platform, which records what would be started.
+// "-e": a program run with the login in a private file of its own, against fake
+// processes, which record what would be started.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,15 @@
 
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "fake_data_protection.h"
+#include "fake_environment.h"
+#include "fake_processes.h"
+#include "installed.h"
 #include "tool/quorvel.h"
 
 namespace quorvel {
 namespace {
-
-using testing::FakePlatform;
 
 std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
@@ -27,7 +29,7 @@ class RunWithLoginTest : public ::testing::Test {
   // the arguments the runtime would have split from it.
   int Run(const std::u16string& code, const std::u16string& rest,
           const std::vector<std::u16string>& split = {}) {
-    fake.own_command_line = u"\"C:\\Tools\\quorvel.exe\" -e " + code + u" " + rest;
+    environment.own_command_line = u"\"C:\\Tools\\quorvel.exe\" -e " + code + u" " + rest;
     std::vector<std::u16string> arguments = {u"-e", code};
     arguments.insert(arguments.end(), split.begin(), split.end());
     return RunQuorvel(arguments);
@@ -37,42 +39,44 @@ class RunWithLoginTest : public ::testing::Test {
     return Wide(EncodeCredentialCode(u"db.local", u"backup", password));
   }
 
-  FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeConsole> console;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeProcesses> processes;
 };
 
 TEST_F(RunWithLoginTest, TheProgramGetsItsCommandLineAndAFileOfTheLoginAloneAndItsStatusIsOurs) {
-  fake.program_status = 7;
+  processes.program_status = 7;
   const std::u16string rest =
       uR"("C:\pg bin\pg_dump.exe" -w -h db.local -f "D:\b\x y.backup" "" a\\"b %X% ^&)";
   EXPECT_EQ(Run(Code(u"s3\\cr et"), rest, {u"C:\\pg bin\\pg_dump.exe", u"-w"}), 7);
-  ASSERT_EQ(fake.program_runs.size(), 1u);
-  const FakePlatform::ProgramRun& run = fake.program_runs.front();
-  EXPECT_EQ(fake.programs_looked_for, std::vector<std::u16string>{u"C:\\pg bin\\pg_dump.exe"});
+  ASSERT_EQ(processes.program_runs.size(), 1u);
+  const testing::FakeProcesses::ProgramRun& run = processes.program_runs.front();
+  EXPECT_EQ(processes.programs_looked_for, std::vector<std::u16string>{u"C:\\pg bin\\pg_dump.exe"});
   EXPECT_EQ(Narrow(run.program), "C:\\Found\\C:\\pg bin\\pg_dump.exe") << "the file found, not a guess";
   EXPECT_EQ(Narrow(run.command_line), Narrow(rest));
   EXPECT_EQ(Narrow(run.variable), "PGPASSFILE");
   EXPECT_EQ(Narrow(run.value), "C:\\Temp\\private-1.conf");
   EXPECT_EQ(run.files_held, 1) << "the file lives while the program runs";
   EXPECT_EQ(run.file_bytes, "db.local:*:*:backup:s3\\\\cr et\r\n\r\n");
-  EXPECT_EQ(fake.private_files_held, 0) << "and goes when it has ended";
-  EXPECT_EQ(fake.stdout_bytes, "") << "standard output is the program's alone";
-  EXPECT_EQ(fake.stderr_bytes, "");
-  EXPECT_TRUE(fake.environment.empty()) << "our own environment is not changed";
+  EXPECT_EQ(processes.private_files_held, 0) << "and goes when it has ended";
+  EXPECT_EQ(console.stdout_bytes, "") << "standard output is the program's alone";
+  EXPECT_EQ(console.stderr_bytes, "");
+  EXPECT_TRUE(environment.environment.empty()) << "our own environment is not changed";
 
   // The command in capitals, a protected code, and a status no tool status could be.
-  fake.program_status = 0xC0000005u;
+  processes.program_status = 0xC0000005u;
   const std::u16string sealed = Wide(EncodeProtectedCode(u"db.local", u"backup", u"s3cret"));
-  fake.own_command_line = u"quorvel -E " + sealed + u" prog";
+  environment.own_command_line = u"quorvel -E " + sealed + u" prog";
   EXPECT_EQ(static_cast<std::uint32_t>(RunQuorvel({u"-E", sealed, u"prog"})), 0xC0000005u);
-  ASSERT_EQ(fake.program_runs.size(), 2u);
-  EXPECT_EQ(Narrow(fake.program_runs.back().command_line), "prog");
-  EXPECT_EQ(fake.program_runs.back().file_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+  ASSERT_EQ(processes.program_runs.size(), 2u);
+  EXPECT_EQ(Narrow(processes.program_runs.back().command_line), "prog");
+  EXPECT_EQ(processes.program_runs.back().file_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
 }
 
 TEST_F(RunWithLoginTest, ARefusedCodeOrNoProgramStartsNothingAndSaysWhyOnStandardError) {
+  testing::Installed<testing::FakeDataProtection> protection;
   const std::string sealed = EncodeProtectedCode(u"db.local", u"backup", u"s3cret");
-  fake.machine_name = u"PC-SERVER";  // sealed on another machine
+  protection.machine_name = u"PC-SERVER";  // sealed on another machine
   const struct {
     std::u16string code;
     std::u16string rest;
@@ -88,31 +92,34 @@ TEST_F(RunWithLoginTest, ARefusedCodeOrNoProgramStartsNothingAndSaysWhyOnStandar
       {Code(), u"  \t ", "Quorvel - Il programma da eseguire non \xE8 indicato.\r\n"},
   };
   for (const auto& c : cases) {
-    fake.stderr_bytes.clear();
+    console.stderr_bytes.clear();
     EXPECT_EQ(Run(c.code, c.rest), 1) << c.expected;
-    EXPECT_EQ(fake.stderr_bytes, c.expected);
-    EXPECT_EQ(fake.stdout_bytes, "");
-    EXPECT_TRUE(fake.private_file_bytes.empty());
-    EXPECT_TRUE(fake.program_runs.empty());
+    EXPECT_EQ(console.stderr_bytes, c.expected);
+    EXPECT_EQ(console.stdout_bytes, "");
+    EXPECT_TRUE(processes.private_file_bytes.empty());
+    EXPECT_TRUE(processes.program_runs.empty());
   }
 }
 
 TEST_F(RunWithLoginTest, AFileNotMadeOrAProgramNotStartedIsStatusTwoWithTheSystemsReason) {
-  fake.private_file_failure = [] { throw platform::EOSError(5, u"Accesso negato."); };
+  processes.private_file_failure = [] { throw platform::EOSError(5, u"Accesso negato."); };
   EXPECT_EQ(Run(Code(), u"pg_dump -h x"), 2);
-  EXPECT_EQ(fake.stderr_bytes, "Quorvel - File temporaneo per \"pg_dump\" non creato: Accesso negato.\r\n");
-  EXPECT_TRUE(fake.program_runs.empty());
+  EXPECT_EQ(console.stderr_bytes,
+            "Quorvel - File temporaneo per \"pg_dump\" non creato: Accesso negato.\r\n");
+  EXPECT_TRUE(processes.program_runs.empty());
 
-  fake.private_file_failure = nullptr;
-  fake.stderr_bytes.clear();
-  fake.program_failure = [] { throw platform::EOSError(2, u"Impossibile trovare il file specificato."); };
+  processes.private_file_failure = nullptr;
+  console.stderr_bytes.clear();
+  processes.program_failure = [] {
+    throw platform::EOSError(2, u"Impossibile trovare il file specificato.");
+  };
   EXPECT_EQ(Run(Code(), uR"("C:\Program Files\pg\pg_dump.exe" -h x)"), 2);
   EXPECT_EQ(
-      fake.stderr_bytes,
+      console.stderr_bytes,
       "Quorvel - Impossibile avviare \"C:\\Program Files\\pg\\pg_dump.exe\": Impossibile trovare il file "
       "specificato.\r\n");
-  EXPECT_EQ(fake.private_files_held, 0) << "the file goes although nothing ran";
-  EXPECT_EQ(fake.stdout_bytes, "");
+  EXPECT_EQ(processes.private_files_held, 0) << "the file goes although nothing ran";
+  EXPECT_EQ(console.stdout_bytes, "");
 }
 
 // A program that started and was then lost (its wait or its status refused) is no program that could not
@@ -128,12 +135,12 @@ TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThr
       {"memory", [] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
   };
   for (const auto& c : cases) {
-    fake.stderr_bytes.clear();
-    fake.program_failure = c.failure;
+    console.stderr_bytes.clear();
+    processes.program_failure = c.failure;
     EXPECT_EQ(Run(Code(), u"prog"), 3) << c.what;
-    EXPECT_EQ(fake.stderr_bytes, c.expected) << c.what;
-    EXPECT_EQ(fake.stdout_bytes, "") << c.what;
-    EXPECT_EQ(fake.private_files_held, 0) << c.what;
+    EXPECT_EQ(console.stderr_bytes, c.expected) << c.what;
+    EXPECT_EQ(console.stdout_bytes, "") << c.what;
+    EXPECT_EQ(processes.private_files_held, 0) << c.what;
   }
 }
 
@@ -141,7 +148,7 @@ TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThr
 // word as written, and an unquoted one followed by more of the line gets the hint of
 // the double quotes.
 TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsMade) {
-  fake.program_not_found = platform::SystemError{2, u"Impossibile trovare il file specificato."};
+  processes.program_not_found = platform::SystemError{2, u"Impossibile trovare il file specificato."};
   const std::string hint =
       "Quorvel - Un percorso che contiene spazi va scritto tra virgolette doppie, es. "
       "\"C:\\Program Files\\PostgreSQL\\16\\bin\\pg_dump.exe\".\r\n";
@@ -155,26 +162,26 @@ TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsM
       {u"pg_dump", u"pg_dump", false},
   };
   for (const auto& c : cases) {
-    fake.stderr_bytes.clear();
-    fake.programs_looked_for.clear();
+    console.stderr_bytes.clear();
+    processes.programs_looked_for.clear();
     EXPECT_EQ(Run(Code(), c.rest), 2);
-    EXPECT_EQ(fake.programs_looked_for, std::vector<std::u16string>{c.word});
-    EXPECT_EQ(fake.stderr_bytes, "Quorvel - Impossibile avviare \"" + Narrow(c.word) +
-                                     "\": Impossibile trovare il file specificato.\r\n" +
-                                     (c.hint ? hint : ""));
-    EXPECT_TRUE(fake.private_file_bytes.empty()) << "no file is made for a program that is not there";
-    EXPECT_TRUE(fake.program_runs.empty());
-    EXPECT_EQ(fake.stdout_bytes, "");
+    EXPECT_EQ(processes.programs_looked_for, std::vector<std::u16string>{c.word});
+    EXPECT_EQ(console.stderr_bytes, "Quorvel - Impossibile avviare \"" + Narrow(c.word) +
+                                        "\": Impossibile trovare il file specificato.\r\n" +
+                                        (c.hint ? hint : ""));
+    EXPECT_TRUE(processes.private_file_bytes.empty()) << "no file is made for a program that is not there";
+    EXPECT_TRUE(processes.program_runs.empty());
+    EXPECT_EQ(console.stdout_bytes, "");
   }
   // One found that the system then cannot start gets the same lines.
-  fake.program_not_found.reset();
-  fake.stderr_bytes.clear();
-  fake.program_failure = [] {
+  processes.program_not_found.reset();
+  console.stderr_bytes.clear();
+  processes.program_failure = [] {
     throw platform::EOSError(193, u"C:\\x\\dir non \u00E8 un'applicazione valida.");
   };
   EXPECT_EQ(Run(Code(), uR"(C:\x\dir with\p.exe)"), 2);
   EXPECT_EQ(
-      fake.stderr_bytes,
+      console.stderr_bytes,
       "Quorvel - Impossibile avviare \"C:\\x\\dir\": C:\\x\\dir non \xE8 un'applicazione valida.\r\n" + hint);
 }
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_machine.h"
+#include "installed.h"
 
 namespace quorvel {
 namespace {
-
-using testing::FakePlatform;
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -22,20 +23,21 @@ std::string Narrow(std::u16string_view text) {
 }
 
 // Remembers which root each volume query asked about.
-class VolumeRecordingPlatform : public FakePlatform {
+class VolumeRecordingMachine : public testing::FakeMachine {
  public:
   std::vector<std::u16string> volume_queries;
 
   platform::Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override {
     volume_queries.emplace_back(root);
-    return FakePlatform::VolumeSerialNumber(root);
+    return FakeMachine::VolumeSerialNumber(root);
   }
 };
 
+// The machine and the environment answer as each test sets them.
 class SystemInfoTest : public ::testing::Test {
  protected:
-  VolumeRecordingPlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<VolumeRecordingMachine> machine;
+  testing::Installed<testing::FakeEnvironment> environment;
 };
 
 std::vector<std::u16string> Roots(std::u16string_view letters) {
@@ -62,16 +64,16 @@ TEST_F(SystemInfoTest, SystemDriveIsTheFirstFixedDriveInItsOrderOfSearch) {
       {{{u'Y', kFixed}}, u"E:\\Windows", u"Y:\\", u"CEDEFGHIJKLMNOPQRSTUVWXY"},
   };
   for (const auto& c : cases) {
-    fake.drive_types = c.drive_types;
-    fake.windows_directory = c.windows_directory;
-    fake.drive_type_queries.clear();
+    machine.drive_types = c.drive_types;
+    environment.windows_directory = c.windows_directory;
+    machine.drive_type_queries.clear();
     EXPECT_EQ(GetSystemDrive(), c.expected) << Narrow(c.letters_asked);
-    EXPECT_EQ(fake.drive_type_queries, Roots(c.letters_asked)) << Narrow(c.letters_asked);
+    EXPECT_EQ(machine.drive_type_queries, Roots(c.letters_asked)) << Narrow(c.letters_asked);
   }
 
   // Without a Windows directory the fall-back root is empty too.
-  fake.drive_types.clear();
-  fake.windows_directory.clear();
+  machine.drive_types.clear();
+  environment.windows_directory.clear();
   EXPECT_EQ(GetSystemDrive(), u"");
 }
 
@@ -86,19 +88,19 @@ TEST_F(SystemInfoTest, VolumeSerialOfTheSystemDriveInTwoHalves) {
       {std::nullopt, u"0000-0000"},
   };
   for (const auto& c : cases) {
-    fake.volume_serial = c.serial;
+    machine.volume_serial = c.serial;
     EXPECT_EQ(GetHDSerialNumber(), c.expected);
   }
 
-  fake.drive_types = {{u'E', platform::kDriveFixed}};
-  fake.windows_directory = u"E:\\Windows";
-  fake.volume_queries.clear();
+  machine.drive_types = {{u'E', platform::kDriveFixed}};
+  environment.windows_directory = u"E:\\Windows";
+  machine.volume_queries.clear();
   GetHDSerialNumber();
-  EXPECT_EQ(fake.volume_queries, Roots(u"E"));
+  EXPECT_EQ(machine.volume_queries, Roots(u"E"));
 }
 
 TEST_F(SystemInfoTest, ShellFolderGetsADelimiterOnlyWhenAskedAndNotEmpty) {
-  fake.shell_folders = {{26, u"C:\\Users\\u\\AppData\\Roaming"}, {40, u"C:\\"}, {41, u""}};
+  environment.shell_folders = {{26, u"C:\\Users\\u\\AppData\\Roaming"}, {40, u"C:\\"}, {41, u""}};
   const struct {
     int csidl;
     bool delimiter;
@@ -129,7 +131,7 @@ TEST_F(SystemInfoTest, ProgramFolderAndNameSplitAtTheLastDelimiter) {
       {u"", u"", u"", u""},
   };
   for (const auto& c : cases) {
-    fake.module_file_name = c.module;
+    environment.module_file_name = c.module;
     EXPECT_EQ(GetExePath(), c.folder) << Narrow(c.module);
     EXPECT_EQ(GetExeDir(), c.folder) << Narrow(c.module);
     EXPECT_EQ(GetExeName(true), c.name) << Narrow(c.module);
@@ -149,20 +151,21 @@ TEST_F(SystemInfoTest, UserAndDomainNamesAreEmptyOnFailureAndLoseATrailingNul) {
       {std::nullopt, u""},
   };
   for (const auto& c : cases) {
-    fake.user_name = c.answer;
-    fake.dns_domain = c.answer;
+    machine.user_name = c.answer;
+    machine.dns_domain = c.answer;
     EXPECT_EQ(GetCurrentUserName(), c.expected) << Narrow(c.answer.value_or(u"(failed)"));
     EXPECT_EQ(GetDnsDomainName(), c.expected) << Narrow(c.answer.value_or(u"(failed)"));
   }
 }
 
 TEST_F(SystemInfoTest, IPAddressFailureIsEmptyAndTracedOnce) {
+  testing::Installed<testing::FakeConsole> console;
   EXPECT_EQ(GetIPAddress(), u"192.0.2.7");
-  EXPECT_TRUE(fake.debug_lines.empty());
+  EXPECT_TRUE(console.debug_lines.empty());
 
-  fake.ip_address.reset();
+  machine.ip_address.reset();
   EXPECT_EQ(GetIPAddress(), u"");
-  EXPECT_EQ(fake.debug_lines, std::vector<std::u16string>{u"Errore in GetIPAddress host not found"});
+  EXPECT_EQ(console.debug_lines, std::vector<std::u16string>{u"Errore in GetIPAddress host not found"});
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fake_console.h"
+#include "installed.h"
 #include "memory_disk.h"
 #include "text_codes.h"
 
@@ -38,8 +40,7 @@ Lines EntriesOf(std::string_view bytes, std::u16string_view section) {
 // Text without a mark that is not UTF-8 is in the ANSI code page: 1252 in the fake.
 class TextFile : public ::testing::Test {
  protected:
-  testing::MemoryDisk disk;
-  platform::ScopedPlatform installed{disk};
+  testing::Installed<testing::FakeConsole> console;
 };
 
 TEST_F(TextFile, EncodingComesFromTheMarkOrElseFromTheBytes) {
@@ -126,6 +127,7 @@ TEST_F(TextFile, IniSectionGivesItsEntriesInFileOrder) {
 // A file is read whole, once, through the platform; a visitor that answers false ends
 // the walk there, and a file that cannot be read raises the system's error.
 TEST_F(TextFile, FilesAreReadOnceAndAVisitorCanEndTheWalk) {
+  testing::Installed<testing::MemoryDisk> disk;
   disk.files[u"C:\\conf\\a.ini"] = "one\r\ntwo\r\nthree\r\n[s]\r\nk=v\r\n";
   Lines seen;
   ForEachTextFileLine(u"C:\\conf\\a.ini", [&](std::u16string_view line) {

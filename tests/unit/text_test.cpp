@@ -7,22 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_locale.h"
+#include "installed.h"
 #include "text_codes.h"
 
 namespace quorvel {
 namespace {
 
 using testing::Codes;
-using testing::FakePlatform;
 
 // Helpers that ask the locale get answers from a fake, so the Windows build checks
 // the same rules as the native one.
 class Text : public ::testing::Test {
  protected:
-  FakePlatform fake;
-  platform::ScopedPlatform installed{fake};
+  testing::Installed<testing::FakeLocale> locale;
 };
 
 TEST_F(Text, BoolToSN) {
