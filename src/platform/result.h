@@ -76,13 +76,15 @@ class Result {
     if (!has_value()) Raise<ErrorClass>(std::get<1>(state_));
     return std::get<0>(state_);
   }
+  // Of a result about to go, the answer itself (moved out), so that nothing refers into
+  // the result once it has gone: `for (char c : Read().OrRaise())` is safe.
   template <typename ErrorClass = EOSError>
-  T&& OrRaise() && {
+  T OrRaise() && {
     if (!has_value()) Raise<ErrorClass>(std::get<1>(state_));
     return std::get<0>(std::move(state_));
   }
   const T& value() const& { return OrRaise(); }
-  T&& value() && { return std::move(*this).OrRaise(); }
+  T value() && { return std::move(*this).OrRaise(); }
   template <typename U>
   T value_or(U&& fallback) const& {
     return has_value() ? std::get<0>(state_) : static_cast<T>(std::forward<U>(fallback));

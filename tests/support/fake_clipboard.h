@@ -16,7 +16,10 @@ class FakeClipboard : public platform::Clipboard {
 
   std::optional<std::u16string> text;  // unset until something is copied
 
-  void SetClipboardText(std::u16string_view copied) override { text = std::u16string(copied); }
+  platform::Status SetClipboardText(std::u16string_view copied) override {
+    text = std::u16string(copied);
+    return {};
+  }
 };
 
 }  // namespace quorvel::testing

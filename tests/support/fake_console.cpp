@@ -69,7 +69,7 @@ const ReverseTable& HighHalfBytes(platform::CodePage code_page) {
 
 }  // namespace
 
-std::string FakeConsole::FromUnicode(std::u16string_view text, platform::CodePage code_page) {
+platform::Result<std::string> FakeConsole::FromUnicode(std::u16string_view text, platform::CodePage code_page) {
   if (code_page == 65001) return Utf8Of(text);
   const ReverseTable& bytes = HighHalfBytes(code_page);
   std::string out(text.size(), '?');
@@ -84,7 +84,7 @@ std::string FakeConsole::FromUnicode(std::u16string_view text, platform::CodePag
   return out;
 }
 
-std::u16string FakeConsole::ToUnicode(std::string_view bytes, platform::CodePage code_page) {
+platform::Result<std::u16string> FakeConsole::ToUnicode(std::string_view bytes, platform::CodePage code_page) {
   if (code_page == 65001) return TextOfUtf8(bytes);
   const auto& high = HighHalf(code_page);
   std::u16string out;
@@ -96,14 +96,16 @@ std::u16string FakeConsole::ToUnicode(std::string_view bytes, platform::CodePage
   return out;
 }
 
-void FakeConsole::WriteStandardOutput(std::string_view bytes) {
-  if (fail_stdout_writes) throw platform::EInOutError(u"The pipe has been ended.");
+platform::Status FakeConsole::WriteStandardOutput(std::string_view bytes) {
+  if (fail_stdout_writes) return platform::SystemError{109, u"The pipe has been ended."};  // ERROR_BROKEN_PIPE
   stdout_bytes.append(bytes);
+  return {};
 }
 
-std::u16string FakeConsole::ReadConsolePassword(std::u16string_view prompt) {
+platform::Result<std::u16string> FakeConsole::ReadConsolePassword(std::u16string_view prompt) {
   console_prompts.emplace_back(prompt);
-  if (console_answers.empty()) throw Error(u"ENoAnswer", u"the test gave the console no more answers");
+  // As a console whose input has ended (ERROR_HANDLE_EOF): the tool reports it.
+  if (console_answers.empty()) return platform::SystemError{38, u"the test gave the console no more answers"};
   std::u16string answer = std::move(console_answers.front());
   console_answers.pop_front();
   return answer;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/result.h"
 
 namespace quorvel::testing {
 
@@ -19,7 +20,7 @@ class FakeConsole : public platform::Console {
   platform::CodePage ansi_code_page = 1252;
   platform::CodePage stdout_code_page = 1252;
   std::string stdout_bytes;         // everything written to standard output
-  bool fail_stdout_writes = false;  // every write raises EInOutError
+  bool fail_stdout_writes = false;  // every write is refused, as by a pipe whose reader has gone
   std::string stderr_bytes;         // everything written to standard error, in code page 1252
   // Asking for a password: a console answers from `console_answers` in turn and
   // records each prompt; redirected input gives `input_line`. Running out of
@@ -32,15 +33,18 @@ class FakeConsole : public platform::Console {
   std::vector<std::u16string> debug_lines;  // every text sent to the debugger output
 
   platform::CodePage AnsiCodePage() override { return ansi_code_page; }
-  std::string FromUnicode(std::u16string_view text, platform::CodePage code_page) override;
-  std::u16string ToUnicode(std::string_view bytes, platform::CodePage code_page) override;
+  platform::Result<std::string> FromUnicode(std::u16string_view text, platform::CodePage code_page) override;
+  platform::Result<std::u16string> ToUnicode(std::string_view bytes, platform::CodePage code_page) override;
   platform::CodePage StandardOutputCodePage() override { return stdout_code_page; }
-  void WriteStandardOutput(std::string_view bytes) override;
+  platform::Status WriteStandardOutput(std::string_view bytes) override;
   platform::CodePage StandardErrorCodePage() override { return 1252; }
-  void WriteStandardError(std::string_view bytes) override { stderr_bytes += bytes; }
+  platform::Status WriteStandardError(std::string_view bytes) override {
+    stderr_bytes += bytes;
+    return {};
+  }
   bool StandardInputIsConsole() override { return input_is_console; }
-  std::u16string ReadConsolePassword(std::u16string_view prompt) override;
-  std::string ReadStandardInputLine() override {
+  platform::Result<std::u16string> ReadConsolePassword(std::u16string_view prompt) override;
+  platform::Result<std::string> ReadStandardInputLine() override {
     ++input_line_reads;
     return input_line;
   }

@@ -30,9 +30,10 @@ std::u16string CurrentUser() { return platform::Use<platform::Machine>().UserNam
 
 }  // namespace
 
-std::string FakeDataProtection::Seal(std::string_view bytes, std::string_view entropy,
-                                     platform::SealScope scope, std::u16string_view label) {
+platform::Result<std::string> FakeDataProtection::Seal(std::string_view bytes, std::string_view entropy,
+                                                       platform::SealScope scope, std::u16string_view label) {
   if (protect_failure) protect_failure();
+  if (seal_refusal) return *seal_refusal;
   const std::u16string account =
       scope == platform::SealScope::ThisComputer ? std::u16string(kAnyAccount) : CurrentUser();
   std::string blob = SealHeader(machine_name, account, entropy);

@@ -6,6 +6,7 @@
 // once damaged.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,10 @@ class FakeDataProtection : public platform::DataProtection {
   using Concept = platform::DataProtection;
 
   std::u16string machine_name = u"PC-UFFICIO";
-  std::function<void()> protect_failure;  // when set, called instead of sealing
+  std::function<void()> protect_failure;             // when set, called first on every seal
+  std::optional<platform::SystemError> seal_refusal;  // when set, every seal is refused so
 
-  std::string Seal(std::string_view bytes, std::string_view entropy, platform::SealScope scope,
+  platform::Result<std::string> Seal(std::string_view bytes, std::string_view entropy, platform::SealScope scope,
                    std::u16string_view label) override;
   platform::Result<platform::Unsealed> Unseal(std::string_view blob, std::string_view entropy) override;
 

@@ -31,11 +31,11 @@ class FakeEnvironment : public platform::Environment {
   // A variable of `environment`, as set.
   platform::Result<std::u16string> EnvironmentVariable(std::u16string_view name) override;
   platform::Result<std::u16string> ShellFolder(int csidl) override;
-  std::u16string ModuleFileName() override {
+  platform::Result<std::u16string> ModuleFileName() override {
     ++module_file_name_queries;
     return module_file_name;
   }
-  std::u16string WindowsDirectory() override { return windows_directory; }
+  platform::Result<std::u16string> WindowsDirectory() override { return windows_directory; }
   std::u16string CommandLine() override { return own_command_line; }
 };
 

@@ -9,16 +9,6 @@
 
 namespace quorvel::testing {
 
-namespace {
-
-class ESocketError : public platform::EOSError {
- public:
-  ESocketError(std::uint32_t code, std::u16string message)
-      : EOSError(u"ESocketError", code, std::move(message)) {}
-};
-
-}  // namespace
-
 platform::Result<std::u16string> FakeMachine::UserName() {
   if (!user_name) return Refusal(5);
   return *user_name;
@@ -34,8 +24,8 @@ platform::Result<std::u16string> FakeMachine::DnsDomainName() {
   return *dns_domain;
 }
 
-std::u16string FakeMachine::LocalIPv4Address() {
-  if (!ip_address) throw ESocketError(11001, u"host not found");
+platform::Result<std::u16string> FakeMachine::LocalIPv4Address() {
+  if (!ip_address) return platform::SystemError{11001, u"host not found"};
   return *ip_address;
 }
 

@@ -34,8 +34,8 @@ class FakeMachine : public platform::Machine {
   // system's own, as on Windows.
   platform::Result<bool> RunsAsSystemAccount() override;
   platform::Result<std::u16string> DnsDomainName() override;
-  // An unset address fails as a host with none does: "host not found".
-  std::u16string LocalIPv4Address() override;
+  // An unset address fails as a host with none does (WSAHOST_NOT_FOUND).
+  platform::Result<std::u16string> LocalIPv4Address() override;
   unsigned DriveType(std::u16string_view root) override;
   // An unset serial fails as a drive with no disk does (ERROR_NOT_READY).
   platform::Result<std::uint32_t> VolumeSerialNumber(std::u16string_view root) override;

@@ -21,12 +21,12 @@ class MemoryFile : public platform::HeldFile {
 
 }  // namespace
 
-std::unique_ptr<platform::HeldFile> FakeProcesses::CreatePrivateFile(std::string_view bytes) {
-  if (private_file_failure) private_file_failure();
+platform::Result<std::unique_ptr<platform::HeldFile>> FakeProcesses::CreatePrivateFile(std::string_view bytes) {
+  if (private_file_refusal) return *private_file_refusal;
   private_file_bytes.emplace_back(bytes);
   const std::string number = std::to_string(private_file_bytes.size());
-  return std::make_unique<MemoryFile>(
-      u"C:\\Temp\\private-" + std::u16string(number.begin(), number.end()) + u".conf", private_files_held);
+  return std::unique_ptr<platform::HeldFile>(std::make_unique<MemoryFile>(
+      u"C:\\Temp\\private-" + std::u16string(number.begin(), number.end()) + u".conf", private_files_held));
 }
 
 platform::Result<std::u16string> FakeProcesses::FindProgram(std::u16string_view name) {
@@ -35,15 +35,18 @@ platform::Result<std::u16string> FakeProcesses::FindProgram(std::u16string_view 
   return u"C:\\Found\\" + std::u16string(name);
 }
 
-std::uint32_t FakeProcesses::RunProgram(std::u16string_view program, std::u16string_view command_line,
-                                        std::u16string_view variable, std::u16string_view value) {
+platform::Result<platform::ProgramEnd> FakeProcesses::RunProgram(std::u16string_view program,
+                                                                 std::u16string_view command_line,
+                                                                 std::u16string_view variable,
+                                                                 std::u16string_view value) {
   if (program_failure) program_failure();
+  if (program_refusal) return *program_refusal;
   ProgramRun run{std::u16string(program), std::u16string(command_line), std::u16string(variable),
                  std::u16string(value),   private_files_held,           {}};
   // The file a run names is the latest one made.
   if (!private_file_bytes.empty()) run.file_bytes = private_file_bytes.back();
   program_runs.push_back(std::move(run));
-  return program_status;
+  return platform::ProgramEnd{program_status, program_lost};
 }
 
 }  // namespace quorvel::testing

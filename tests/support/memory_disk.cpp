@@ -33,9 +33,11 @@ constexpr std::uint32_t kDirectoryNotEmpty = 145;
 constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kNoVersionResource = 1813;
 
-platform::EInOutError CannotOpen(std::u16string_view path, std::u16string_view reason) {
-  return platform::EInOutError(u"Cannot open file \"" + std::u16string(path) + u"\". " +
-                               std::u16string(reason));
+// A refusal known by its words alone, as the disk's failures below are.
+platform::SystemError Failed(std::u16string message) { return {0, std::move(message)}; }
+
+platform::SystemError CannotOpen(std::u16string_view path, std::u16string_view reason) {
+  return Failed(platform::CannotOpenContext(path) + std::u16string(reason));
 }
 
 }  // namespace
@@ -188,11 +190,12 @@ platform::Result<int> MemoryDisk::CountDirectoryEntries(std::u16string_view patt
   return std::min(entries, limit);
 }
 
-void MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
+platform::Status MemoryDisk::ReplaceFileContent(std::u16string_view path, std::string_view bytes) {
   ++queries;
-  if (replace_failure) throw platform::EInOutError(*replace_failure);
+  if (replace_failure) return Failed(*replace_failure);
   ++replaces;
   files[std::u16string(path)] = bytes;
+  return {};
 }
 
 platform::Status MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
@@ -203,13 +206,14 @@ platform::Status MemoryDisk::CanCreateFileBeside(std::u16string_view path) {
   return {};
 }
 
-void MemoryDisk::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
+platform::Status MemoryDisk::ShortenFileContent(std::u16string_view path, std::string_view bytes) {
   ++queries;
-  if (shorten_failure) throw platform::EInOutError(*shorten_failure);
+  if (shorten_failure) return Failed(*shorten_failure);
   const auto found = files.find(path);
-  if (found == files.end()) throw CannotOpen(path, u"The system cannot find the file specified.");
+  if (found == files.end()) return CannotOpen(path, u"The system cannot find the file specified.");
   ++shortenings;
   found->second = bytes;
+  return {};
 }
 
 platform::Result<std::vector<std::u16string>> MemoryDisk::ReplacementLeftovers(std::u16string_view path) {
@@ -223,18 +227,17 @@ platform::Result<std::vector<std::u16string>> MemoryDisk::ReplacementLeftovers(s
   return found;
 }
 
-std::string MemoryDisk::ReadFileContent(std::u16string_view path) {
+platform::Result<std::string> MemoryDisk::ReadFileContent(std::u16string_view path) {
   ++queries;
   ++reads;
   if (const auto failing = failing_reads.find(path); failing != failing_reads.end()) {
-    throw platform::EInOutError(failing->second);
+    return Failed(failing->second);
   }
   if (busy.contains(path)) {
-    throw CannotOpen(path,
-                     u"The process cannot access the file because it is being used by another process.");
+    return CannotOpen(path, u"The process cannot access the file because it is being used by another process.");
   }
   const auto found = files.find(path);
-  if (found == files.end()) throw CannotOpen(path, u"The system cannot find the file specified.");
+  if (found == files.end()) return CannotOpen(path, u"The system cannot find the file specified.");
   return found->second;
 }
 

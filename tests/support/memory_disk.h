@@ -98,14 +98,16 @@ class MemoryDisk : public platform::Files {
   platform::Result<std::u16string> CreateTemporaryFile(std::u16string_view folder,
                                                        std::u16string_view prefix) override;
   platform::Result<int> CountDirectoryEntries(std::u16string_view pattern, int limit) override;
-  void ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
+  platform::Status ReplaceFileContent(std::u16string_view path, std::string_view bytes) override;
   platform::Status CanCreateFileBeside(std::u16string_view path) override;
-  void ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
+  platform::Status ShortenFileContent(std::u16string_view path, std::string_view bytes) override;
   // The files named "<path>.<anything>.tmp".
   platform::Result<std::vector<std::u16string>> ReplacementLeftovers(std::u16string_view path) override;
-  std::string ReadFileContent(std::u16string_view path) override;
+  platform::Result<std::string> ReadFileContent(std::u16string_view path) override;
   // No other process holds a file of this disk: as ReadFileContent.
-  std::string ReadFileContentWaiting(std::u16string_view path) override { return ReadFileContent(path); }
+  platform::Result<std::string> ReadFileContentWaiting(std::u16string_view path) override {
+    return ReadFileContent(path);
+  }
   // As RemoveFile, but a file that is not there is no failure.
   platform::Status RemoveFileWaiting(std::u16string_view path) override;
   platform::Status CopyWholeFile(std::u16string_view source, std::u16string_view target,

@@ -2,11 +2,14 @@
 // each must answer as the function it now stands for. This is the one source of the
 // tree that includes compat.h, and it calls the deprecated names on purpose.
 #include "converting/compat.h"
+#include "platform/compat.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "fake_console.h"
 #include "fake_locale.h"
 #include "installed.h"
 #include "text_codes.h"
@@ -43,6 +46,41 @@ TEST(EarlierNames, PrefixAndSuffixTestsForwardToTheirOneName) {
     EXPECT_EQ(TextStartsWithIgnoreCase(c.text, c.affix), c.starts) << Codes(c.text) << "/ " << Codes(c.affix);
     EXPECT_EQ(TextEndsWithIgnoreCase(c.text, c.affix), c.ends) << Codes(c.text) << "/ " << Codes(c.affix);
   }
+}
+
+// What code written against optional answers, numbers and flags did with the earlier
+// platform's members, it still does with them.
+TEST(EarlierNames, TheEarlierPlatformsResultsKeepTheirMeaning) {
+  const platform::SystemError missing{2, u"Impossibile trovare il file specificato."};
+  const platform::EarlierResult<int> three{platform::Result<int>(3)};
+  const platform::EarlierResult<int> failed{platform::Result<int>(missing)};
+  const std::optional<int> answered = three;
+  const std::optional<int> none = failed;
+  EXPECT_EQ(answered, 3);
+  EXPECT_EQ(none, std::nullopt);
+  EXPECT_TRUE(three >= 3);
+  EXPECT_FALSE(three < 3);
+  EXPECT_FALSE(failed >= 0) << "a failure counts nothing";
+  EXPECT_TRUE(failed < 0);
+  const auto flag = [](bool done) { return done; };
+  EXPECT_TRUE(flag(platform::EarlierStatus(platform::Status())));
+  EXPECT_FALSE(flag(platform::EarlierStatus(platform::Status(missing))));
+}
+
+// The earlier platform reaches the installed services, and raises what a member raised
+// before from the failure a service answers.
+TEST(EarlierNames, TheEarlierPlatformForwardsToTheServicesAndRaisesAsBefore) {
+  testing::Installed<testing::FakeLocale> locale;
+  testing::Installed<testing::FakeConsole> console;
+  platform::Platform platform;
+  const platform::ScopedPlatform installed(platform);
+  platform::Platform& earlier = platform::Current();
+  EXPECT_EQ(&earlier, &platform);
+  EXPECT_EQ(earlier.UpperCase(u"abc"), u"ABC");
+  earlier.WriteStandardOutput("line\r\n");
+  EXPECT_EQ(console.stdout_bytes, "line\r\n");
+  console.fail_stdout_writes = true;
+  EXPECT_THROW(earlier.WriteStandardOutput("lost"), platform::EInOutError);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ std::string CodeOfLine(std::string_view line) {
 std::string SealedCode(testing::FakeDataProtection& protection, std::string_view line,
                        std::string_view entropy) {
   std::string code = "p";
-  for (const char byte : protection.ProtectForCurrentUser(line, entropy)) {
+  for (const char byte : protection.ProtectForCurrentUser(line, entropy).OrRaise()) {
     const auto value = static_cast<unsigned char>(byte);
     code.push_back("0123456789abcdef"[value >> 4]);
     code.push_back("0123456789abcdef"[value & 0x0F]);
@@ -525,7 +525,9 @@ TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
 // A console whose conversions fail, to show that no failure leaves the decoder.
 class FailingConversionConsole : public testing::FakeConsole {
  public:
-  std::string FromUnicode(std::u16string_view, platform::CodePage) override { throw EOutOfMemory(); }
+  platform::Result<std::string> FromUnicode(std::u16string_view, platform::CodePage) override {
+    return platform::SystemError{8, u"Not enough memory resources are available to process this command."};
+  }
 };
 
 TEST_F(CredentialCode, DecodingSwallowsEveryFailure) {

@@ -27,9 +27,9 @@ class NumberedRefusalDisk : public testing::MemoryDisk {
  public:
   std::optional<platform::SystemError> replace_refusal;
 
-  void ReplaceFileContent(std::u16string_view at, std::string_view bytes) override {
-    if (replace_refusal) throw platform::EInOutError(replace_refusal->code, replace_refusal->description);
-    MemoryDisk::ReplaceFileContent(at, bytes);
+  platform::Status ReplaceFileContent(std::u16string_view at, std::string_view bytes) override {
+    if (replace_refusal) return *replace_refusal;
+    return MemoryDisk::ReplaceFileContent(at, bytes);
   }
 };
 

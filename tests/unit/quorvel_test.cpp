@@ -211,7 +211,7 @@ TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
 }
 
 TEST_F(QuorvelTest, ASealingTheSystemRefusesReachesTheReportBeforeAnyCode) {
-  protection.protect_failure = [] { throw Error(u"EProtectionError", u"Chiave non valida."); };
+  protection.seal_refusal = platform::SystemError{13, u"Chiave non valida."};
   EXPECT_EQ(Run({u"-p", u"db.local", u"backup", u"s3cret"}), 3);
   EXPECT_EQ(console.stdout_bytes, "EProtectionError: Chiave non valida.\r\n");
   EXPECT_FALSE(clipboard.text.has_value());
@@ -778,11 +778,12 @@ TEST_F(QuorvelTest, EveryOutcomeOfThePasswordFileHasItsLineAndStatus) {
 // the system refuses it.
 class FailingClipboard : public platform::Clipboard {
  public:
-  std::function<void()> failure = [] {
-    throw platform::EClipboardException(5, u"Cannot open clipboard: Access is denied.");
+  std::function<platform::Status()> failure = [] {
+    return platform::Status(
+        platform::SystemError{5, u"Access is denied.", std::u16string(platform::kCannotOpenClipboard)});
   };
 
-  void SetClipboardText(std::u16string_view) override { failure(); }
+  platform::Status SetClipboardText(std::u16string_view) override { return failure(); }
 };
 
 // The code is written before it is copied: a copy that fails leaves the code line whole,
@@ -791,15 +792,17 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
   FailingClipboard failing;
   const platform::ScopedService<platform::Clipboard> installed(failing);
   struct Case {
-    std::function<void()> failure;
+    std::function<platform::Status()> failure;
     std::string report;
   };
   const std::vector<Case> cases = {
       {failing.failure, "EClipboardException: Cannot open clipboard: Access is denied.\r\n"},
-      {[] { throw platform::EOutOfResources(); }, "EOutOfResources: Out of system resources\r\n"},
-      {[] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+      // The text could not be stored: the system's code, and the report's own words.
+      {[] { return platform::Status(platform::SystemError{8, u"Not enough memory."}); },
+       "EOutOfResources: Out of system resources\r\n"},
+      {[]() -> platform::Status { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
       // A library's own exception: its message's bytes are Latin-1, kept whole.
-      {[] { throw std::runtime_error("Appunti: \xE8 gi\xE0 \xFF"); },
+      {[]() -> platform::Status { throw std::runtime_error("Appunti: \xE8 gi\xE0 \xFF"); },
        "Exception: Appunti: \xE8 gi\xE0 \xFF\r\n"},
   };
   for (const Case& c : cases) {
@@ -817,7 +820,9 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
 
 TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
   FailingClipboard failing;
-  failing.failure = [] { throw platform::EClipboardException(u"Cannot open clipboard: \u20AC"); };
+  failing.failure = [] {
+    return platform::Status(platform::SystemError{5, u"\u20AC", std::u16string(platform::kCannotOpenClipboard)});
+  };
   const platform::ScopedService<platform::Clipboard> installed(failing);
   EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);
   EXPECT_NE(console.stdout_bytes.find("EClipboardException: Cannot open clipboard: \x80\r\n"),

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace quorvel::platform {
 namespace {
@@ -39,21 +41,29 @@ TEST(Result, AnswerAndFailureAsEveryReaderSeesThem) {
   }
 }
 
-// What code written against optional answers, numbers and flags does with a result.
-TEST(Result, OlderCallersKeepTheirMeaning) {
-  const Result<int> three(3);
-  const Result<int> failed(kMissing);
-  const std::optional<int> answered = three;
-  const std::optional<int> none = failed;
-  EXPECT_EQ(answered, 3);
-  EXPECT_EQ(none, std::nullopt);
-  EXPECT_TRUE(three >= 3);
-  EXPECT_FALSE(three < 3);
-  EXPECT_FALSE(failed >= 0) << "a failure counts nothing";
-  EXPECT_TRUE(failed < 0);
-  const auto flag = [](bool done) { return done; };
-  EXPECT_TRUE(flag(Status()));
-  EXPECT_FALSE(flag(Status(kMissing)));
+// A failure never passes for an answer unseen: no result turns into an optional, an
+// ordering or a flag by itself (the earlier names keep those, in compat.h).
+static_assert(!std::is_convertible_v<Result<int>, std::optional<int>>);
+static_assert(!std::is_convertible_v<Result<int>, bool>);
+static_assert(!std::is_convertible_v<Status, bool>);
+static_assert(!std::three_way_comparable_with<Result<int>, int>);
+
+// The error raised from a failure is the class asked for, with the failure's code and
+// its context before its description.
+TEST(Result, OrRaiseRaisesTheClassAskedForWithTheContextFirst) {
+  const SystemError refused{32, u"File in uso.", u"Cannot open file \"C:\\a.txt\". "};
+  EXPECT_EQ(refused.Message(), u"Cannot open file \"C:\\a.txt\". File in uso.");
+  try {
+    (void)Result<std::string>(refused).OrRaise<EInOutError>();
+    FAIL() << "OrRaise of a failure returned";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ClassName(), u"EInOutError");
+    EXPECT_EQ(error.Code(), 32u);
+    EXPECT_EQ(error.Message(), refused.Message());
+  }
+  EXPECT_THROW(Status(refused).OrRaise<EEncodingError>(), EEncodingError);
+  EXPECT_NO_THROW(Status().OrRaise<EInOutError>());
+  EXPECT_EQ(Result<std::string>(std::string("ok")).OrRaise<EInOutError>(), "ok");
 }
 
 TEST(Result, ValueOfAFailureRaisesTheSystemsCodeAndText) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
@@ -102,17 +103,15 @@ TEST_F(RunWithLoginTest, ARefusedCodeOrNoProgramStartsNothingAndSaysWhyOnStandar
 }
 
 TEST_F(RunWithLoginTest, AFileNotMadeOrAProgramNotStartedIsStatusTwoWithTheSystemsReason) {
-  processes.private_file_failure = [] { throw platform::EOSError(5, u"Accesso negato."); };
+  processes.private_file_refusal = platform::SystemError{5, u"Accesso negato."};
   EXPECT_EQ(Run(Code(), u"pg_dump -h x"), 2);
   EXPECT_EQ(console.stderr_bytes,
             "Quorvel - File temporaneo per \"pg_dump\" non creato: Accesso negato.\r\n");
   EXPECT_TRUE(processes.program_runs.empty());
 
-  processes.private_file_failure = nullptr;
+  processes.private_file_refusal.reset();
   console.stderr_bytes.clear();
-  processes.program_failure = [] {
-    throw platform::EOSError(2, u"Impossibile trovare il file specificato.");
-  };
+  processes.program_refusal = platform::SystemError{2, u"Impossibile trovare il file specificato."};
   EXPECT_EQ(Run(Code(), uR"("C:\Program Files\pg\pg_dump.exe" -h x)"), 2);
   EXPECT_EQ(
       console.stderr_bytes,
@@ -127,15 +126,17 @@ TEST_F(RunWithLoginTest, AFileNotMadeOrAProgramNotStartedIsStatusTwoWithTheSyste
 TEST_F(RunWithLoginTest, AnUnexpectedErrorIsReportedOnStandardErrorWithStatusThree) {
   const struct {
     const char* what;
+    std::optional<platform::SystemError> lost;
     std::function<void()> failure;
     std::string expected;
   } cases[] = {
-      {"wait failed", [] { throw platform::EWaitError(6, u"Handle non valido."); },
+      {"wait failed", platform::SystemError{6, u"Handle non valido."}, nullptr,
        "EWaitError: Handle non valido.\r\n"},
-      {"memory", [] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
+      {"memory", std::nullopt, [] { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
   };
   for (const auto& c : cases) {
     console.stderr_bytes.clear();
+    processes.program_lost = c.lost;
     processes.program_failure = c.failure;
     EXPECT_EQ(Run(Code(), u"prog"), 3) << c.what;
     EXPECT_EQ(console.stderr_bytes, c.expected) << c.what;
@@ -176,9 +177,7 @@ TEST_F(RunWithLoginTest, AProgramNotFoundIsSaidWithTheWordAsWrittenAndNothingIsM
   // One found that the system then cannot start gets the same lines.
   processes.program_not_found.reset();
   console.stderr_bytes.clear();
-  processes.program_failure = [] {
-    throw platform::EOSError(193, u"C:\\x\\dir non \u00E8 un'applicazione valida.");
-  };
+  processes.program_refusal = platform::SystemError{193, u"C:\\x\\dir non \u00E8 un'applicazione valida."};
   EXPECT_EQ(Run(Code(), uR"(C:\x\dir with\p.exe)"), 2);
   EXPECT_EQ(
       console.stderr_bytes,
