@@ -14,8 +14,9 @@
 #include "credential/credential_code.h"
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_console.h"
+#include "fake_machine.h"
+#include "installed.h"
 
 namespace quorvel {
 namespace {
@@ -199,8 +200,9 @@ BENCHMARK(BM_DecodeLongestLegacyCode)->Unit(benchmark::kMicrosecond);
 }  // namespace quorvel
 
 int main(int argc, char** argv) {
-  quorvel::testing::FakePlatform platform;
-  quorvel::platform::ScopedPlatform installed(platform);
+  // Conversions in the fake's code pages, and the fake's generator.
+  quorvel::testing::Installed<quorvel::testing::FakeConsole> console;
+  quorvel::testing::Installed<quorvel::testing::FakeMachine> machine;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,9 @@
 // Peak memory of a lookup over a large configuration file. Each case writes a
 // "FyxConfigurazione.ini" into a temporary folder, looks the server directory up
-// through the library with a platform that reads the real file, and reports the peak
-// of the heap during the lookup (every allocation counted here, so the figure is the
-// program's own whatever the C library keeps) and the peak resident set (VmHWM, reset
-// before each case). A lookup holds the file's bytes once and the lines of the section
+// through the library with fakes of the system whose disk reads the real file, and
+// reports the peak of the heap during the lookup (every allocation counted here, so the
+// figure is the program's own whatever the C library keeps) and the peak resident set
+// (VmHWM, reset before each case). A lookup holds the file's bytes once and the lines of the section
 // one at a time, so its peak must stay below twice the file's size plus a constant.
 //
 //   quorvel_config_memory            the cases at full size (60 MB, 50 MB of CR)
@@ -24,8 +24,11 @@
 #include <system_error>
 
 #include "base/install_dirs.h"
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "installed.h"
+#include "memory_disk.h"
 
 namespace {
 
@@ -68,11 +71,16 @@ using quorvel::platform::attribute::kDirectory;
 using quorvel::platform::attribute::kNormal;
 const quorvel::platform::SystemError kNoSuchFile{2, u"The system cannot find the file specified."};
 
-// The in-memory fake with a real disk under it: the paths the lookup asks for are
-// Windows paths made of a temporary folder of this system and "\" names.
-class FileReadingPlatform : public quorvel::testing::FakePlatform {
+// The console without its record of trace lines, which the heap would count.
+class QuietConsole : public quorvel::testing::FakeConsole {
  public:
   void DebugOutput(std::u16string_view) override {}
+};
+
+// The disk in memory with a real disk under the queries of a lookup: the paths it asks
+// for are Windows paths made of a temporary folder of this system and "\" names.
+class FileReadingDisk : public quorvel::testing::MemoryDisk {
+ public:
   quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     std::error_code error;
     const fs::file_status status = fs::status(Native(path), error);
@@ -205,8 +213,10 @@ int main(int argc, char** argv) {
   const std::string folder_text = folder.string();
   const std::u16string windows_folder(folder_text.begin(), folder_text.end());
 
-  FileReadingPlatform platform;
-  const quorvel::platform::ScopedPlatform installed(platform);
+  quorvel::testing::Installed<FileReadingDisk> disk;
+  quorvel::testing::Installed<QuietConsole> console;
+  quorvel::testing::Installed<quorvel::testing::FakeEnvironment> environment;
+  quorvel::testing::Installed<quorvel::testing::FakeLocale> locale;
 
   const Case cases[] = {
       {"1M entries, other sections", Layout::kOtherSections, Encoding::kAnsi, 60},

@@ -1,4 +1,4 @@
-// Times ExpandPathMacros on the real Win32 platform (run under wine when
+// Times ExpandPathMacros on the real Win32 services (run under wine when
 // cross-built): the path of the password file, and a path without macros. Then the
 // installation directory: a first lookup, with the share of it spent in disk calls,
 // against a cached one and a path with "%SERVERDIR%".
@@ -15,7 +15,9 @@
 
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "platform/win32/win32_services.h"
 
 namespace {
 
@@ -44,28 +46,29 @@ auto Timed(double& total, Call&& call) {
   return result;
 }
 
-// The Win32 platform with the time spent in the disk calls of a lookup added up.
-class TimedDiskPlatform : public quorvel::platform::Win32Platform {
+// The Win32 file system with the time spent in the disk calls of a lookup added up.
+class TimedFiles : public quorvel::platform::Win32Files {
  public:
   double disk_nanoseconds = 0;
 
   quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
-    return Timed(disk_nanoseconds, [&] { return Win32Platform::FileAttributes(path); });
+    return Timed(disk_nanoseconds, [&] { return Win32Files::FileAttributes(path); });
   }
   quorvel::platform::Status CanOpen(std::u16string_view path, std::uint32_t access_rights,
                                     std::uint32_t share_mode) override {
-    return Timed(disk_nanoseconds, [&] { return Win32Platform::CanOpen(path, access_rights, share_mode); });
+    return Timed(disk_nanoseconds, [&] { return Win32Files::CanOpen(path, access_rights, share_mode); });
   }
-  std::string ReadFileContent(std::u16string_view path) override {
-    return Timed(disk_nanoseconds, [&] { return Win32Platform::ReadFileContent(path); });
+  quorvel::platform::Result<std::string> ReadFileContent(std::u16string_view path) override {
+    return Timed(disk_nanoseconds, [&] { return Win32Files::ReadFileContent(path); });
   }
 };
 
 }  // namespace
 
 int main() {
-  TimedDiskPlatform platform;
-  quorvel::platform::ScopedPlatform installed(platform);
+  quorvel::platform::InstallWin32Services();
+  TimedFiles files;
+  const quorvel::platform::ScopedService<quorvel::platform::Files> timed(files);
   const std::u16string pgpass = u"%APPDATA%\\postgresql\\pgpass.conf";
   const std::u16string plain(100, u'x');
   NanosecondsPerExpansion(pgpass, 1000);  // warm-up
@@ -87,12 +90,12 @@ int main() {
   const std::u16string installation(wide.begin(), wide.end());
 
   constexpr int kFirstLookups = 2000;
-  platform.disk_nanoseconds = 0;
+  files.disk_nanoseconds = 0;
   const double first = NanosecondsPerCall(kFirstLookups, [&] {
     quorvel::ResetLauncherDirCache();
     return quorvel::GetServerDir(installation, false);
   });
-  const double disk = platform.disk_nanoseconds / kFirstLookups;
+  const double disk = files.disk_nanoseconds / kFirstLookups;
   std::printf("GetServerDir, first lookup: %.0f ns per call, of which %.0f ns (%.0f%%) in disk calls\n",
               first, disk, 100 * disk / first);
   std::printf("GetServerDir, cached: %.0f ns per call\n",

@@ -1,4 +1,4 @@
-// Path macro expansion through the in-memory fake. A path without "%" should cost one
+// Path macro expansion through the fakes of the system. A path without "%" should cost one
 // search; a path with one in-house macro should cost the queries that macro needs and
 // little more, so each such benchmark has a twin that makes only those queries.
 
@@ -13,8 +13,15 @@
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
 #include "base/system_info.h"
-#include "fake_platform.h"
-#include "platform/platform.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
+#include "installed.h"
+#include "memory_disk.h"
+#include "platform/environment.h"
+#include "platform/locale.h"
+#include "platform/services.h"
 
 namespace quorvel {
 namespace {
@@ -40,7 +47,7 @@ void Expand(benchmark::State& state, const std::u16string& text) {
 
 // The environment step's query, which every path with a "%" makes.
 std::u16string ExpandEnvironment(const std::u16string& text) {
-  return platform::Current().ExpandEnvironment(text).value_or(u"");
+  return platform::Use<platform::Environment>().ExpandEnvironment(text).value_or(u"");
 }
 
 void BM_ExpandNoMacro(benchmark::State& state) { Expand(state, Path(u"backup.sql")); }
@@ -83,7 +90,7 @@ void BM_QueriesOfDateMacro(benchmark::State& state) {
   const std::u16string text = Path(u"backup-%yyyymmdd%.sql");
   for (auto _ : state) {
     benchmark::DoNotOptimize(ExpandEnvironment(text));
-    benchmark::DoNotOptimize(FormatDateTime(u"yyyymmdd", platform::Current().Now()));
+    benchmark::DoNotOptimize(FormatDateTime(u"yyyymmdd", platform::Use<platform::Locale>().Now()));
   }
 }
 
@@ -143,19 +150,42 @@ BENCHMARK(BM_ExpandLongText)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000);
 }  // namespace
 }  // namespace quorvel
 
-// The fake without its record of drive-type queries, which would otherwise grow by one
-// entry per iteration of the volume serial benchmarks, without its record of trace
-// lines (the first lookup traces every time), and with a disk that holds nothing but
-// the configuration beside the program.
-class BenchPlatform : public quorvel::testing::FakePlatform {
- public:
-  static constexpr std::u16string_view kConfiguration = u"C:\\Tools\\FyxConfigurazione.ini";
+namespace {
 
+using quorvel::testing::Installed;
+
+// The fakes without their records, which would otherwise grow by one entry per
+// iteration: of expansions, of the drive-type queries of the volume serial benchmarks,
+// and of trace lines (the first lookup traces every time). The environment drops its
+// record of each expansion as it makes it, which costs the twin benchmarks alike.
+class UnrecordedEnvironment : public quorvel::testing::FakeEnvironment {
+ public:
+  quorvel::platform::Result<std::u16string> ExpandEnvironment(std::u16string_view text) override {
+    quorvel::platform::Result<std::u16string> expansion = FakeEnvironment::ExpandEnvironment(text);
+    expanded.clear();
+    return expansion;
+  }
+};
+
+class UnrecordedMachine : public quorvel::testing::FakeMachine {
+ public:
   unsigned DriveType(std::u16string_view root) override {
     const auto found = root.empty() ? drive_types.end() : drive_types.find(root.front());
     return found == drive_types.end() ? 1u : found->second;
   }
+};
+
+class QuietConsole : public quorvel::testing::FakeConsole {
+ public:
   void DebugOutput(std::u16string_view) override {}
+};
+
+// A disk that holds nothing but the configuration beside the program, and keeps no
+// record of the questions asked of it.
+class ConfigurationDisk : public quorvel::testing::MemoryDisk {
+ public:
+  static constexpr std::u16string_view kConfiguration = u"C:\\Tools\\FyxConfigurazione.ini";
+
   quorvel::platform::Result<std::uint32_t> FileAttributes(std::u16string_view path) override {
     if (path == kConfiguration) return quorvel::platform::attribute::kNormal;
     return quorvel::platform::SystemError{2, u"The system cannot find the file specified."};
@@ -172,14 +202,19 @@ class BenchPlatform : public quorvel::testing::FakePlatform {
   }
 };
 
+}  // namespace
+
 int main(int argc, char** argv) {
-  BenchPlatform platform;
-  platform.environment = {{u"APPDATA", u"C:\\Users\\tester\\AppData\\Roaming"},
-                          {u"USERPROFILE", u"C:\\Users\\tester"},
-                          {u"COMPUTERNAME", u"PC01"}};
-  platform.shell_folders = {{quorvel::platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
-                            {quorvel::platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"}};
-  quorvel::platform::ScopedPlatform installed(platform);
+  Installed<UnrecordedEnvironment> environment;
+  environment.environment = {{u"APPDATA", u"C:\\Users\\tester\\AppData\\Roaming"},
+                             {u"USERPROFILE", u"C:\\Users\\tester"},
+                             {u"COMPUTERNAME", u"PC01"}};
+  environment.shell_folders = {{quorvel::platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
+                               {quorvel::platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"}};
+  Installed<UnrecordedMachine> machine;
+  Installed<QuietConsole> console;
+  Installed<quorvel::testing::FakeLocale> locale;
+  Installed<ConfigurationDisk> disk;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

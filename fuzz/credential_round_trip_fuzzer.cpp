@@ -1,8 +1,8 @@
 // EncodeCredentialCode, then DecodeCredentialCode: the code has its stated form and
 // length, and gives back the login's line (its fields escaped when one holds ':') and
 // the password's encoding, or the refusal its line calls for. The sealed codes of the
-// same login (EncodeProtectedCode and EncodeComputerCode, through the test platform's
-// sealing) decode to the same outcome, line and encoding.
+// same login (EncodeProtectedCode and EncodeComputerCode, through the fake's sealing)
+// decode to the same outcome, line and encoding.
 //
 // Input: one byte for the ANSI code page (see AnsiCodePageOf), one for the generator's
 // draw, one whose lowest bit asks for a UTF-8 password, one unused, then server, user
@@ -18,27 +18,34 @@
 
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "fake_data_protection.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.size() < 4) return 0;
-  testing::FakePlatform system;
-  system.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
-  system.random_values.push_back(static_cast<unsigned char>(bytes[1]));
+  testing::Installed<testing::FakeConsole> console;
+  console.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
+  testing::Installed<testing::FakeMachine> machine;
+  machine.random_values.push_back(static_cast<unsigned char>(bytes[1]));
+  testing::Installed<testing::FakeDataProtection> protection;
   const PasswordEncoding encoding = (bytes[2] & 1) != 0 ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi;
-  const platform::ScopedPlatform installed(system);
 
   const auto fields = fuzz::Fields(bytes.substr(4), '\0', 3);
   const std::u16string server = fuzz::TextFromBytes(fields[0]);
   const std::u16string user = fuzz::TextFromBytes(fields.size() > 1 ? fields[1] : std::string_view());
   const std::u16string password = fuzz::TextFromBytes(fields.size() > 2 ? fields[2] : std::string_view());
   const std::u16string login = server + u":*:*:" + user + u":" + password;
-  const platform::CodePage password_page = encoding == PasswordEncoding::Utf8 ? 65001 : system.ansi_code_page;
-  const auto ansi = [&](std::u16string_view text) { return system.FromUnicode(text, system.ansi_code_page); };
-  const std::string fields_bytes[] = {ansi(server), ansi(user), system.FromUnicode(password, password_page)};
+  const platform::CodePage password_page =
+      encoding == PasswordEncoding::Utf8 ? 65001 : console.ansi_code_page;
+  const auto ansi = [&](std::u16string_view text) {
+    return console.FromUnicode(text, console.ansi_code_page);
+  };
+  const std::string fields_bytes[] = {ansi(server), ansi(user), console.FromUnicode(password, password_page)};
   std::string line = fields_bytes[0] + ":*:*:" + fields_bytes[1] + ":" + fields_bytes[2];
   if (std::count(line.begin(), line.end(), ':') != 4) {
     const auto escaped = [&](std::string_view field) {
@@ -52,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = escaped(fields_bytes[0]) + ":*:*:" + escaped(fields_bytes[1]) + ":" + escaped(fields_bytes[2]);
   }
   const auto context = [&] {
-    return "login " + fuzz::Show(login) + " in code page " + std::to_string(system.ansi_code_page);
+    return "login " + fuzz::Show(login) + " in code page " + std::to_string(console.ansi_code_page);
   };
 
   const std::string code = EncodeCredentialCode(server, user, password, encoding);
-  QUORVEL_FUZZ_CHECK(system.random_calls == 1, context());
+  QUORVEL_FUZZ_CHECK(machine.random_calls == 1, context());
   QUORVEL_FUZZ_CHECK(code.size() == 1 + 8 * ((line.size() + 3 + 2) / 3),
                      context() + " gave a code of " + std::to_string(code.size()));
   QUORVEL_FUZZ_CHECK(code.front() == 'z' &&
@@ -84,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!problem) {
     const std::optional<CredentialFields> decoded_fields = SplitCredentialLine(result.line);
     QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded && decoded_fields.has_value() &&
-                           system.ToUnicode((*decoded_fields)[0], system.ansi_code_page) == server &&
+                           console.ToUnicode((*decoded_fields)[0], console.ansi_code_page) == server &&
                            (*decoded_fields)[1] == "*" && (*decoded_fields)[2] == "*" &&
-                           system.ToUnicode((*decoded_fields)[3], system.ansi_code_page) == user &&
-                           system.ToUnicode((*decoded_fields)[4], password_page) == password,
+                           console.ToUnicode((*decoded_fields)[3], console.ansi_code_page) == user &&
+                           console.ToUnicode((*decoded_fields)[4], password_page) == password,
                        context() + " decoded as " + fuzz::ShowBytes(result.line));
   }
 
   // The sealed forms of the same login carry the same line: a marker and lower-case
-  // digits that decode, on the platform that sealed them, exactly as the "z" code does.
+  // digits that decode, where they were sealed, exactly as the "z" code does.
   for (const auto& [marker, encode] :
        {std::pair{'p', &EncodeProtectedCode}, std::pair{'m', &EncodeComputerCode}}) {
     const std::string sealed = encode(server, user, password, encoding);

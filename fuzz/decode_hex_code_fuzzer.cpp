@@ -23,8 +23,11 @@
 #include "credential/base64.h"
 #include "credential/keys.h"
 #include "decode_properties.h"
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "fake_data_protection.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 #include "legacy_encrypt.h"
 
 namespace {
@@ -72,9 +75,12 @@ void CheckPlaintextComesBack(const DecodeResult& result, const std::string& line
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.size() < 2) return 0;
-  testing::FakePlatform system;
-  system.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
-  const platform::ScopedPlatform installed(system);
+  // Conversions in the fake's code pages; sealed codes unsealed by the fake, for the
+  // fake machine's account.
+  testing::Installed<testing::FakeConsole> console;
+  console.ansi_code_page = fuzz::AnsiCodePageOf(bytes[0]);
+  testing::Installed<testing::FakeDataProtection> protection;
+  testing::Installed<testing::FakeMachine> machine;
   const std::string_view payload = bytes.substr(2);
 
   switch (bytes[1]) {
@@ -114,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string line;
         for (std::size_t at = 3; at < plain.size(); ++at) {
           const char16_t unit = plain[at] & 0xFF;
-          line += system.FromUnicode(std::u16string_view(&unit, 1), system.ansi_code_page);
+          line += console.FromUnicode(std::u16string_view(&unit, 1), console.ansi_code_page);
         }
         CheckPlaintextComesBack(result, line, false, [&] { return "legacy plaintext " + fuzz::Show(plain); });
       }

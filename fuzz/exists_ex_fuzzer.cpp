@@ -16,7 +16,12 @@
 
 #include "base/path_macros.h"
 #include "converting/converting.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 
@@ -32,8 +37,12 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  testing::MemoryDisk disk;
-  const platform::ScopedPlatform installed(disk);
+  testing::Installed<testing::MemoryDisk> disk;
+  // What the macros of a path may ask for, all answered by fakes.
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<testing::FakeLocale> locale;
+  testing::Installed<testing::FakeConsole> console;
   std::string_view rest = bytes;
   for (std::size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     disk.folders.insert(fuzz::TextFromBytes(rest.substr(0, end)));

@@ -21,7 +21,12 @@
 #include <string>
 #include <string_view>
 
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 #include "io/io_utils.h"
 #include "memory_disk.h"
 
@@ -56,8 +61,7 @@ void CheckCleaning(std::u16string_view name, bool blanks, std::u16string_view ex
 }
 
 void CheckSeries(std::u16string_view name, std::uint8_t digits, int taken_count) {
-  testing::MemoryDisk disk;
-  const platform::ScopedPlatform installed(disk);
+  testing::Installed<testing::MemoryDisk> disk;
   std::set<std::u16string> answers;
   std::u16string first;
   for (int i = 0; i <= taken_count; ++i) {
@@ -120,8 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string extra = fields.size() > 1 ? fuzz::TextFromBytes(fields[1]) : std::u16string();
   const std::string number = fields.size() > 2 ? std::string(fields[2]) : std::string();
 
-  testing::FakePlatform system;
-  const platform::ScopedPlatform installed(system);
+  // The fake clock, generator, locale and catalogue, and an environment and console for
+  // the macros a name may hold; the series has a disk of its own.
+  testing::Installed<testing::FakeLocale> locale;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeConsole> console;
   CheckCleaning(name, (options & 1) != 0, extra);
   CheckUniqueName(name);
   CheckSize(std::strtoll(number.c_str(), nullptr, 0));

@@ -19,7 +19,12 @@
 
 #include "base/install_dirs.h"
 #include "base/text_file.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 #include "memory_disk.h"
 
 namespace {
@@ -52,25 +57,28 @@ std::u16string OneLevelUp(std::u16string directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  testing::MemoryDisk system;
-  system.module_file_name = u"C:\\Prog\\quorvel.exe";
-  system.folders = {u"C:\\Prog", u"C:\\Other", u"C:\\Program Files\\App", u"D:\\App", u"D:\\App\\Server"};
-  system.environment = {{u"COMPUTERNAME", u"PC01"},
-                        {u"PROGRAMFILES", u"C:\\Program Files (x86)"},
-                        {u"PROGRAMW6432", u"C:\\Program Files"}};
+  testing::Installed<testing::MemoryDisk> disk;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeLocale> locale;
+  testing::Installed<testing::FakeConsole> console;
+  testing::Installed<testing::FakeMachine> machine;  // for the macros a value may hold
+  environment.module_file_name = u"C:\\Prog\\quorvel.exe";
+  disk.folders = {u"C:\\Prog", u"C:\\Other", u"C:\\Program Files\\App", u"D:\\App", u"D:\\App\\Server"};
+  environment.environment = {{u"COMPUTERNAME", u"PC01"},
+                             {u"PROGRAMFILES", u"C:\\Program Files (x86)"},
+                             {u"PROGRAMW6432", u"C:\\Program Files"}};
   const std::u16string paths[] = {u"C:\\Prog\\FyxConfigurazione.ini",
                                   u"C:\\Prog\\RedirectFyxConfigurazione.ini", u"C:\\Prog\\Fyx_Launcher.bat",
                                   u"C:\\Other\\FyxConfigurazione.ini"};
   const std::vector<std::string_view> parts = Parts(bytes);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (parts[i] != "!none") system.files[paths[i]] = std::string(parts[i]);
+    if (parts[i] != "!none") disk.files[paths[i]] = std::string(parts[i]);
   }
-  const platform::ScopedPlatform installed(system);
   ResetLauncherDirCache();
 
   bool names_a_macro = false;
-  for (const auto& [path, content] : system.files) {
-    const std::u16string upper = system.UpperCase(DecodeTextFile(content));
+  for (const auto& [path, content] : disk.files) {
+    const std::u16string upper = locale.UpperCase(DecodeTextFile(content));
     names_a_macro = names_a_macro || upper.find(u"SERVERDIR") != std::u16string::npos ||
                     upper.find(u"LOCALDIR") != std::u16string::npos;
   }
@@ -85,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (c == u'/') c = u'\\';
     }
     while (named.size() > 3 && named.back() == u'\\') named.pop_back();
-    QUORVEL_FUZZ_CHECK(configuration.back() == u'\\' && system.folders.count(named) != 0,
+    QUORVEL_FUZZ_CHECK(configuration.back() == u'\\' && disk.folders.count(named) != 0,
                        at() + ": configuration folder " + fuzz::Show(configuration));
 
     for (const std::u16string key : {u"ServerDir", u"LocalDir"}) {
@@ -94,24 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto context = [&] { return at() + ", " + fuzz::Show(key) + (up ? " up" : ""); };
         // An earlier lookup may have met this one's macro and cached it already.
         const std::optional<std::u16string> cached = LauncherDirCacheEntry(LauncherDirKey(key, folder, up));
-        const std::size_t traced_before = system.debug_lines.size();
+        const std::size_t traced_before = console.debug_lines.size();
         const std::u16string result = GetLauncherDir(key, folder, up);
         const auto said = [&] { return context() + " gave " + fuzz::Show(result); };
         QUORVEL_FUZZ_CHECK(result.empty() || result.back() == u'\\', said());
         if (cached) {
-          QUORVEL_FUZZ_CHECK(result == *cached && system.debug_lines.size() == traced_before, said());
+          QUORVEL_FUZZ_CHECK(result == *cached && console.debug_lines.size() == traced_before, said());
         } else {
           std::u16string trace = u"Get";
           trace.append(key).append(u", Result \"").append(result).append(u"\"");
-          QUORVEL_FUZZ_CHECK(system.debug_lines.size() > traced_before && system.debug_lines.back() == trace,
-                             said());
+          QUORVEL_FUZZ_CHECK(
+              console.debug_lines.size() > traced_before && console.debug_lines.back() == trace, said());
         }
         QUORVEL_FUZZ_CHECK(LauncherDirCacheEntry(LauncherDirKey(key, folder, up)) == result, said());
 
-        const int queries = system.queries;
-        const std::size_t traced = system.debug_lines.size();
+        const int queries = disk.queries;
+        const std::size_t traced = console.debug_lines.size();
         QUORVEL_FUZZ_CHECK(GetLauncherDir(key, folder, up) == result, said());
-        QUORVEL_FUZZ_CHECK(system.queries == queries && system.debug_lines.size() == traced,
+        QUORVEL_FUZZ_CHECK(disk.queries == queries && console.debug_lines.size() == traced,
                            said() + ": the cached lookup asked the disk or traced");
         results[up ? 1 : 0] = result;
       }

@@ -1,4 +1,4 @@
-// ExpandPathMacros through the test platform, with an environment and an installation
+// ExpandPathMacros through the fakes of the system, with an environment and an installation
 // configuration of the input's choosing (so the installation macros can name one
 // another and themselves). A text without "%" comes back untouched and asks the system
 // nothing; a failed environment expansion leaves nothing; a second expansion gives the
@@ -19,9 +19,13 @@
 
 #include "base/install_dirs.h"
 #include "base/path_macros.h"
+#include "fake_console.h"
+#include "fake_environment.h"
+#include "fake_locale.h"
+#include "fake_machine.h"
 #include "fuzz_support.h"
+#include "installed.h"
 #include "memory_disk.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -62,41 +66,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fields = fuzz::Fields(bytes, '\0', 64);
   const std::u16string text = fuzz::TextFromBytes(fields[0]);
 
-  testing::MemoryDisk system;
-  system.module_file_name = u"C:\\Prog\\quorvel.exe";
-  system.folders = {u"C:\\Prog", u"C:\\Program Files\\App", u"D:\\App"};
-  system.shell_folders = {{platform::csidl::kPersonal, u"C:\\Users\\tester\\Documents"},
-                          {platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
-                          {platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"},
-                          {platform::csidl::kLocalAppData, u"C:\\Users\\tester\\AppData\\Local"},
-                          {platform::csidl::kCommonAppData, u"C:\\ProgramData"},
-                          {platform::csidl::kSystem, u"C:\\Windows\\system32"},
-                          {platform::csidl::kCommonDocuments, u"C:\\Users\\Public\\Documents"}};
-  system.environment = {{u"USERPROFILE", u"C:\\Users\\tester"}, {u"COMPUTERNAME", u"PC01"}};
+  testing::Installed<testing::MemoryDisk> disk;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<testing::FakeLocale> locale;
+  testing::Installed<testing::FakeConsole> console;
+  environment.module_file_name = u"C:\\Prog\\quorvel.exe";
+  disk.folders = {u"C:\\Prog", u"C:\\Program Files\\App", u"D:\\App"};
+  environment.shell_folders = {{platform::csidl::kPersonal, u"C:\\Users\\tester\\Documents"},
+                               {platform::csidl::kDesktopDirectory, u"C:\\Users\\tester\\Desktop"},
+                               {platform::csidl::kAppData, u"C:\\Users\\tester\\AppData\\Roaming"},
+                               {platform::csidl::kLocalAppData, u"C:\\Users\\tester\\AppData\\Local"},
+                               {platform::csidl::kCommonAppData, u"C:\\ProgramData"},
+                               {platform::csidl::kSystem, u"C:\\Windows\\system32"},
+                               {platform::csidl::kCommonDocuments, u"C:\\Users\\Public\\Documents"}};
+  environment.environment = {{u"USERPROFILE", u"C:\\Users\\tester"}, {u"COMPUTERNAME", u"PC01"}};
   std::string configuration = "[belmoro_connect]\r\n";
   bool values_without_marks = true;
   for (std::size_t i = 1; i < fields.size(); ++i) {
     const std::string_view field = fields[i];
     if (field == "!fail") {
-      system.environment_fails = true;
+      environment.environment_fails = true;
     } else if (field == "!bare") {
-      system.shell_folders.clear();
-      system.ip_address.reset();
-      system.dns_domain.reset();
-      system.volume_serial.reset();
+      environment.shell_folders.clear();
+      machine.ip_address.reset();
+      machine.dns_domain.reset();
+      machine.volume_serial.reset();
     } else if (!field.empty() && field.front() == '@') {
       configuration.append(field.substr(1)).append("\r\n");
       values_without_marks = values_without_marks && field.find('%') == std::string_view::npos;
     } else if (const std::size_t equals = field.find('='); equals != std::string_view::npos && equals > 0) {
       const std::u16string value = fuzz::TextFromBytes(field.substr(equals + 1));
-      system.environment[system.UpperCase(fuzz::TextFromBytes(field.substr(0, equals)))] = value;
+      environment.environment[locale.UpperCase(fuzz::TextFromBytes(field.substr(0, equals)))] = value;
       values_without_marks = values_without_marks && value.find(u'%') == std::u16string::npos;
     }
   }
-  // The configuration file holds text as the test platform converts it.
-  system.files[u"C:\\Prog\\FyxConfigurazione.ini"] =
-      "\xEF\xBB\xBF" + Utf8(fuzz::TextFromBytes(configuration));
-  const platform::ScopedPlatform installed(system);
+  // The configuration file holds text as the fake console converts it.
+  disk.files[u"C:\\Prog\\FyxConfigurazione.ini"] = "\xEF\xBB\xBF" + Utf8(fuzz::TextFromBytes(configuration));
   ResetLauncherDirCache();
 
   const auto context = [&] { return "text " + fuzz::Show(text); };
@@ -105,20 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (text.find(u'%') == std::u16string::npos) {
     QUORVEL_FUZZ_CHECK(expanded == text, result());
-    QUORVEL_FUZZ_CHECK(system.expanded.empty() && system.queries == 0 &&
-                           system.module_file_name_queries == 0 && system.debug_lines.empty(),
+    QUORVEL_FUZZ_CHECK(environment.expanded.empty() && disk.queries == 0 &&
+                           environment.module_file_name_queries == 0 && console.debug_lines.empty(),
                        result() + ": the system was asked");
     return 0;
   }
-  if (system.environment_fails) QUORVEL_FUZZ_CHECK(expanded.empty(), result());
+  if (environment.environment_fails) QUORVEL_FUZZ_CHECK(expanded.empty(), result());
   QUORVEL_FUZZ_CHECK(expanded.size() <= 32767, context() + " expanded past the longest path");
   if (values_without_marks) QUORVEL_FUZZ_CHECK(Marks(expanded) <= Marks(text), result());
 
   // The installation directories are cached: the same text again reads no file.
-  const int reads = system.reads;
+  const int reads = disk.reads;
   const std::u16string again = ExpandPathMacros(text);
   QUORVEL_FUZZ_CHECK(again == expanded, result() + ", then to " + fuzz::Show(again));
-  QUORVEL_FUZZ_CHECK(system.reads == reads, result() + ": the second expansion read a file");
+  QUORVEL_FUZZ_CHECK(disk.reads == reads, result() + ": the second expansion read a file");
 
   // Macros match by the letters a to z whatever their case; an empty cache makes the
   // second run start where the first did.

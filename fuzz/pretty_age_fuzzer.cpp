@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "converting/converting.h"
-#include "fake_platform.h"
+#include "fake_locale.h"
 #include "fuzz_support.h"
+#include "installed.h"
 
 namespace {
 
@@ -102,16 +103,15 @@ bool Parse(std::u16string_view text, std::vector<Group>& groups) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const char* at = input.c_str();
-  testing::FakePlatform system;
-  system.now.year = static_cast<int>(Into(Field(at), 1601, 30827));
-  system.now.month = static_cast<int>(Into(Field(at), 1, 12));
-  system.now.day = static_cast<int>(Into(Field(at), 1, 31));
-  system.now.hour = static_cast<int>(Into(Field(at), 0, 23));
-  system.now.minute = static_cast<int>(Into(Field(at), 0, 59));
-  system.now.second = static_cast<int>(Into(Field(at), 0, 59));
-  system.now.millisecond = static_cast<int>(Into(Field(at), 0, 999));
-  const platform::ScopedPlatform installed(system);
-  const double now = ToDateTimeValue(system.now);
+  testing::Installed<testing::FakeLocale> locale;
+  locale.now.year = static_cast<int>(Into(Field(at), 1601, 30827));
+  locale.now.month = static_cast<int>(Into(Field(at), 1, 12));
+  locale.now.day = static_cast<int>(Into(Field(at), 1, 31));
+  locale.now.hour = static_cast<int>(Into(Field(at), 0, 23));
+  locale.now.minute = static_cast<int>(Into(Field(at), 0, 59));
+  locale.now.second = static_cast<int>(Into(Field(at), 0, 59));
+  locale.now.millisecond = static_cast<int>(Into(Field(at), 0, 999));
+  const double now = ToDateTimeValue(locale.now);
 
   while (*at == ' ') ++at;
   double moment = 0;

@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "base/text_file.h"
-#include "fake_platform.h"
+#include "fake_console.h"
+#include "fake_locale.h"
 #include "fuzz_support.h"
+#include "installed.h"
+#include "platform/locale.h"
 
 namespace {
 
@@ -66,9 +69,9 @@ bool IsWellFormedUtf8(std::string_view bytes, bool& beyond_ascii) {
 enum class Kind { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
 
 // How the reader must take `bytes`, and the text it must make of them.
-Kind Expected(testing::FakePlatform& system, std::string_view bytes, std::u16string& text) {
+Kind Expected(testing::FakeConsole& console, std::string_view bytes, std::u16string& text) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    text = system.ToUnicode(bytes.substr(3), 65001);
+    text = console.ToUnicode(bytes.substr(3), 65001);
     return Kind::kUtf8;
   }
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
@@ -80,10 +83,10 @@ Kind Expected(testing::FakePlatform& system, std::string_view bytes, std::u16str
     return bytes[0] == '\0' ? Kind::kUtf16Be : Kind::kUtf16Le;
   }
   if (bool beyond_ascii = false; IsWellFormedUtf8(bytes, beyond_ascii) && beyond_ascii) {
-    text = system.ToUnicode(bytes, 65001);
+    text = console.ToUnicode(bytes, 65001);
     return Kind::kUtf8;
   }
-  text = system.ToUnicode(bytes, system.ansi_code_page);
+  text = console.ToUnicode(bytes, console.ansi_code_page);
   return Kind::kAnsi;
 }
 
@@ -156,7 +159,7 @@ std::string WithSectionAfter(std::string bytes, Kind kind, std::u16string_view o
   return bytes;
 }
 
-void CheckSection(testing::FakePlatform& system, std::string_view bytes, Kind kind, bool modelled,
+void CheckSection(platform::Locale& locale, std::string_view bytes, Kind kind, bool modelled,
                   std::size_t line_count, const std::u16string& section) {
   const std::vector<std::u16string> entries = EntriesOf(bytes, section);
   const auto context = [&] { return "section " + fuzz::Show(section); };
@@ -179,7 +182,7 @@ void CheckSection(testing::FakePlatform& system, std::string_view bytes, Kind ki
   // A section of another name after the rest adds nothing. Appended to fewer than two
   // bytes, its line end could make them look like UTF-16.
   if (bytes.size() < 2) return;
-  const std::u16string other = system.EqualOrdinalIgnoringCase(section, u"other") ? u"another" : u"other";
+  const std::u16string other = locale.EqualOrdinalIgnoringCase(section, u"other") ? u"another" : u"other";
   QUORVEL_FUZZ_CHECK(EntriesOf(WithSectionAfter(std::string(bytes), kind, other), section) == entries,
                      context() + ": a later section changed it");
 }
@@ -189,25 +192,25 @@ void CheckSection(testing::FakePlatform& system, std::string_view bytes, Kind ki
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.empty()) return 0;
-  testing::FakePlatform system;
-  system.ansi_code_page = fuzz::AnsiCodePageOf(bytes.front());
-  const platform::ScopedPlatform installed(system);
+  testing::Installed<testing::FakeConsole> console;
+  console.ansi_code_page = fuzz::AnsiCodePageOf(bytes.front());
+  testing::Installed<testing::FakeLocale> locale;
   const auto fields = fuzz::Fields(bytes.substr(1), '\0', 2);
   const std::u16string section = fuzz::TextFromBytes(fields[0]);
   const std::string_view file = fields.size() > 1 ? fields[1] : std::string_view();
 
   const std::u16string text = DecodeTextFile(file);
   std::u16string expected;
-  const Kind kind = Expected(system, file, expected);
+  const Kind kind = Expected(console, file, expected);
   QUORVEL_FUZZ_CHECK(text == expected, "bytes " + fuzz::ShowBytes(file) + " read as " + fuzz::Show(text));
-  // The test platform's UTF-8 reader makes something of any bytes, but not what the
+  // The fake console's UTF-8 reader makes something of any bytes, but not what the
   // system makes of a broken sequence (it may swallow a line end): the lines of bytes
   // that are not UTF-8 but are read as UTF-8 are only checked for what they hold.
-  const bool read_as_utf8 = kind == Kind::kUtf8 || (kind == Kind::kAnsi && system.ansi_code_page == 65001);
+  const bool read_as_utf8 = kind == Kind::kUtf8 || (kind == Kind::kAnsi && console.ansi_code_page == 65001);
   bool beyond_ascii = false;
   const std::string_view unmarked = file.substr(file.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
   const bool modelled = !read_as_utf8 || IsWellFormedUtf8(unmarked, beyond_ascii);
   CheckLines(file, text, modelled);
-  CheckSection(system, file, kind, modelled, LinesOf(file).size(), section);
+  CheckSection(locale, file, kind, modelled, LinesOf(file).size(), section);
   return 0;
 }

@@ -14,7 +14,8 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "platform/console.h"
+#include "platform/services.h"
 
 namespace quorvel::fuzz {
 
@@ -41,10 +42,10 @@ inline std::string ShowResult(const DecodeResult& result) {
 inline std::string ExpectedLegacyLine(std::u16string_view digits) {
   const std::u16string deciphered =
       LegacyDecrypt(XorHexDecode(keys::kHexLayerKey, digits), keys::kLegacyKeyText);
-  platform::Platform& system = platform::Current();
+  platform::Console& console = platform::Use<platform::Console>();
   std::string line;
   for (std::size_t at = 3; at < deciphered.size(); ++at) {
-    line += system.FromUnicode(std::u16string_view(deciphered).substr(at, 1), system.AnsiCodePage());
+    line += console.FromUnicode(std::u16string_view(deciphered).substr(at, 1), console.AnsiCodePage());
   }
   return line;
 }
@@ -56,8 +57,8 @@ inline DecodeResult CheckDecodeProperties(std::u16string_view argument) {
 
   const char16_t marker = argument.empty() ? u'\0' : argument.front();
   const bool current = marker == u'z' || marker == u'Z';
-  // A sealed code, bound to an account or a computer: the test platform unseals only
-  // what it sealed.
+  // A sealed code, bound to an account or a computer: the fake unseals only what it
+  // sealed.
   const bool sealed = marker == u'p' || marker == u'P' || marker == u'm' || marker == u'M';
   const std::u16string_view digits = current || sealed ? argument.substr(1) : argument;
   // The decoder's digit test and the library's hexadecimal test are one rule.

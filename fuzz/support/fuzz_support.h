@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/console.h"
 
 namespace quorvel::fuzz {
 
@@ -32,7 +32,7 @@ std::u16string TextFromBytes(std::string_view bytes);
 // fields: the last one then keeps its separators.
 std::vector<std::string_view> Fields(std::string_view bytes, char separator, std::size_t most);
 
-// An ANSI code page that the test platform converts: '1' 1252, '8' 850, 'u' 65001,
+// An ANSI code page that the fake console converts: '1' 1252, '8' 850, 'u' 65001,
 // and any other byte one of the three by its value.
 platform::CodePage AnsiCodePageOf(char selector);
 

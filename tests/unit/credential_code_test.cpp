@@ -498,8 +498,8 @@ TEST_F(CredentialCode, ProtectedCodesTheSystemWillNotUnsealAreRefused) {
   }
 }
 
-// Runs on whatever platform the test program installed: the real one, with the system's
-// own data protection, in Windows builds.
+// Runs on whatever services the test program installed: the real ones, with the
+// system's own data protection, in Windows builds.
 TEST(CredentialCodeOnSystem, CodesOfOneLoginDifferAndAllDecode) {
   const struct {
     const char* kind;

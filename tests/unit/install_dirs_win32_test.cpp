@@ -63,7 +63,7 @@ class CountingFiles : public platform::Win32Files {
     ++disk_queries;
     return Win32Files::CanOpen(path, access_rights, share_mode);
   }
-  std::string ReadFileContent(std::u16string_view path) override {
+  platform::Result<std::string> ReadFileContent(std::u16string_view path) override {
     ++disk_queries;
     ++reads;
     return Win32Files::ReadFileContent(path);

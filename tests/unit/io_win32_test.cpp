@@ -205,7 +205,7 @@ class Replacement : public testing::TempFolderTest {
     swprintf(digits, 16, L"%lX", number);
     return digits;
   }
-  std::string Content(const std::wstring& name) { return System().ReadFileContent(At(name)); }
+  std::string Content(const std::wstring& name) { return System().ReadFileContent(At(name)).OrRaise(); }
   // Holds `name` the way another process would, and lets go after `ms`.
   std::thread HeldFor(const std::wstring& name, DWORD share, DWORD ms) {
     const HANDLE held = Hold(name, GENERIC_READ, share);

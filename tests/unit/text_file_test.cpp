@@ -124,8 +124,8 @@ TEST_F(TextFile, IniSectionGivesItsEntriesInFileOrder) {
   EXPECT_EQ(EntriesOf(ini, u"missing"), Lines{});
 }
 
-// A file is read whole, once, through the platform; a visitor that answers false ends
-// the walk there, and a file that cannot be read raises the system's error.
+// A file is read whole, once, through the files concept; a visitor that answers false
+// ends the walk there, and a file that cannot be read raises the system's error.
 TEST_F(TextFile, FilesAreReadOnceAndAVisitorCanEndTheWalk) {
   testing::Installed<testing::MemoryDisk> disk;
   disk.files[u"C:\\conf\\a.ini"] = "one\r\ntwo\r\nthree\r\n[s]\r\nk=v\r\n";
