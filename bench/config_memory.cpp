@@ -91,10 +91,10 @@ class FileReadingDisk : public quorvel::testing::MemoryDisk {
     if (!std::ifstream(Native(path)).is_open()) return kNoSuchFile;
     return {};
   }
-  std::string ReadFileContent(std::u16string_view path) override {
+  quorvel::platform::Result<std::string> ReadFileContent(std::u16string_view path) override {
     // Sized once from the file, as the Win32 reader does.
     std::ifstream file(Native(path), std::ios::binary);
-    if (!file) throw quorvel::platform::EInOutError(u"Cannot open file.");
+    if (!file) return kNoSuchFile;
     file.seekg(0, std::ios::end);
     std::string bytes(static_cast<std::size_t>(file.tellg()), '\0');
     file.seekg(0);

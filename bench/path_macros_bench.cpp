@@ -194,11 +194,12 @@ class ConfigurationDisk : public quorvel::testing::MemoryDisk {
     if (path == kConfiguration) return {};
     return quorvel::platform::SystemError{2, u"The system cannot find the file specified."};
   }
-  std::string ReadFileContent(std::u16string_view path) override {
+  quorvel::platform::Result<std::string> ReadFileContent(std::u16string_view path) override {
     if (path != kConfiguration)
-      throw quorvel::platform::EInOutError(u"The system cannot find the file specified.");
-    return "[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\\Server\r\n"
-           "FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App\\Server\r\n";
+      return quorvel::platform::SystemError{2, u"The system cannot find the file specified."};
+    return std::string(
+        "[belmoro_connect]\r\nFYXLauncher_ServerDir=D:\\App\\Server\r\n"
+        "FYXLauncher_If_1=IF %COMPUTERNAME%=PC01 THEN ServerDir=E:\\App\\Server\r\n");
   }
 };
 

@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::CodePage password_page =
       encoding == PasswordEncoding::Utf8 ? 65001 : console.ansi_code_page;
   const auto ansi = [&](std::u16string_view text) {
-    return console.FromUnicode(text, console.ansi_code_page);
+    return console.FromUnicode(text, console.ansi_code_page).OrRaise();
   };
-  const std::string fields_bytes[] = {ansi(server), ansi(user), console.FromUnicode(password, password_page)};
+  const std::string fields_bytes[] = {ansi(server), ansi(user),
+                                      console.FromUnicode(password, password_page).OrRaise()};
   std::string line = fields_bytes[0] + ":*:*:" + fields_bytes[1] + ":" + fields_bytes[2];
   if (std::count(line.begin(), line.end(), ':') != 4) {
     const auto escaped = [&](std::string_view field) {
@@ -90,12 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUORVEL_FUZZ_CHECK(problem.has_value() || line.size() <= kMaxCredentialLineBytes, context());
   if (!problem) {
     const std::optional<CredentialFields> decoded_fields = SplitCredentialLine(result.line);
-    QUORVEL_FUZZ_CHECK(result.outcome == DecodeOutcome::Decoded && decoded_fields.has_value() &&
-                           console.ToUnicode((*decoded_fields)[0], console.ansi_code_page) == server &&
-                           (*decoded_fields)[1] == "*" && (*decoded_fields)[2] == "*" &&
-                           console.ToUnicode((*decoded_fields)[3], console.ansi_code_page) == user &&
-                           console.ToUnicode((*decoded_fields)[4], password_page) == password,
-                       context() + " decoded as " + fuzz::ShowBytes(result.line));
+    QUORVEL_FUZZ_CHECK(
+        result.outcome == DecodeOutcome::Decoded && decoded_fields.has_value() &&
+            console.ToUnicode((*decoded_fields)[0], console.ansi_code_page).OrRaise() == server &&
+            (*decoded_fields)[1] == "*" && (*decoded_fields)[2] == "*" &&
+            console.ToUnicode((*decoded_fields)[3], console.ansi_code_page).OrRaise() == user &&
+            console.ToUnicode((*decoded_fields)[4], password_page).OrRaise() == password,
+        context() + " decoded as " + fuzz::ShowBytes(result.line));
   }
 
   // The sealed forms of the same login carry the same line: a marker and lower-case

@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string line;
         for (std::size_t at = 3; at < plain.size(); ++at) {
           const char16_t unit = plain[at] & 0xFF;
-          line += console.FromUnicode(std::u16string_view(&unit, 1), console.ansi_code_page);
+          line += console.FromUnicode(std::u16string_view(&unit, 1), console.ansi_code_page).OrRaise();
         }
         CheckPlaintextComesBack(result, line, false, [&] { return "legacy plaintext " + fuzz::Show(plain); });
       }

@@ -71,7 +71,7 @@ enum class Kind { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
 // How the reader must take `bytes`, and the text it must make of them.
 Kind Expected(testing::FakeConsole& console, std::string_view bytes, std::u16string& text) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    text = console.ToUnicode(bytes.substr(3), 65001);
+    text = console.ToUnicode(bytes.substr(3), 65001).OrRaise();
     return Kind::kUtf8;
   }
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
@@ -83,10 +83,10 @@ Kind Expected(testing::FakeConsole& console, std::string_view bytes, std::u16str
     return bytes[0] == '\0' ? Kind::kUtf16Be : Kind::kUtf16Le;
   }
   if (bool beyond_ascii = false; IsWellFormedUtf8(bytes, beyond_ascii) && beyond_ascii) {
-    text = console.ToUnicode(bytes, 65001);
+    text = console.ToUnicode(bytes, 65001).OrRaise();
     return Kind::kUtf8;
   }
-  text = console.ToUnicode(bytes, console.ansi_code_page);
+  text = console.ToUnicode(bytes, console.ansi_code_page).OrRaise();
   return Kind::kAnsi;
 }
 

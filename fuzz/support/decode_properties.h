@@ -45,7 +45,8 @@ inline std::string ExpectedLegacyLine(std::u16string_view digits) {
   platform::Console& console = platform::Use<platform::Console>();
   std::string line;
   for (std::size_t at = 3; at < deciphered.size(); ++at) {
-    line += console.FromUnicode(std::u16string_view(deciphered).substr(at, 1), console.AnsiCodePage());
+    line +=
+        console.FromUnicode(std::u16string_view(deciphered).substr(at, 1), console.AnsiCodePage()).OrRaise();
   }
   return line;
 }

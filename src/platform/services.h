@@ -43,10 +43,9 @@ class Processes;
 // The concepts that can be installed; nothing else can.
 template <typename Concept>
 concept Service = std::is_same_v<Concept, Console> || std::is_same_v<Concept, Clipboard> ||
-                  std::is_same_v<Concept, Environment> || std::is_same_v<Concept, Machine> ||
-                  std::is_same_v<Concept, Locale> || std::is_same_v<Concept, Files> ||
-                  std::is_same_v<Concept, Shell> || std::is_same_v<Concept, DataProtection> ||
-                  std::is_same_v<Concept, Processes>;
+    std::is_same_v<Concept, Environment> || std::is_same_v<Concept, Machine> ||
+    std::is_same_v<Concept, Locale> || std::is_same_v<Concept, Files> || std::is_same_v<Concept, Shell> ||
+    std::is_same_v<Concept, DataProtection> || std::is_same_v<Concept, Processes>;
 
 namespace detail {
 // One slot per concept for the whole program: the library is linked statically.

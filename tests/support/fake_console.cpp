@@ -69,7 +69,8 @@ const ReverseTable& HighHalfBytes(platform::CodePage code_page) {
 
 }  // namespace
 
-platform::Result<std::string> FakeConsole::FromUnicode(std::u16string_view text, platform::CodePage code_page) {
+platform::Result<std::string> FakeConsole::FromUnicode(std::u16string_view text,
+                                                       platform::CodePage code_page) {
   if (code_page == 65001) return Utf8Of(text);
   const ReverseTable& bytes = HighHalfBytes(code_page);
   std::string out(text.size(), '?');
@@ -84,7 +85,8 @@ platform::Result<std::string> FakeConsole::FromUnicode(std::u16string_view text,
   return out;
 }
 
-platform::Result<std::u16string> FakeConsole::ToUnicode(std::string_view bytes, platform::CodePage code_page) {
+platform::Result<std::u16string> FakeConsole::ToUnicode(std::string_view bytes,
+                                                        platform::CodePage code_page) {
   if (code_page == 65001) return TextOfUtf8(bytes);
   const auto& high = HighHalf(code_page);
   std::u16string out;
@@ -97,7 +99,8 @@ platform::Result<std::u16string> FakeConsole::ToUnicode(std::string_view bytes, 
 }
 
 platform::Status FakeConsole::WriteStandardOutput(std::string_view bytes) {
-  if (fail_stdout_writes) return platform::SystemError{109, u"The pipe has been ended."};  // ERROR_BROKEN_PIPE
+  if (fail_stdout_writes)
+    return platform::SystemError{109, u"The pipe has been ended."};  // ERROR_BROKEN_PIPE
   stdout_bytes.append(bytes);
   return {};
 }

@@ -19,11 +19,11 @@ class FakeDataProtection : public platform::DataProtection {
   using Concept = platform::DataProtection;
 
   std::u16string machine_name = u"PC-UFFICIO";
-  std::function<void()> protect_failure;             // when set, called first on every seal
+  std::function<void()> protect_failure;              // when set, called first on every seal
   std::optional<platform::SystemError> seal_refusal;  // when set, every seal is refused so
 
-  platform::Result<std::string> Seal(std::string_view bytes, std::string_view entropy, platform::SealScope scope,
-                   std::u16string_view label) override;
+  platform::Result<std::string> Seal(std::string_view bytes, std::string_view entropy,
+                                     platform::SealScope scope, std::u16string_view label) override;
   platform::Result<platform::Unsealed> Unseal(std::string_view blob, std::string_view entropy) override;
 
  private:

@@ -21,7 +21,8 @@ class MemoryFile : public platform::HeldFile {
 
 }  // namespace
 
-platform::Result<std::unique_ptr<platform::HeldFile>> FakeProcesses::CreatePrivateFile(std::string_view bytes) {
+platform::Result<std::unique_ptr<platform::HeldFile>> FakeProcesses::CreatePrivateFile(
+    std::string_view bytes) {
   if (private_file_refusal) return *private_file_refusal;
   private_file_bytes.emplace_back(bytes);
   const std::string number = std::to_string(private_file_bytes.size());

@@ -22,8 +22,8 @@ class FakeProcesses : public platform::Processes {
   using Concept = platform::Processes;
 
   std::optional<platform::SystemError> private_file_refusal;  // when set, no file is made
-  std::vector<std::string> private_file_bytes;  // every private file made, in order
-  int private_files_held = 0;                   // the private files alive now
+  std::vector<std::string> private_file_bytes;                // every private file made, in order
+  int private_files_held = 0;                                 // the private files alive now
   std::optional<platform::SystemError> program_not_found;
   std::vector<std::u16string> programs_looked_for;
   struct ProgramRun {
@@ -41,8 +41,10 @@ class FakeProcesses : public platform::Processes {
 
   platform::Result<std::unique_ptr<platform::HeldFile>> CreatePrivateFile(std::string_view bytes) override;
   platform::Result<std::u16string> FindProgram(std::u16string_view name) override;
-  platform::Result<platform::ProgramEnd> RunProgram(std::u16string_view program, std::u16string_view command_line,
-                                                    std::u16string_view variable, std::u16string_view value) override;
+  platform::Result<platform::ProgramEnd> RunProgram(std::u16string_view program,
+                                                    std::u16string_view command_line,
+                                                    std::u16string_view variable,
+                                                    std::u16string_view value) override;
 };
 
 }  // namespace quorvel::testing

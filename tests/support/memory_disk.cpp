@@ -234,7 +234,8 @@ platform::Result<std::string> MemoryDisk::ReadFileContent(std::u16string_view pa
     return Failed(failing->second);
   }
   if (busy.contains(path)) {
-    return CannotOpen(path, u"The process cannot access the file because it is being used by another process.");
+    return CannotOpen(path,
+                      u"The process cannot access the file because it is being used by another process.");
   }
   const auto found = files.find(path);
   if (found == files.end()) return CannotOpen(path, u"The system cannot find the file specified.");

@@ -223,7 +223,7 @@ TEST_F(Replacement, ALeftoverOfTheSameNameIsRemovedNeitherReusedNorFatal) {
   MakeFile(L"pgpass.conf", "old");
   const std::wstring own = L"pgpass.conf." + Hex(GetCurrentProcessId()) + L".tmp";
   MakeFile(own, "left:*:*:u:password-of-an-ended-run-that-is-longer\r\n");
-  System().ReplaceFileContent(At(L"pgpass.conf"), "new");
+  EXPECT_TRUE(System().ReplaceFileContent(At(L"pgpass.conf"), "new"));
   EXPECT_EQ(Content(L"pgpass.conf"), "new");
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"pgpass.conf"}));
 
@@ -231,7 +231,7 @@ TEST_F(Replacement, ALeftoverOfTheSameNameIsRemovedNeitherReusedNorFatal) {
   MakeFile(own, "held");
   const HANDLE held = Hold(own, GENERIC_READ, FILE_SHARE_READ);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  System().ReplaceFileContent(At(L"pgpass.conf"), "newer");
+  EXPECT_TRUE(System().ReplaceFileContent(At(L"pgpass.conf"), "newer"));
   CloseHandle(held);
   EXPECT_EQ(Content(L"pgpass.conf"), "newer");
   EXPECT_EQ(Entries(), (std::set<std::wstring>{L"pgpass.conf", own}));
@@ -267,7 +267,7 @@ TEST_F(Replacement, LeftoversAreKnownByTheNamesTheReplacementGivesAndNoOthers) {
 TEST_F(Replacement, TheLongestNameIsReplacedAndItsLeftoversKnown) {
   const std::wstring name(255, L'n');
   MakeFile(name, "old");
-  System().ReplaceFileContent(At(name), "new");
+  EXPECT_TRUE(System().ReplaceFileContent(At(name), "new"));
   EXPECT_EQ(Content(name), "new");
   EXPECT_EQ(Entries(), (std::set<std::wstring>{name}));
 
@@ -305,7 +305,7 @@ TEST_F(Replacement, ReadingAndDeletingWaitForAHolderThatLetsGo) {
   std::thread long_holder = HeldFor(L"held.conf", FILE_SHARE_READ, 4000);
   const ULONGLONG start = GetTickCount64();
   EXPECT_FALSE(System().RemoveFileWaiting(At(L"held.conf")));
-  EXPECT_THROW(System().ReadFileContentWaiting(At(L"missing.conf")), platform::EInOutError);
+  EXPECT_FALSE(System().ReadFileContentWaiting(At(L"missing.conf")));
   EXPECT_LT(GetTickCount64() - start, 3500u) << "the wait has an end";
   long_holder.join();
 }
@@ -341,11 +341,11 @@ TEST_F(Replacement, WrittenBytesAreFlushedBeforeTheyTakeTheFilesPlace) {
   RecordingFiles recording;
   const platform::ScopedService<platform::Files> installed(recording);
   MakeFile(L"pgpass.conf", "old:*:*:u:p\r\n\r\nuser line\r\n");
-  recording.ReplaceFileContent(At(L"pgpass.conf"), "new:*:*:u:p\r\n\r\nuser line\r\n");
+  EXPECT_TRUE(recording.ReplaceFileContent(At(L"pgpass.conf"), "new:*:*:u:p\r\n\r\nuser line\r\n"));
   EXPECT_EQ(recording.steps, (std::vector<std::string>{"start", "temporary-created", "flush",
                                                        "temporary-written", "replaced"}));
   recording.steps.clear();
-  recording.ShortenFileContent(At(L"pgpass.conf"), "user line\r\n");
+  EXPECT_TRUE(recording.ShortenFileContent(At(L"pgpass.conf"), "user line\r\n"));
   EXPECT_EQ(recording.steps, std::vector<std::string>{"flush"});
   EXPECT_EQ(Content(L"pgpass.conf"), "user line\r\n");
 }
@@ -412,19 +412,18 @@ TEST_F(Replacement, RefusalsCarryTheSystemsCodeAndText) {
   ASSERT_FALSE(resource);
   EXPECT_NE(resource.Failure().code, 0u);
   EXPECT_EQ(resource.Failure().description, testing::SystemText(resource.Failure().code));
-  // The members that raise carry the code as well.
-  try {
-    System().ReadFileContent(missing);
-    ADD_FAILURE() << "a missing file was read";
-  } catch (const platform::EInOutError& error) {
-    EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
-  }
-  try {
-    System().ReplaceFileContent(nowhere, "x");
-    ADD_FAILURE() << "a file was made in a missing folder";
-  } catch (const platform::EInOutError& error) {
-    EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
-  }
+  // The members whose failure ends the caller's work carry the code too, and say what
+  // was asked in the words of the error raised from them.
+  const platform::Result<std::string> read = System().ReadFileContent(missing);
+  ASSERT_FALSE(read) << "a missing file was read";
+  EXPECT_EQ(read.Failure().code, static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(read.Failure().Message(),
+            u"Cannot open file \"" + missing + u"\". " + testing::SystemText(ERROR_FILE_NOT_FOUND));
+  const platform::Status replaced = System().ReplaceFileContent(nowhere, "x");
+  ASSERT_FALSE(replaced) << "a file was made in a missing folder";
+  EXPECT_EQ(replaced.Failure().code, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(replaced.Failure().Message(),
+            u"Cannot create file \"" + nowhere + u"\". " + testing::SystemText(ERROR_PATH_NOT_FOUND));
 }
 
 }  // namespace

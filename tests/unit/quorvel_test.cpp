@@ -798,7 +798,9 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
   const std::vector<Case> cases = {
       {failing.failure, "EClipboardException: Cannot open clipboard: Access is denied.\r\n"},
       // The text could not be stored: the system's code, and the report's own words.
-      {[] { return platform::Status(platform::SystemError{8, u"Not enough memory."}); },
+      {[] {
+         return platform::Status(platform::SystemError{8, u"Not enough memory."});
+       },
        "EOutOfResources: Out of system resources\r\n"},
       {[]() -> platform::Status { throw std::bad_alloc(); }, "EOutOfMemory: Out of memory\r\n"},
       // A library's own exception: its message's bytes are Latin-1, kept whole.
@@ -821,7 +823,8 @@ TEST_F(QuorvelTest, ClipboardErrorsReachTheReportAfterTheCodeLine) {
 TEST_F(QuorvelTest, ReportTextIsWrittenAsUnicodeNotThroughCodePage850) {
   FailingClipboard failing;
   failing.failure = [] {
-    return platform::Status(platform::SystemError{5, u"\u20AC", std::u16string(platform::kCannotOpenClipboard)});
+    return platform::Status(
+        platform::SystemError{5, u"\u20AC", std::u16string(platform::kCannotOpenClipboard)});
   };
   const platform::ScopedService<platform::Clipboard> installed(failing);
   EXPECT_EQ(Run({u"-c", u"db.local", u"backup", u"s3cret"}), 3);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -123,6 +123,7 @@ TEST(Win32Services, RefusalsCarryTheSystemsCodeAndItsText) {
   Win32DataProtection protection;
   Win32Shell shell;
   Win32Processes processes;
+  Win32Console console;
   const std::filesystem::path missing =
       std::filesystem::temp_directory_path() / L"quorvel no such file of the refusal test.txt";
   const std::u16string missing_path(reinterpret_cast<const char16_t*>(missing.wstring().c_str()));
@@ -143,6 +144,14 @@ TEST(Win32Services, RefusalsCarryTheSystemsCodeAndItsText) {
        ERROR_FILE_NOT_FOUND},
       {"FindProgram", [&] { return FailureOf(processes.FindProgram(u"quorvel-no-such-program-anywhere")); },
        ERROR_FILE_NOT_FOUND},
+      // Refusals that end the caller's work are answered too, never raised.
+      {"RunProgram",
+       [&] {
+         return FailureOf(processes.RunProgram(u"C:\\quorvel-no-such-program-anywhere.exe",
+                                               u"quorvel-no-such-program-anywhere", u"QUORVEL_X", u"1"));
+       },
+       ERROR_FILE_NOT_FOUND},
+      {"FromUnicode", [&] { return FailureOf(console.FromUnicode(u"abc", 12345)); }, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) {
     const std::optional<SystemError> failure = c.call();
@@ -154,34 +163,6 @@ TEST(Win32Services, RefusalsCarryTheSystemsCodeAndItsText) {
     EXPECT_FALSE(failure->description.empty()) << c.member;
     if (!SystemText(failure->code).empty()) {
       EXPECT_EQ(failure->description, SystemText(failure->code)) << c.member;
-    }
-  }
-}
-
-// A refusal that ends the caller's work is raised, and still carries the system's code.
-TEST(Win32Services, RaisedRefusalsCarryTheSystemsCode) {
-  Win32Processes processes;
-  Win32Console console;
-  const struct {
-    const char* member;
-    std::function<void()> call;
-    DWORD code;
-  } cases[] = {
-      {"RunProgram",
-       [&] {
-         processes.RunProgram(u"C:\\quorvel-no-such-program-anywhere.exe",
-                              u"quorvel-no-such-program-anywhere", u"QUORVEL_X", u"1");
-       },
-       ERROR_FILE_NOT_FOUND},
-      {"FromUnicode", [&] { console.FromUnicode(u"abc", 12345); }, ERROR_INVALID_PARAMETER},
-  };
-  for (const auto& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.member << " did not raise";
-    } catch (const EOSError& error) {
-      EXPECT_EQ(error.Code(), c.code) << c.member;
-      EXPECT_EQ(error.Message(), SystemText(c.code)) << c.member;
     }
   }
 }
