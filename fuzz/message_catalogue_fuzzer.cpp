@@ -24,6 +24,7 @@
 
 #include "catalogue_bytes.h"
 #include "fuzz_support.h"
+#include "utf8_text.h"
 #include "platform/message_catalogue.h"
 
 namespace {
@@ -33,33 +34,15 @@ using platform::MessageCatalogue;
 
 // Well-formed UTF-8 of a text; a lone surrogate becomes U+FFFD, in the text as well.
 std::string Utf8(std::u16string& text) {
-  std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
+    const bool high = text[i] >= 0xD800 && text[i] < 0xDC00;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      ++i;  // a pair, written as one character
+    } else if (text[i] >= 0xD800 && text[i] < 0xE000) {
       text[i] = 0xFFFD;
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
   }
-  return out;
+  return testing::Utf8Of(text);
 }
 
 std::string WithNuls(std::string text) {
