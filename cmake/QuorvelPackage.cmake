@@ -1,7 +1,8 @@
 # The library as an installed CMake package: `cmake --install <build>` puts the headers,
 # the static libraries and QuorvelConfig.cmake under the prefix, and another project
 # writes find_package(Quorvel) and links Quorvel::io, Quorvel::base and the rest, one
-# target a folder, each bringing the ones below it, down to Quorvel::plain.
+# target a folder, each bringing the ones below it, down to Quorvel::plain; one that a
+# unit links PRIVATE (Quorvel::io, under Quorvel::password_file) comes for the link.
 
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)

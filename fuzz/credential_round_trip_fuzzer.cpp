@@ -23,6 +23,7 @@
 #include "fake_machine.h"
 #include "fuzz_support.h"
 #include "installed.h"
+#include "password_file/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvel;

@@ -21,9 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "credential/credential_code.h"
 #include "fuzz_support.h"
-#include "tool/password_file_format.h"
+#include "password_file/format.h"
 
 namespace {
 

@@ -40,6 +40,8 @@
 #include "io/io_messages.h"
 #include "io/io_utils.h"
 #include "io/version_resource.h"
+#include "password_file/format.h"
+#include "password_file/password_file.h"
 #include "plain/hex.h"
 #include "plain/path_parts.h"
 #include "plain/utf8.h"
@@ -62,6 +64,7 @@
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_services.h"
 #include "tool/command_line.h"
+#include "tool/compat.h"
 #include "tool/console.h"
 #include "tool/password_file.h"
 #include "tool/password_file_format.h"
@@ -535,6 +538,21 @@ void CallTool(const std::u16string& folder) {
   Check(WritePasswordFile(pgpass, "server:*:*:user:pw") && TFyxFile::GetFileSize(pgpass) == 22,
         "WritePasswordFile");
   Check(RemovePasswordFile(pgpass) && !TFyxFile::Exists(pgpass), "RemovePasswordFile");
+  // The same work as a program written now does it: the outcome, then the tool's line.
+  Check(ReportOutcome(WriteProgramLine(pgpass, "server:*:*:user:pw")) == ExitStatus::Done,
+        "WriteProgramLine and ReportOutcome");
+  const RemovalOutcome removal = RemoveProgramLine(pgpass);
+  Check(removal == RemovalOutcome::Removed && ReportOutcome(removal, pgpass) == ExitStatus::Done &&
+            !TFyxFile::Exists(pgpass),
+        "RemoveProgramLine");
+  Check(RemoveProgramLine(u"").cause == RemovalOutcome::Cause::NoPath, "RemovalOutcome's cause");
+  Check(ExitStatus::Refused.Code() == 1 && ExitStatus::OfProgram(5).Code() == 5, "ExitStatus");
+  Check(SplitCredentialLine("s:*:*:u:p\\:w") == CredentialFields{"s", "*", "*", "u", "p:w"},
+        "SplitCredentialLine");
+  const CommandWords words = CommandWords::Of({u"-e", u"z1", u"a b"});
+  ArgumentReader in(words);
+  Check(in.Take() == u"-e" && in.Take() == u"z1" && in.Left() == 1 && in.RestOfLine() == u"\"a b\"",
+        "CommandWords::Of and ArgumentReader");
   Check(RunQuorvel({u"not a code!"}) == static_cast<int>(ExitStatus::Refused), "RunQuorvel");
   Check(ContentOfLoginAlone("server:*:*:user:p\\w") == "server:*:*:user:p\\\\w\r\n\r\n",
         "ContentOfLoginAlone");

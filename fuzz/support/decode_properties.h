@@ -14,6 +14,7 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "fuzz_support.h"
+#include "password_file/format.h"
 #include "platform/console.h"
 #include "platform/services.h"
 

@@ -12,6 +12,7 @@
 #include "credential/keys.h"
 #include "credential/legacy_cipher.h"
 #include "credential/protected_code.h"
+#include "password_file/format.h"
 #include "plain/hex.h"
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -131,9 +132,6 @@ std::string PasswordBytes(std::u16string_view password, PasswordEncoding encodin
       .OrRaise<platform::EEncodingError>();
 }
 
-// The bytes the password file takes only behind a '\'.
-bool NeedsEscape(char c) { return c == ':' || c == '\\'; }
-
 // A format's marker letter counts in either case.
 bool IsMarker(char16_t first, char marker) {
   return first == static_cast<char16_t>(marker) || first == static_cast<char16_t>(marker - 'a' + 'A');
@@ -170,12 +168,13 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
     escaped = escaped || bytes[i].find(':') != std::string::npos;
   }
   // Counted as CredentialLine joins them: the separators ":*:*:" after the server and
-  // ":" after the user, and a '\' before every ':' and '\' when one field holds ':'.
+  // ":" after the user, and every field escaped as the password file escapes it when one
+  // of them holds ':'.
   std::size_t line_bytes = 0;
   for (std::size_t i = 0; i < 3; ++i) {
-    line_bytes += bytes[i].size() + (i == 0 ? 5 : i == 1 ? 1 : 0);
-    if (escaped)
-      line_bytes += static_cast<std::size_t>(std::count_if(bytes[i].begin(), bytes[i].end(), NeedsEscape));
+    line_bytes += (escaped ? EscapedPasswordFileField(bytes[i]).size() : bytes[i].size()) + (i == 0   ? 5
+                                                                                             : i == 1 ? 1
+                                                                                                      : 0);
     if (line_bytes > kMaxCredentialLineBytes) return LoginProblem{fields[i].first, LoginFault::TooLong};
   }
   return std::nullopt;
@@ -195,49 +194,6 @@ std::string CredentialLine(std::u16string_view server, std::u16string_view user,
   std::string line = field(fields[0]);
   line.append(":*:*:").append(field(fields[1])).append(":").append(field(fields[2]));
   return line;
-}
-
-std::vector<std::string> PasswordFileFields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (line[at] == '\\' && at + 1 < line.size()) {
-      fields.back() += line[++at];
-    } else if (line[at] == ':') {
-      fields.emplace_back();
-    } else {
-      fields.back() += line[at];
-    }
-  }
-  return fields;
-}
-
-std::string EscapedPasswordFileField(std::string_view field) {
-  std::string escaped;
-  escaped.reserve(field.size() + 8);
-  for (const char c : field) {
-    if (NeedsEscape(c)) escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
-std::optional<CredentialFields> SplitCredentialLine(std::string_view line) {
-  CredentialFields fields;
-  if (std::count(line.begin(), line.end(), ':') == 4) {
-    // Not escaped: a '\' here is a byte of the login like any other.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const std::size_t colon = line.find(':', start);
-      fields[i] = line.substr(start, colon - start);
-      start = colon + 1;
-    }
-    fields[4] = line.substr(start);
-    return fields;
-  }
-  std::vector<std::string> read = PasswordFileFields(line);
-  if (read.size() != fields.size()) return std::nullopt;
-  std::move(read.begin(), read.end(), fields.begin());
-  return fields;
 }
 
 bool IsCredentialLine(std::string_view line) {

@@ -15,11 +15,14 @@
 // from pg_dump's -h and -U; the password may instead be UTF-8, which is what a server in
 // UTF8 computed its secret from.
 
-#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+// A credential line is a line of the password file: its fields are cut and escaped as
+// the file's own (CredentialFields, SplitCredentialLine, EscapedPasswordFileField).
+#include "password_file/format.h"
 
 namespace quorvel {
 
@@ -88,23 +91,6 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
 // CredentialLine(u"db", u"u", u"\u00E9", PasswordEncoding::Utf8) == "db:*:*:u:\xC3\xA9"
 std::string CredentialLine(std::u16string_view server, std::u16string_view user, std::u16string_view password,
                            PasswordEncoding encoding = PasswordEncoding::Ansi);
-
-// Server, port, database, user and password.
-using CredentialFields = std::array<std::string, 5>;
-
-// The fields of a line of the password file as the PostgreSQL client reads it: cut at
-// every ':' that no '\' escapes; a '\' stands for the byte after it (one at the very
-// end stands for itself). PasswordFileFields("a\\:b:c") == {"a:b", "c"}
-std::vector<std::string> PasswordFileFields(std::string_view line);
-
-// A field as the password file holds it: every '\' and ':' behind a '\'.
-// EscapedPasswordFileField("a:\\") == "a\\:\\\\"
-std::string EscapedPasswordFileField(std::string_view field);
-
-// The fields of a credential line of either form, or nothing when it is none: a line
-// with exactly four ':' is cut at each of them, and any other line must give exactly
-// five fields read as the client reads them.
-std::optional<CredentialFields> SplitCredentialLine(std::string_view line);
 
 // True when `line` may be handed to the password file: at most kMaxCredentialLineBytes,
 // no control byte (below 32, or 127) that could end the line or forge another, and

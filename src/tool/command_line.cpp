@@ -74,16 +74,27 @@ std::size_t ReadArgument(std::u16string_view text, std::size_t at, std::u16strin
   return at;
 }
 
-}  // namespace
-
-std::u16string_view CommandLineAfter(std::u16string_view command_line, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t argument = 0; argument < count && at < command_line.size(); ++argument) {
-    at = argument == 0 ? ReadProgramName(command_line) : ReadArgument(command_line, at);
-    at = SkipBlanks(command_line, at);
+// `argument` as a word of a command line that ReadArgument reads back whole: as it
+// stands when it holds no blank or double quote and is not empty, else in double quotes,
+// with a '\' before each of its own double quotes and the backslashes right before one
+// of them, or before the closing quote, doubled.
+std::u16string Written(std::u16string_view argument) {
+  if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos) {
+    return std::u16string(argument);
   }
-  return command_line.substr(at);
+  std::u16string word(1, u'"');
+  std::size_t backslashes = 0;
+  for (const char16_t c : argument) {
+    if (c == u'"') word.append(backslashes + 1, u'\\');
+    backslashes = c == u'\\' ? backslashes + 1 : 0;
+    word += c;
+  }
+  word.append(backslashes, u'\\');
+  word += u'"';
+  return word;
 }
+
+}  // namespace
 
 CommandWords::CommandWords(std::u16string line) : line_(std::move(line)) {
   std::u16string word;
@@ -96,6 +107,13 @@ CommandWords::CommandWords(std::u16string line) : line_(std::move(line)) {
   }
 }
 
+CommandWords CommandWords::Of(const std::vector<std::u16string>& arguments) {
+  // The program's name is no part of what is read back: an empty one in quotes.
+  std::u16string line(u"\"\"");
+  for (const std::u16string& argument : arguments) line.append(u" ").append(Written(argument));
+  return CommandWords(std::move(line));
+}
+
 std::u16string_view CommandWords::Argument(std::size_t n) const {
   return n >= 1 && n <= arguments_.size() ? std::u16string_view(arguments_[n - 1]) : std::u16string_view();
 }
@@ -103,6 +121,10 @@ std::u16string_view CommandWords::Argument(std::size_t n) const {
 std::u16string_view CommandWords::LineFrom(std::size_t n) const {
   if (n < 1 || n > starts_.size()) return {};
   return std::u16string_view(line_).substr(starts_[n - 1]);
+}
+
+std::size_t ArgumentReader::Left() const {
+  return next_ <= words_->ArgumentCount() ? words_->ArgumentCount() - next_ + 1 : 0;
 }
 
 std::u16string_view ProgramOf(std::u16string_view command_line) {

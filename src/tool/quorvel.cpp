@@ -13,6 +13,7 @@
 #include "base/text_file.h"
 #include "credential/credential_code.h"
 #include "credential/protected_code.h"
+#include "password_file/password_file.h"
 #include "platform/clipboard.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -22,17 +23,20 @@
 #include "platform/services.h"
 #include "tool/command_line.h"
 #include "tool/console.h"
-#include "tool/password_file.h"
 #include "tool/version.h"
 
 namespace quorvel {
 
 namespace {
 
-// Every line the tool can print, and the texts those lines are made of. The usage
-// text is made of the lines before the commands and the lines of each command in the
-// table of commands below: the first nineteen lines, up to "-r", are the text as it
-// has always been.
+// Every line the tool can print, and the texts those lines are made of: each line is
+// one of these, or these with what the line names between them (a path, a folder, an
+// account, a program, a code, a field of a login, the version, or the system's own
+// reason for a refusal, as the seam reports it). No other text reaches the console
+// but the top-level report, which carries an error's own message. The usage text is
+// made of the lines before the commands and the lines of each command in the table of
+// commands below: the first nineteen lines, up to "-r", are the text as it has always
+// been.
 constexpr std::u16string_view kUsageIntroLines[] = {
     u"Quorvel",
     u"Programma abbinato al software Belmoro  https://www.belmoro.it",
@@ -193,6 +197,8 @@ constexpr std::u16string_view kNotWritableEnd = u"\"";
 constexpr std::u16string_view kWritten = u"Quorvel - Password impostata.";
 constexpr std::u16string_view kWriteFailed = u"Quorvel - Errore in scrittura, password NON impostata. ";
 constexpr std::u16string_view kWriteFailedTrace = u"*** Quorvel, errore durante impostazione password ";
+// The reason a write-failed line gives when there is no folder to put the file in,
+// where other write-failed lines give the system's.
 constexpr std::u16string_view kNoAppData = u"Cannot find the user's application data folder.";
 constexpr std::u16string_view kNamedFileStart = u"Quorvel - Il file delle password \"";
 constexpr std::u16string_view kIsDevice = u"\" \u00E8 un dispositivo, non un file: password NON impostata.";
@@ -207,11 +213,12 @@ constexpr std::u16string_view kPasswordFileVariable = u"PGPASSFILE";
 // Shown on the console, never on standard output, which carries the code.
 constexpr std::u16string_view kPasswordPrompt = u"Password: ";
 constexpr std::u16string_view kConfirmPrompt = u"Conferma password: ";
-
-// The n-th argument (first = 1); one beyond the count reads as empty text.
-std::u16string_view Argument(const std::vector<std::u16string>& arguments, std::size_t n) {
-  return n <= arguments.size() ? std::u16string_view(arguments[n - 1]) : std::u16string_view();
-}
+// "--version": the product's name, this, and its version.
+constexpr std::u16string_view kVersionBetween = u" ";
+// The top-level report: the error's class name, this, and its message; a standard
+// library exception, which has no class name of ours, goes by this one.
+constexpr std::u16string_view kReportBetween = u": ";
+constexpr std::u16string_view kLibraryExceptionName = u"Exception";
 
 // Commands are compared as whole arguments with only A-Z folded, so "-R" is "-r"
 // but "-rx" is a credential-code candidate.
@@ -292,20 +299,20 @@ bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
 }
 
-// `arguments` are the command's own: server, user and password, the command and its
-// option taken away.
-ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encoder encode,
-                             PasswordEncoding encoding) {
+// `login` is at the command's own arguments: server, user and password, after the
+// command and its option.
+ExitStatus EncodeToClipboard(ArgumentReader login, Encoder encode, PasswordEncoding encoding) {
   // Every refusal below comes now rather than months later, when the nightly batch
   // file would meet a code that can never log in.
   // A password with a blank, unquoted, arrives as several arguments: the first word
   // alone would be encoded.
-  if (arguments.size() > 3) return Refuse(kTooManyArguments);
-  const std::u16string_view server = Argument(arguments, 1);
-  const std::u16string_view user = Argument(arguments, 2);
+  if (login.Left() > 3) return Refuse(kTooManyArguments);
+  const bool password_given = login.Left() == 3;
+  const std::u16string_view server = login.Take();
+  const std::u16string_view user = login.Take();
   if (user.empty()) return Refuse(kNoUser);
-  std::u16string password(Argument(arguments, 3));
-  if (arguments.size() < 3) {
+  std::u16string password(login.Take());
+  if (!password_given) {
     // Server and user are refused before anyone types a password for them.
     if (const std::optional<LoginProblem> problem = FindLoginProblem(server, user, u"", encoding)) {
       return Refuse(LoginProblemLine(*problem));
@@ -333,12 +340,12 @@ ExitStatus EncodeToClipboard(const std::vector<std::u16string>& arguments, Encod
   return ExitStatus::Done;
 }
 
-// "-c", "-p" or "-m", with "--utf8" or without, and the login after them.
-ExitStatus EncodeCommand(const std::vector<std::u16string>& arguments, Encoder encode) {
-  const bool utf8 = IsCommand(Argument(arguments, 2), kUtf8Option);
-  const auto login = arguments.begin() + (utf8 ? 2 : 1);
-  return EncodeToClipboard(std::vector<std::u16string>(login, arguments.end()), encode,
-                           utf8 ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi);
+// "-c", "-p" or "-m" (`after` is past it), with "--utf8" or without, and the login
+// after them.
+ExitStatus EncodeCommand(ArgumentReader after, Encoder encode) {
+  const bool utf8 = IsCommand(after.Next(), kUtf8Option);
+  if (utf8) after.Take();
+  return EncodeToClipboard(after, encode, utf8 ? PasswordEncoding::Utf8 : PasswordEncoding::Ansi);
 }
 
 // What every command that takes a code makes of it: the credential line, or the
@@ -403,7 +410,7 @@ ExitStatus DescribeCode(std::u16string_view argument) {
 }
 
 ExitStatus ShowVersion() {
-  WriteTextLine(std::u16string(kProductName) + u" " + std::u16string(kProductVersion));
+  WriteTextLine(std::u16string(kProductName).append(kVersionBetween).append(kProductVersion));
   return ExitStatus::Done;
 }
 
@@ -415,11 +422,6 @@ ExitStatus NotStarted(std::u16string_view program_line, std::u16string_view reas
   return ExitStatus::NotDone;
 }
 
-// The arguments of "-e" on its command line: the code, then the program and what
-// follows it, which is handed on as written.
-constexpr std::size_t kRunCodeArgument = 2;
-constexpr std::size_t kRunProgramArgument = 3;
-
 // "-e <code> <program> ...": the program gets the login in a file of its own, named
 // only in its environment, that the system removes when this process ends however it
 // ends. Standard output is the program's: every line of ours goes to standard error.
@@ -428,17 +430,16 @@ constexpr std::size_t kRunProgramArgument = 3;
 // first word names, found here once, so that the system never guesses where a name
 // with blanks ends.
 //
-// Code and program both come from one split of the command line as the system hands
-// it over, so that the program's line begins exactly after the code that was read.
-ExitStatus RunWithLogin() {
+// Code and program both come from the one split of the command line (`after` is past
+// "-e"), so that the program's line begins exactly after the code that was read.
+ExitStatus RunWithLogin(ArgumentReader after) {
   platform::Processes& processes = platform::Use<platform::Processes>();
-  const CommandWords words(platform::Use<platform::Environment>().CommandLine());
-  const CodeReading decoded = ReadCode(words.Argument(kRunCodeArgument));
+  const CodeReading decoded = ReadCode(after.Take());
   if (!decoded.refusal.empty()) {
     WriteStatusLine(decoded.refusal, Stream::Error);
     return ExitStatus::Refused;
   }
-  const std::u16string_view program_line = words.LineFrom(kRunProgramArgument);
+  const std::u16string_view program_line = after.RestOfLine();
   if (program_line.empty()) {
     WriteStatusLine(kNoProgram, Stream::Error);
     return ExitStatus::Refused;
@@ -461,13 +462,15 @@ ExitStatus RunWithLogin() {
   // top-level report tells apart from a program that could not be started.
   if (end->lost) platform::Raise<platform::EWaitError>(*end->lost);
   // The program's own status, whatever its value, is the tool's.
-  return static_cast<ExitStatus>(end->status);
+  return ExitStatus::OfProgram(end->status);
 }
 
-// What a command's handler is given: every argument, the command's own first, and the
-// password file's path where the command may need it.
+// What a command's handler is given, all from the one split of the command line: the
+// argument that chose it (for setting a code, the code itself), the arguments after it
+// to read in turn, and the password file's path where the command may need it.
 struct Invocation {
-  const std::vector<std::u16string>& arguments;
+  std::u16string_view chosen_by;
+  ArgumentReader after;
   std::u16string_view password_file;
 };
 using Handler = ExitStatus (*)(const Invocation&);
@@ -491,17 +494,18 @@ struct Command {
 
 ExitStatus ShowUsage(const Invocation& invocation);
 
-ExitStatus EncodeCurrent(const Invocation& in) { return EncodeCommand(in.arguments, EncodeCredentialCode); }
-ExitStatus EncodeProtected(const Invocation& in) { return EncodeCommand(in.arguments, EncodeProtectedCode); }
-ExitStatus EncodeComputer(const Invocation& in) { return EncodeCommand(in.arguments, EncodeComputerCode); }
-ExitStatus SetPassword(const Invocation& in) {
-  return SetPasswordFromCode(in.password_file, Argument(in.arguments, 1));
-}
+ExitStatus EncodeCurrent(const Invocation& in) { return EncodeCommand(in.after, EncodeCredentialCode); }
+ExitStatus EncodeProtected(const Invocation& in) { return EncodeCommand(in.after, EncodeProtectedCode); }
+ExitStatus EncodeComputer(const Invocation& in) { return EncodeCommand(in.after, EncodeComputerCode); }
+ExitStatus SetPassword(const Invocation& in) { return SetPasswordFromCode(in.password_file, in.chosen_by); }
 ExitStatus RemovePassword(const Invocation& in) {
   return ReportOutcome(RemoveProgramLine(in.password_file), in.password_file);
 }
-ExitStatus RunProgramWithLogin(const Invocation&) { return RunWithLogin(); }
-ExitStatus Describe(const Invocation& in) { return DescribeCode(Argument(in.arguments, 2)); }
+ExitStatus RunProgramWithLogin(const Invocation& in) { return RunWithLogin(in.after); }
+ExitStatus Describe(const Invocation& in) {
+  ArgumentReader after = in.after;
+  return DescribeCode(after.Take());
+}
 ExitStatus Version(const Invocation&) { return ShowVersion(); }
 
 // In the order of the usage text. Setting a code stands where the design's text has it,
@@ -537,36 +541,62 @@ bool IsNamedBy(const Command& command, std::u16string_view argument) {
   });
 }
 
-// The command that the arguments choose: the usage text without any; else the one the
-// first argument names (a command that needs a server, only with one); else setting
-// the password from a code.
-const Command& ChosenCommand(const std::vector<std::u16string>& arguments) {
-  if (arguments.empty()) return kHelpCommand;
+// The command that the arguments choose (`in` is at the first): the usage text without
+// any; else the one the first names (a command that needs a server, only with one);
+// else setting the password from a code.
+const Command& ChosenCommand(ArgumentReader in) {
+  if (in.Left() == 0) return kHelpCommand;
+  const std::u16string_view first = in.Take();
   for (const Command& command : kCommands) {
-    if (command.run == nullptr || !IsNamedBy(command, arguments.front())) continue;
-    if (command.needs_server && Argument(arguments, 2).empty()) break;
+    if (command.run == nullptr || !IsNamedBy(command, first)) continue;
+    if (command.needs_server && in.Next().empty()) break;
     return command;
   }
   return kSetCommand;
 }
 
-// The top-level report: the error's class name, ": " and its message.
+// The top-level report: the error's class name, the separator and its message.
 ExitStatus Report(std::u16string_view class_name, std::u16string_view message, Stream stream) {
   try {
-    std::u16string line(class_name);
-    line += u": ";
-    line += message;
-    WriteTextLine(line, stream);
+    WriteTextLine(std::u16string(class_name).append(kReportBetween).append(message), stream);
   } catch (...) {
     // Nowhere left to say it; the exit status still tells the caller.
   }
   return ExitStatus::Failed;
 }
 
+// The run from the one split of the command line. Its exit code is where the status
+// leaves the tool: what the process, or a program calling the tool, is given.
+int RunCommandLine(const CommandWords& words) {
+  ArgumentReader after(words);
+  const Command& command = ChosenCommand(after);
+  const std::u16string_view first = after.Take();
+  const Stream stream = command.hands_output_on ? Stream::Error : Stream::Output;
+  ExitStatus status = ExitStatus::Failed;
+  try {
+    // Found for every command that may need it, also for "-c", which never uses it.
+    const std::u16string password_file =
+        command.finds_password_file ? GetPasswordFilePath() : std::u16string();
+    status = command.run(Invocation{first, after, password_file});
+  } catch (const Error& error) {
+    status = Report(error.ClassName(), error.Message(), stream);
+  } catch (const std::bad_alloc&) {
+    const EOutOfMemory error;
+    status = Report(error.ClassName(), error.Message(), stream);
+  } catch (const std::exception& error) {
+    std::u16string message;
+    for (const char byte : std::string_view(error.what())) {
+      message.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+    }
+    status = Report(kLibraryExceptionName, message, stream);
+  }
+  return status.Code();
+}
+
 }  // namespace
 
-ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
-  switch (outcome) {
+ExitStatus ReportOutcome(const RemovalOutcome& outcome, std::u16string_view path) {
+  switch (outcome.kind) {
     case RemovalOutcome::Removed:
       WriteStatusLine(kRemoved);
       return ExitStatus::Done;
@@ -574,6 +604,7 @@ ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
       WriteStatusLine(std::u16string(kNamedFileStart).append(path).append(kBadNameRemoved));
       return ExitStatus::NotDone;
     case RemovalOutcome::NotRemoved:
+      // One line, whichever check found that the login may be left.
       break;
   }
   WriteStatusLine(kNotRemoved);
@@ -582,7 +613,9 @@ ExitStatus ReportOutcome(RemovalOutcome outcome, std::u16string_view path) {
 
 ExitStatus ReportOutcome(const WriteOutcome& outcome) {
   using Kind = WriteOutcome::Kind;
-  std::u16string reason = outcome.failure.Message();
+  // The system's reason, as the seam reports it; without a folder, the tool's own.
+  const std::u16string reason =
+      outcome.kind == Kind::NoFolder ? std::u16string(kNoAppData) : outcome.failure.Message();
   switch (outcome.kind) {
     case Kind::Written:
       WriteStatusLine(kWritten);
@@ -611,8 +644,6 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
       return ExitStatus::NotDone;
     }
     case Kind::NoFolder:
-      reason = kNoAppData;
-      break;
     case Kind::WriteFailed:
       break;
   }
@@ -621,36 +652,12 @@ ExitStatus ReportOutcome(const WriteOutcome& outcome) {
   return ExitStatus::NotDone;
 }
 
-bool RemovePasswordFile(std::u16string_view path) {
-  return ReportOutcome(RemoveProgramLine(path), path) == ExitStatus::Done;
-}
-
-bool WritePasswordFile(std::u16string_view path, std::string_view credential_line) {
-  return ReportOutcome(WriteProgramLine(path, credential_line)) == ExitStatus::Done;
+int RunQuorvel() {
+  return RunCommandLine(CommandWords(platform::Use<platform::Environment>().CommandLine()));
 }
 
 int RunQuorvel(const std::vector<std::u16string>& arguments) {
-  const Command& command = ChosenCommand(arguments);
-  const Stream stream = command.hands_output_on ? Stream::Error : Stream::Output;
-  ExitStatus status;
-  try {
-    // Found for every command that may need it, also for "-c", which never uses it.
-    const std::u16string password_file =
-        command.finds_password_file ? GetPasswordFilePath() : std::u16string();
-    status = command.run(Invocation{arguments, password_file});
-  } catch (const Error& error) {
-    status = Report(error.ClassName(), error.Message(), stream);
-  } catch (const std::bad_alloc&) {
-    const EOutOfMemory error;
-    status = Report(error.ClassName(), error.Message(), stream);
-  } catch (const std::exception& error) {
-    std::u16string message;
-    for (const char byte : std::string_view(error.what())) {
-      message.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-    }
-    status = Report(u"Exception", message, stream);
-  }
-  return static_cast<int>(status);
+  return RunCommandLine(CommandWords::Of(arguments));
 }
 
 }  // namespace quorvel

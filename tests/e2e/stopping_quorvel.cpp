@@ -1,6 +1,7 @@
 // Test helper: quorvel.exe that stops inside the replacement of the password file.
 //   stopping_quorvel.exe STEP ARGUMENTS...
-// runs the program with ARGUMENTS; when the replacement reaches STEP ("start",
+// runs the program on its command line without STEP, as quorvel.exe runs on its own,
+// so that ARGUMENTS are split once, as they are there; when the replacement reaches STEP ("start",
 // "temporary-created", "temporary-written", "replaced") it writes "stopped at STEP
 // <process id>" and waits there, so that the test can end the process at that point.
 // With STEP "ctrl-c-at-created", "-e" runs its program and, once the program is created
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/services.h"
 #include "platform/win32/win32_services.h"
@@ -48,13 +48,13 @@ void WaitToBeEnded() {
   }
 }
 
-// Our own command line without STEP, so that "-e" finds its program where quorvel.exe
-// would.
+// Our own command line without STEP, so that the tool reads its arguments, and "-e"
+// its program, where quorvel.exe would.
 class StoppingEnvironment : public quorvel::platform::Win32Environment {
  public:
   std::u16string CommandLine() override {
-    const std::u16string line = Win32Environment::CommandLine();
-    return u"quorvel.exe " + std::u16string(quorvel::CommandLineAfter(line, 2));
+    const quorvel::CommandWords words(Win32Environment::CommandLine());
+    return u"quorvel.exe " + std::u16string(words.LineFrom(2));
   }
 };
 
@@ -152,10 +152,5 @@ int wmain(int argc, wchar_t** argv) {
   const os::ScopedService<os::Machine> installed_machine(machine);
   const os::ScopedService<os::Processes> installed_processes(processes);
   const os::ScopedService<os::Files> installed_files(files);
-  std::vector<std::u16string> arguments;
-  for (int i = 2; i < argc; ++i) {
-    const std::wstring_view argument(argv[i]);
-    arguments.emplace_back(argument.begin(), argument.end());
-  }
-  return quorvel::RunQuorvel(arguments);
+  return quorvel::RunQuorvel();
 }

@@ -1,5 +1,6 @@
-// The rest of a command line after the tool's own arguments, split as the C runtime
-// splits them, and the program a command line names.
+// A command line split once as the C runtime splits it: its arguments, read in turn,
+// and the rest of it after the tool's own; one written for split arguments; and the
+// program a command line names.
 
 #include "tool/command_line.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 
-TEST(CommandLine, TheRestStartsWhereTheRuntimesThirdArgumentEnded) {
+TEST(CommandLine, TheLineFromTheThirdArgumentStartsWhereTheRuntimesSecondEnded) {
   const struct {
     std::u16string_view line;
     std::u16string_view rest;
@@ -40,10 +41,10 @@ TEST(CommandLine, TheRestStartsWhereTheRuntimesThirdArgumentEnded) {
       {uR"("q -e z1 prog)", u""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Narrow(CommandLineAfter(c.line, 3)), Narrow(c.rest)) << Narrow(c.line);
+    EXPECT_EQ(Narrow(CommandWords(std::u16string(c.line)).LineFrom(3)), Narrow(c.rest)) << Narrow(c.line);
   }
-  EXPECT_EQ(Narrow(CommandLineAfter(u"q a b", 1)), "a b");
-  EXPECT_EQ(Narrow(CommandLineAfter(u"q a b", 0)), "q a b");
+  EXPECT_EQ(Narrow(CommandWords(u"q a b").LineFrom(1)), "a b");
+  EXPECT_EQ(Narrow(CommandWords(u"q a b").LineFrom(0)), "");
 }
 
 // One split gives each argument as main would get it and the rest of the line from
@@ -76,8 +77,46 @@ TEST(CommandLine, OneSplitGivesTheArgumentsAndTheLineFromEach) {
     }
     EXPECT_EQ(words.Argument(c.arguments.size() + 1), u"") << Narrow(c.line);
     EXPECT_EQ(Narrow(words.LineFrom(3)), Narrow(c.from_third)) << Narrow(c.line);
-    // The same rest as the tool's own reading of where its arguments end.
-    EXPECT_EQ(Narrow(words.LineFrom(3)), Narrow(CommandLineAfter(c.line, 3))) << Narrow(c.line);
+    // Read in turn, the same arguments, and the same rest after the first two.
+    ArgumentReader in(words);
+    EXPECT_EQ(in.Left(), c.arguments.size()) << Narrow(c.line);
+    for (const std::u16string_view argument : c.arguments) {
+      EXPECT_EQ(Narrow(in.Next()), Narrow(argument)) << Narrow(c.line);
+      EXPECT_EQ(Narrow(in.Take()), Narrow(argument)) << Narrow(c.line);
+      if (in.Left() + 2 == c.arguments.size()) {
+        EXPECT_EQ(Narrow(in.RestOfLine()), Narrow(c.from_third)) << Narrow(c.line);
+      }
+    }
+    EXPECT_EQ(in.Left(), 0u) << Narrow(c.line);
+    EXPECT_EQ(in.Take(), u"") << Narrow(c.line);
+    EXPECT_EQ(in.RestOfLine(), u"") << Narrow(c.line);
+  }
+}
+
+// The line written for split arguments splits back into exactly those arguments, and
+// the line from any of them is those arguments as written: blanks, double quotes and
+// the backslashes before them, trailing backslashes, empty arguments.
+TEST(CommandLine, ALineWrittenForArgumentsSplitsBackIntoThem) {
+  const struct {
+    std::vector<std::u16string> arguments;
+    std::u16string_view from_second;
+  } cases[] = {
+      {{}, u""},
+      {{u"-r"}, u""},
+      {{u"-e", u"z1", u"pg_dump", u"-h", u"x"}, u"z1 pg_dump -h x"},
+      {{u"-c", u"", u"u"}, uR"("" u)"},
+      {{u"-e", u"C:\\a b\\p.exe", u"x\ty"}, u"\"C:\\a b\\p.exe\" \"x\ty\""},
+      {{u"-e", u"a\"b", u"\"", u"\\\""}, uR"("a\"b" "\"" "\\\"")"},
+      {{u"-e", u"C:\\dir\\", u"C:\\dir with\\", u"\\\\"}, uR"(C:\dir\ "C:\dir with\\" \\)"},
+      {{u"a\\\\b", u"x \\\\\"y"}, uR"("x \\\\\"y")"},
+  };
+  for (const auto& c : cases) {
+    const CommandWords words = CommandWords::Of(c.arguments);
+    ASSERT_EQ(words.ArgumentCount(), c.arguments.size());
+    for (std::size_t n = 1; n <= c.arguments.size(); ++n) {
+      EXPECT_EQ(Narrow(words.Argument(n)), Narrow(c.arguments[n - 1])) << n;
+    }
+    EXPECT_EQ(Narrow(words.LineFrom(2)), Narrow(c.from_second));
   }
 }
 

@@ -3,6 +3,7 @@
 // tree that includes compat.h, and it calls the deprecated names on purpose.
 #include "converting/compat.h"
 #include "platform/compat.h"
+#include "tool/compat.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,11 @@
 #include <string>
 
 #include "fake_console.h"
+#include "fake_environment.h"
 #include "fake_locale.h"
+#include "fake_machine.h"
 #include "installed.h"
+#include "memory_disk.h"
 #include "text_codes.h"
 
 #if defined(__GNUC__)
@@ -81,6 +85,79 @@ TEST(EarlierNames, TheEarlierPlatformForwardsToTheServicesAndRaisesAsBefore) {
   EXPECT_EQ(console.stdout_bytes, "line\r\n");
   console.fail_stdout_writes = true;
   EXPECT_THROW(earlier.WriteStandardOutput("lost"), platform::EInOutError);
+}
+
+// The earlier reading of the rest of a command line: the same rest as the one split
+// gives, and the whole line when no argument is skipped.
+TEST(EarlierNames, TheRestOfACommandLineIsTheLineFromTheSameArgumentOfOneSplit) {
+  const struct {
+    std::u16string_view line;
+    std::size_t count;
+    std::u16string_view rest;
+  } cases[] = {
+      {uR"("C:\Program Files\q.exe" -e "z1" "C:\a b\p.exe" "x y")", 3, uR"("C:\a b\p.exe" "x y")"},
+      {u"q  -e\t z1 \t prog  a  \"\"  b ", 3, u"prog  a  \"\"  b "},
+      {uR"(q -e a\\\"b c)", 3, u"c"},
+      {u"q -e z1   ", 3, u""},
+      {uR"("q -e z1 prog)", 3, u""},
+      {u"q a b", 1, u"a b"},
+      {u"q a b", 0, u"q a b"},
+  };
+  for (const auto& c : cases) {
+    const std::u16string_view rest = CommandLineAfter(c.line, c.count);
+    EXPECT_EQ(rest, c.rest) << Codes(c.line) << "/ " << c.count;
+    // A part of the line it was given, not of a copy.
+    EXPECT_EQ(rest.data(), c.line.data() + c.line.size() - rest.size()) << Codes(c.line);
+  }
+}
+
+// The two members that did the password file's work and wrote the tool's line for it
+// write the same lines as the dispatch, and say whether the job was done.
+TEST(EarlierNames, ThePasswordFileMembersWriteTheToolsLineAndSayWhetherItWasDone) {
+  testing::Installed<testing::FakeConsole> console;
+  testing::Installed<testing::FakeEnvironment> environment;
+  testing::Installed<testing::FakeMachine> machine;
+  testing::Installed<testing::MemoryDisk> disk;
+  disk.folders = {u"C:\\", u"C:\\Roaming"};
+  const std::u16string path = u"C:\\Roaming\\pgpass.conf";
+  const struct {
+    bool write;  // else remove
+    std::u16string path;
+    bool done;
+    std::string line;
+  } cases[] = {
+      {true, path, true, "Quorvel - Password impostata.\r\n"},
+      {false, path, true, "Quorvel - Password rimossa.\r\n"},
+      {true, u"", false,
+       "Quorvel - Errore in scrittura, password NON impostata. Cannot find the user's application data "
+       "folder.\r\n"},
+      {false, u"", false, "Quorvel - Errore, password NON rimossa.\r\n"},
+      {true, u"C:\\j\\w*.conf", false,
+       "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
+       "(* ? < > | \"): password NON impostata.\r\n"},
+      {false, u"C:\\j\\w*.conf", false,
+       "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
+       "(* ? < > | \"): password NON rimossa.\r\n"},
+  };
+  for (const auto& c : cases) {
+    console.stdout_bytes.clear();
+    const bool done = c.write ? WritePasswordFile(c.path, "h:*:*:u:p") : RemovePasswordFile(c.path);
+    EXPECT_EQ(done, c.done) << c.line;
+    EXPECT_EQ(console.stdout_bytes, c.line);
+    if (c.done) {
+      EXPECT_EQ(disk.files.count(path), c.write ? 1u : 0u) << c.line;
+    }
+  }
+}
+
+// A program written when the statuses were an enumeration still compares them as numbers.
+TEST(EarlierNames, AStatusIsStillItsNumberToAnEarlierProgram) {
+  testing::Installed<testing::FakeConsole> console;
+  EXPECT_EQ(static_cast<int>(ExitStatus::Done), 0);
+  EXPECT_EQ(static_cast<int>(ExitStatus::Refused), 1);
+  EXPECT_EQ(static_cast<int>(ExitStatus::NotDone), 2);
+  EXPECT_EQ(static_cast<int>(ExitStatus::Failed), 3);
+  EXPECT_EQ(RunQuorvel({u"not a code!"}), static_cast<int>(ExitStatus::Refused));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fake_data_protection.h"
 #include "fake_machine.h"
 #include "installed.h"
+#include "password_file/format.h"
 
 namespace quorvel {
 namespace {
@@ -342,16 +343,6 @@ TEST_F(CredentialCode, LinesOfTheWrongShapeAreNotValid) {
     EXPECT_EQ(result.outcome, c.fields ? DecodeOutcome::Decoded : DecodeOutcome::NotValid) << c.line;
     EXPECT_EQ(result.line, c.fields ? c.line : "") << c.line;
   }
-}
-
-TEST_F(CredentialCode, PasswordFileFieldsAreReadAsTheClientReadsThem) {
-  EXPECT_EQ(PasswordFileFields(""), std::vector<std::string>{""});
-  EXPECT_EQ(PasswordFileFields("a\\:b:c\\\\:\\d\\"), (std::vector<std::string>{"a:b", "c\\", "d\\"}));
-  for (const std::string field : {"", "plain", ":", "\\", "a:\\b\\:", "\\\\::"}) {
-    const std::string escaped = EscapedPasswordFileField(field);
-    EXPECT_EQ(PasswordFileFields(escaped), std::vector<std::string>{field}) << escaped;
-  }
-  EXPECT_EQ(EscapedPasswordFileField("a:\\"), "a\\:\\\\");
 }
 
 // Every kind of code: a line longer than "-c" makes is refused, never cut to a

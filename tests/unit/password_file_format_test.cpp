@@ -1,11 +1,13 @@
-// The bytes of the password file as the program writes and edits them: the program's
-// line put in and taken out of contents that people edit, and the line's escaping.
+// The bytes of the password file as the program writes and edits them: its fields as
+// the client reads them, the program's line put in and taken out of contents that
+// people edit, and the line's escaping.
 
-#include "tool/password_file_format.h"
+#include "password_file/format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -24,6 +26,16 @@ std::string Flipped(std::string text) {
     }
   }
   return text;
+}
+
+TEST(PasswordFileContent, FieldsAreReadAsTheClientReadsThem) {
+  EXPECT_EQ(PasswordFileFields(""), std::vector<std::string>{""});
+  EXPECT_EQ(PasswordFileFields("a\\:b:c\\\\:\\d\\"), (std::vector<std::string>{"a:b", "c\\", "d\\"}));
+  for (const std::string field : {"", "plain", ":", "\\", "a:\\b\\:", "\\\\::"}) {
+    const std::string escaped = EscapedPasswordFileField(field);
+    EXPECT_EQ(PasswordFileFields(escaped), std::vector<std::string>{field}) << escaped;
+  }
+  EXPECT_EQ(EscapedPasswordFileField("a:\\"), "a\\:\\\\");
 }
 
 TEST(PasswordFileContent, TheProgramsLineComesFirstAndEveryOtherLineStaysAsItWas) {

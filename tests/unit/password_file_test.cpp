@@ -1,8 +1,9 @@
-// The password file's path, and the outcomes of "-r" and of a write that the real
-// system cannot be made to give on demand. The operations write no line: the tool's
-// lines for their outcomes are tested with the tool.
+// The password file's path, and the outcomes of "-r" and of a write, with their
+// reasons, that the real system cannot be made to give on demand. The operations write
+// no line: the tool's lines for their outcomes are tested with the tool, and a few here
+// where a test makes the outcome.
 
-#include "tool/password_file.h"
+#include "password_file/password_file.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "fake_environment.h"
 #include "installed.h"
 #include "memory_disk.h"
+#include "tool/quorvel.h"
 
 namespace quorvel {
 namespace {
@@ -55,12 +57,16 @@ class PasswordFileOperations : public ::testing::Test {
     EXPECT_TRUE(console.debug_lines.empty());
     return outcome;
   }
-  static constexpr RemovalOutcome kRemoved = RemovalOutcome::Removed;
-  static constexpr RemovalOutcome kNotRemoved = RemovalOutcome::NotRemoved;
+  static constexpr RemovalOutcome::Kind kRemoved = RemovalOutcome::Removed;
+  static constexpr RemovalOutcome::Kind kNotRemoved = RemovalOutcome::NotRemoved;
+  using Cause = RemovalOutcome::Cause;
   using Kind = WriteOutcome::Kind;
 
   const std::u16string path = u"C:\\Roaming\\postgresql\\pgpass.conf";
   const std::u16string busy_message = u"Cannot create file \"" + path + u"\". Busy.";
+  // How the disk refuses to delete a file, and to read one that is locked.
+  const platform::SystemError denied{5, u"Access is denied."};
+  const platform::SystemError locked{0, u"Cannot open file. Locked."};
   testing::Installed<NumberedRefusalDisk> disk;
   testing::Installed<testing::FakeEnvironment> environment;
   testing::Installed<testing::FakeConsole> console;
@@ -107,8 +113,6 @@ TEST_F(PasswordFileOperations, PathIsTheFileThePostgreSqlClientReads) {
 }
 
 TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
-  const RemovalOutcome removed = kRemoved;
-  const RemovalOutcome not_removed = kNotRemoved;
   const std::string own = kLine + "\r\n\r\n";
   const struct {
     std::string content;
@@ -116,22 +120,45 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
     bool undeletable;
     bool size_unknown;
     bool replace_fails;
-    RemovalOutcome outcome;
+    Cause cause;                      // None: removed
+    platform::SystemError failure;    // the system's refusal behind the cause
     std::optional<std::string> left;  // nullopt: the file is gone
     const char* why;
   } cases[] = {
-      {own, false, false, false, false, removed, std::nullopt, "the program's file is deleted"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", false, false, false, false, removed, "h:*:*:u:p\r\n",
+      {own, false, false, false, false, Cause::None, {}, std::nullopt, "the program's file is deleted"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n",
+       false,
+       false,
+       false,
+       false,
+       Cause::None,
+       {},
+       "h:*:*:u:p\r\n",
        "others stay"},
-      {"h:*:*:u:p\r\n", false, false, false, false, removed, "h:*:*:u:p\r\n", "nothing of the program's"},
-      {own, false, true, false, false, not_removed, own, "not deleted, still holds the line"},
-      {own, false, true, true, false, not_removed, own, "not deleted, size unknown"},
-      {"", false, true, false, false, removed, "", "not deleted, but empty"},
-      {own, true, false, false, false, not_removed, own, "unreadable, holds something"},
-      {own, true, false, true, false, not_removed, own, "unreadable, size unknown"},
-      {"", true, false, false, false, removed, "", "unreadable, but empty"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n", false, false, false, true, not_removed,
-       kMarker + kLine + "\r\nh:*:*:u:p\r\n", "the others could not be written back"},
+      {"h:*:*:u:p\r\n",
+       false,
+       false,
+       false,
+       false,
+       Cause::None,
+       {},
+       "h:*:*:u:p\r\n",
+       "nothing of the program's"},
+      {own, false, true, false, false, Cause::FileKept, denied, own, "not deleted, still holds the line"},
+      {own, false, true, true, false, Cause::FileKept, denied, own, "not deleted, size unknown"},
+      {"", false, true, false, false, Cause::None, {}, "", "not deleted, but empty"},
+      {own, true, false, false, false, Cause::FileUnread, locked, own, "unreadable, holds something"},
+      {own, true, false, true, false, Cause::FileUnread, locked, own, "unreadable, size unknown"},
+      {"", true, false, false, false, Cause::None, {}, "", "unreadable, but empty"},
+      {kMarker + kLine + "\r\nh:*:*:u:p\r\n",
+       false,
+       false,
+       false,
+       true,
+       Cause::FileNotRewritten,
+       {0, busy_message},
+       kMarker + kLine + "\r\nh:*:*:u:p\r\n",
+       "the others could not be written back"},
   };
   for (const auto& c : cases) {
     disk.files = {{path, c.content}};
@@ -148,7 +175,11 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
       disk.shorten_failure = u"Cannot open file. Busy.";
     }
     disk.replaces = 0;
-    EXPECT_EQ(Remove(path), c.outcome) << c.why;
+    const RemovalOutcome outcome = Remove(path);
+    EXPECT_EQ(outcome.kind, c.cause == Cause::None ? kRemoved : kNotRemoved) << c.why;
+    EXPECT_EQ(outcome.cause, c.cause) << c.why;
+    EXPECT_EQ(outcome.place, c.cause == Cause::None ? u"" : path) << c.why;
+    EXPECT_EQ(outcome.failure, c.failure) << c.why;
     const auto left = disk.files.find(path);
     EXPECT_EQ(left == disk.files.end() ? std::nullopt : std::optional<std::string>(left->second), c.left)
         << c.why;
@@ -183,7 +214,12 @@ TEST_F(PasswordFileOperations, RemoveShortensTheFileInPlaceOnlyWhenTheDiskHasNoR
       disk.files = {{path, content}};
       disk.replace_refusal = platform::SystemError{c.code, u"Cannot create file. Refused."};
       disk.shortenings = 0;
-      EXPECT_EQ(Remove(path), c.shortened ? kRemoved : kNotRemoved) << c.why;
+      const RemovalOutcome outcome = Remove(path);
+      EXPECT_EQ(outcome.kind, c.shortened ? kRemoved : kNotRemoved) << c.why;
+      EXPECT_EQ(outcome.cause, c.shortened ? Cause::None : Cause::FileNotRewritten) << c.why;
+      if (!c.shortened) {
+        EXPECT_EQ(outcome.failure, *disk.replace_refusal) << c.why << ": the system's code kept";
+      }
       EXPECT_EQ(disk.files.at(path), c.shortened ? others : content) << c.why;
       EXPECT_EQ(disk.shortenings, c.shortened ? 1 : 0) << c.why;
     }
@@ -234,7 +270,11 @@ TEST_F(PasswordFileOperations, LeftoversOfEndedRunsGoAndRemoveIsHonestAboutThose
     if (c.undeletable) disk.undeletable.insert(leftover);
     if (c.unreadable) disk.failing_reads[leftover] = u"Cannot open file. Locked.";
     if (c.size_unknown) disk.size_unknown.insert(leftover);
-    EXPECT_EQ(Remove(path), c.removed ? kRemoved : kNotRemoved) << c.why;
+    const RemovalOutcome outcome = Remove(path);
+    EXPECT_EQ(outcome.kind, c.removed ? kRemoved : kNotRemoved) << c.why;
+    EXPECT_EQ(outcome.cause, c.removed ? Cause::None : Cause::LeftoverKept) << c.why;
+    EXPECT_EQ(outcome.place, c.removed ? u"" : leftover) << c.why;
+    EXPECT_EQ(outcome.failure, c.removed ? platform::SystemError{} : denied) << c.why;
     EXPECT_EQ(disk.files.count(path), 0u) << c.why;
     EXPECT_EQ(disk.files.count(leftover), c.undeletable ? 1u : 0u) << c.why;
 
@@ -292,6 +332,7 @@ TEST_F(PasswordFileOperations, AFolderThatTakesNoFileIsNamedAsThePathGivesIt) {
     EXPECT_EQ(set.kind, Kind::NotWritable) << std::string(c.path.begin(), c.path.end());
     EXPECT_EQ(set.place, c.folder) << std::string(c.path.begin(), c.path.end());
   }
+  EXPECT_EQ(Write(path, kLine).failure, denied) << "the system's refusal of the file it would make there";
   EXPECT_TRUE(disk.files.empty());
 }
 
@@ -311,7 +352,7 @@ TEST_F(PasswordFileOperations, AFailedWriteKeepsTheSystemsCodeAndDescription) {
     EXPECT_EQ(set.failure, refusal);
     EXPECT_EQ(disk.files.at(path), "h:*:*:u:p\r\n");
     console.stdout_bytes.clear();
-    EXPECT_FALSE(WritePasswordFile(path, kLine));
+    EXPECT_EQ(ReportOutcome(set), ExitStatus::NotDone);
     EXPECT_EQ(console.stdout_bytes, "Quorvel - Errore in scrittura, password NON impostata. " +
                                         std::string(refusal.description.begin(), refusal.description.end()) +
                                         "\r\n");
@@ -330,14 +371,16 @@ TEST_F(PasswordFileOperations, AFileThatCannotBeReadIsNotReplacedSinceItsLoginsW
 
 TEST_F(PasswordFileOperations, WithoutAFolderToNameTheWriteFailsAndRemoveSaysSo) {
   EXPECT_EQ(Write(u"", kLine).kind, Kind::NoFolder);
-  EXPECT_EQ(Remove(u""), kNotRemoved);
-  // The members of earlier versions write the tool's line for the same outcomes.
-  EXPECT_FALSE(WritePasswordFile(u"", kLine));
+  const RemovalOutcome removal = Remove(u"");
+  EXPECT_EQ(removal.kind, kNotRemoved);
+  EXPECT_EQ(removal.cause, Cause::NoPath);
+  // The tool's lines for the same outcomes.
+  EXPECT_EQ(ReportOutcome(WriteProgramLine(u"", kLine)), ExitStatus::NotDone);
   EXPECT_EQ(console.stdout_bytes,
             "Quorvel - Errore in scrittura, password NON impostata. Cannot find the user's application data "
             "folder.\r\n");
   console.stdout_bytes.clear();
-  EXPECT_FALSE(RemovePasswordFile(u""));
+  EXPECT_EQ(ReportOutcome(RemoveProgramLine(u""), u""), ExitStatus::NotDone);
   EXPECT_EQ(console.stdout_bytes, "Quorvel - Errore, password NON rimossa.\r\n");
   EXPECT_TRUE(disk.files.empty());
 }
@@ -370,9 +413,10 @@ TEST_F(PasswordFileOperations, AFileNameWindowsNeverAllowsIsRefusedAsSuch) {
   }
   EXPECT_EQ(disk.folders.size(), 3u) << "no folder is made for it";
   EXPECT_TRUE(disk.files.empty());
-  // The tool's lines name the file, as the members of earlier versions write them.
-  EXPECT_FALSE(WritePasswordFile(u"C:\\j\\w*.conf", kLine));
-  EXPECT_FALSE(RemovePasswordFile(u"C:\\j\\w*.conf"));
+  // The tool's lines name the file.
+  const std::u16string bad = u"C:\\j\\w*.conf";
+  EXPECT_EQ(ReportOutcome(WriteProgramLine(bad, kLine)), ExitStatus::NotDone);
+  EXPECT_EQ(ReportOutcome(RemoveProgramLine(bad), bad), ExitStatus::NotDone);
   EXPECT_EQ(console.stdout_bytes,
             "Quorvel - Il file delle password \"C:\\j\\w*.conf\" ha un nome che Windows non ammette "
             "(* ? < > | \"): password NON impostata.\r\n"

@@ -199,6 +199,43 @@ TEST_F(QuorvelTest, EncodeAndProtectWriteTheCodeThenCopyItThenConfirm) {
   }
 }
 
+// The process's own run takes all it does from its command line as the system hands
+// it over, split once: the command, its arguments as the runtime's split gives them
+// (quotes and escapes read), an empty argument told from none.
+TEST_F(QuorvelTest, TheToolsOwnRunTakesCommandAndArgumentsFromItsCommandLine) {
+  const std::string usage_start = "Quorvel\r\nProgramma abbinato al software Belmoro  ";
+  const struct {
+    std::u16string line;
+    int status;
+    std::string out_start;
+    std::string password;  // that the code made carries, for "-c"
+  } cases[] = {
+      {uR"("C:\Program Files\Quorvel\quorvel.exe")", 0, usage_start, ""},
+      {u"quorvel.exe  \t", 0, usage_start, ""},
+      {u"quorvel.exe -H", 0, usage_start, ""},
+      {u"quorvel.exe -R", 0, "Quorvel - Password rimossa.\r\n", ""},
+      {u"quorvel.exe \"\"", 1, kNotACode, ""},
+      {u"quorvel.exe -c \"\" backup s3cret", 1, kNotACode, ""},
+      {uR"(quorvel.exe -c db.local backup "s3 cr\"et")", 0, kCodePrefix, "s3 cr\"et"},
+      {uR"(quorvel.exe -C --UTF8 db.local backup a\\"b c")", 0, kCodePrefix, "a\\b c"},
+      {u"quorvel.exe -c db.local backup s3 cret", 1,
+       "Quorvel - Troppi parametri: una password che contiene spazi va scritta tra virgolette doppie.\r\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    console.stdout_bytes.clear();
+    environment.own_command_line = c.line;
+    EXPECT_EQ(RunQuorvel(), c.status) << Narrow(c.line);
+    EXPECT_EQ(console.stdout_bytes.rfind(c.out_start, 0), 0u)
+        << Narrow(c.line) << ": " << console.stdout_bytes;
+    if (c.password.empty()) continue;
+    const std::string code = CodeFromOutput();
+    EXPECT_EQ(DecodeCredentialCode(std::u16string(code.begin(), code.end())).line,
+              "db.local:*:*:backup:" + c.password)
+        << Narrow(c.line);
+  }
+}
+
 // A password that looks like a request for help is a password like any other.
 TEST_F(QuorvelTest, APasswordShapedLikeAHelpRequestIsEncoded) {
   for (const char16_t* password : {u"/?", u"-h", u"--help"}) {
@@ -753,22 +790,34 @@ TEST_F(QuorvelTest, EveryOutcomeOfThePasswordFileHasItsLineAndStatus) {
   for (const auto& w : writes) {
     console.stdout_bytes.clear();
     console.debug_lines.clear();
-    EXPECT_EQ(static_cast<int>(ReportOutcome(w.outcome)), w.status) << w.line;
+    EXPECT_EQ(ReportOutcome(w.outcome).Code(), w.status) << w.line;
     EXPECT_EQ(console.stdout_bytes, w.line);
     EXPECT_EQ(console.debug_lines, w.trace) << w.line;
   }
+  // A removal that stops short says the same line whatever the cause.
+  using Cause = RemovalOutcome::Cause;
+  const std::string not_removed = "Quorvel - Errore, password NON rimossa.\r\n";
+  const platform::SystemError denied{5, u"Accesso negato."};
   const struct {
     RemovalOutcome outcome;
     std::string line;
     int status;
   } removals[] = {
       {RemovalOutcome::Removed, "Quorvel - Password rimossa.\r\n", 0},
-      {RemovalOutcome::NotRemoved, "Quorvel - Errore, password NON rimossa.\r\n", 2},
+      {{RemovalOutcome::NotRemoved, Cause::NoPath}, not_removed, 2},
+      {{RemovalOutcome::NotRemoved, Cause::LeftoverKept, file + u".1A4.tmp", denied}, not_removed, 2},
+      {{RemovalOutcome::NotRemoved, Cause::FileUnread, file, denied}, not_removed, 2},
+      {{RemovalOutcome::NotRemoved, Cause::FileKept, file, denied}, not_removed, 2},
+      {{RemovalOutcome::NotRemoved, Cause::FileNotRewritten, file, denied}, not_removed, 2},
+      {RemovalOutcome::BadName,
+       "Quorvel - Il file delle password \"C:\\Roaming\\postgresql\\pgpass.conf\" ha un nome che Windows non "
+       "ammette (* ? < > | \"): password NON rimossa.\r\n",
+       2},
   };
   console.debug_lines.clear();
   for (const auto& r : removals) {
     console.stdout_bytes.clear();
-    EXPECT_EQ(static_cast<int>(ReportOutcome(r.outcome)), r.status) << r.line;
+    EXPECT_EQ(ReportOutcome(r.outcome, file).Code(), r.status) << r.line;
     EXPECT_EQ(console.stdout_bytes, r.line);
   }
   EXPECT_TRUE(console.debug_lines.empty()) << "only a failed write is traced";

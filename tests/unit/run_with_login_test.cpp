@@ -26,14 +26,10 @@ std::u16string Wide(std::string_view ascii) { return std::u16string(ascii.begin(
 
 class RunWithLoginTest : public ::testing::Test {
  protected:
-  // Runs the tool with `rest` after "quorvel.exe -e <code> " on its command line, and
-  // the arguments the runtime would have split from it.
-  int Run(const std::u16string& code, const std::u16string& rest,
-          const std::vector<std::u16string>& split = {}) {
+  // Runs the tool with `rest` after "quorvel.exe -e <code> " on its command line.
+  int Run(const std::u16string& code, const std::u16string& rest) {
     environment.own_command_line = u"\"C:\\Tools\\quorvel.exe\" -e " + code + u" " + rest;
-    std::vector<std::u16string> arguments = {u"-e", code};
-    arguments.insert(arguments.end(), split.begin(), split.end());
-    return RunQuorvel(arguments);
+    return RunQuorvel();
   }
 
   std::u16string Code(std::u16string_view password = u"s3cret") {
@@ -49,7 +45,7 @@ TEST_F(RunWithLoginTest, TheProgramGetsItsCommandLineAndAFileOfTheLoginAloneAndI
   processes.program_status = 7;
   const std::u16string rest =
       uR"("C:\pg bin\pg_dump.exe" -w -h db.local -f "D:\b\x y.backup" "" a\\"b %X% ^&)";
-  EXPECT_EQ(Run(Code(u"s3\\cr et"), rest, {u"C:\\pg bin\\pg_dump.exe", u"-w"}), 7);
+  EXPECT_EQ(Run(Code(u"s3\\cr et"), rest), 7);
   ASSERT_EQ(processes.program_runs.size(), 1u);
   const testing::FakeProcesses::ProgramRun& run = processes.program_runs.front();
   EXPECT_EQ(processes.programs_looked_for, std::vector<std::u16string>{u"C:\\pg bin\\pg_dump.exe"});
@@ -68,10 +64,24 @@ TEST_F(RunWithLoginTest, TheProgramGetsItsCommandLineAndAFileOfTheLoginAloneAndI
   processes.program_status = 0xC0000005u;
   const std::u16string sealed = Wide(EncodeProtectedCode(u"db.local", u"backup", u"s3cret"));
   environment.own_command_line = u"quorvel -E " + sealed + u" prog";
-  EXPECT_EQ(static_cast<std::uint32_t>(RunQuorvel({u"-E", sealed, u"prog"})), 0xC0000005u);
+  EXPECT_EQ(static_cast<std::uint32_t>(RunQuorvel()), 0xC0000005u);
   ASSERT_EQ(processes.program_runs.size(), 2u);
   EXPECT_EQ(Narrow(processes.program_runs.back().command_line), "prog");
   EXPECT_EQ(processes.program_runs.back().file_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
+}
+
+// Run from split arguments, as a program calls the tool, "-e" hands on the arguments
+// after the code, written so that the program's own split gives them back.
+TEST_F(RunWithLoginTest, FromSplitArgumentsTheProgramGetsTheArgumentsAfterTheCode) {
+  environment.own_command_line = u"caller.exe -x";  // not the tool's
+  const std::vector<std::u16string> arguments = {
+      u"-e", Code(), u"C:\\pg bin\\pg_dump.exe", u"-f", u"D:\\b\\x y\\", u"", u"a\"b"};
+  EXPECT_EQ(RunQuorvel(arguments), 0);
+  ASSERT_EQ(processes.program_runs.size(), 1u);
+  EXPECT_EQ(processes.programs_looked_for, std::vector<std::u16string>{u"C:\\pg bin\\pg_dump.exe"});
+  EXPECT_EQ(Narrow(processes.program_runs.front().command_line),
+            R"("C:\pg bin\pg_dump.exe" -f "D:\b\x y\\" "" "a\"b")");
+  EXPECT_EQ(processes.program_runs.front().file_bytes, "db.local:*:*:backup:s3cret\r\n\r\n");
 }
 
 TEST_F(RunWithLoginTest, ARefusedCodeOrNoProgramStartsNothingAndSaysWhyOnStandardError) {

@@ -1,7 +1,9 @@
-#include "tool/password_file.h"
+#include "password_file/password_file.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/file_attributes.h"
@@ -42,11 +44,15 @@ std::u16string FolderOf(std::u16string_view path) {
   return length == 0 ? std::u16string(u".\\") : std::u16string(path.substr(0, length));
 }
 
-// Whether the file can be made in the folder. The probe is the replacement's own new
+// Whether the file can be made in the folder: nothing when it can, else the system's
+// refusal (empty when there is no such folder). The probe is the replacement's own new
 // file, which the system removes as it is closed, so that it is the same test as the
 // write's and leaves nothing behind, not even when the run is ended in between.
-bool IsWritableFolder(std::u16string_view folder, std::u16string_view path) {
-  return IsFolder(folder) && platform::Use<platform::Files>().CanCreateFileBeside(path).has_value();
+std::optional<platform::SystemError> RefusalOfFolder(std::u16string_view folder, std::u16string_view path) {
+  if (!IsFolder(folder)) return platform::SystemError{};
+  const platform::Status probed = platform::Use<platform::Files>().CanCreateFileBeside(path);
+  if (!probed) return probed.Failure();
+  return std::nullopt;
 }
 
 // Whether a file that stays may hold a login: only one known to be empty holds none.
@@ -54,11 +60,17 @@ bool MayHoldLogin(std::u16string_view path) {
   return platform::Use<platform::Files>().FileSize(path).value_or(-1) != 0;
 }
 
+// A removal that stops short for `cause`, at `place`, for the system's `failure`.
+RemovalOutcome Kept(RemovalOutcome::Cause cause, std::u16string_view place,
+                    platform::SystemError failure = {}) {
+  return {RemovalOutcome::NotRemoved, cause, std::u16string(place), std::move(failure)};
+}
+
 // Deletes what runs that were ended part way through a replacement of the file left
-// beside it: the new content, whole or cut anywhere, the password with it. True when
-// none of what stays may hold a login of the program.
-bool RemoveLeftovers(std::u16string_view path) {
-  bool clean = true;
+// beside it: the new content, whole or cut anywhere, the password with it. Removed when
+// none of what stays may hold a login of the program; else the first that stays.
+RemovalOutcome RemoveLeftovers(std::u16string_view path) {
+  RemovalOutcome outcome(RemovalOutcome::Removed);
   // A folder that cannot be searched shows none.
   const std::vector<std::u16string> leftovers =
       platform::Use<platform::Files>().ReplacementLeftovers(path).value_or(std::vector<std::u16string>{});
@@ -66,10 +78,52 @@ bool RemoveLeftovers(std::u16string_view path) {
     // Not read for the program's line: a write cut short leaves a part of it that no
     // reader knows ("h:*:*:u:pa"), and nothing tells such a copy from one a removal
     // left. So, as for the file itself, only an empty one holds no password.
-    if (!platform::Use<platform::Files>().RemoveFileWaiting(leftover) && MayHoldLogin(leftover))
-      clean = false;
+    const platform::Status removed = platform::Use<platform::Files>().RemoveFileWaiting(leftover);
+    if (!removed && MayHoldLogin(leftover) && outcome == RemovalOutcome::Removed) {
+      outcome = Kept(RemovalOutcome::Cause::LeftoverKept, leftover, removed.Failure());
+    }
   }
-  return clean;
+  return outcome;
+}
+
+// Takes the program's line out of `file`, which is there; through a link (`linked`) the
+// file is emptied rather than deleted, so that the link keeps naming a file and the
+// next set goes where the link points again.
+RemovalOutcome TakeLineOut(const std::u16string& file, bool linked) {
+  using Cause = RemovalOutcome::Cause;
+  platform::Files& files = platform::Use<platform::Files>();
+  const platform::Result<std::string> content = files.ReadFileContentWaiting(file);
+  // Unread, the file may hold the program's line; unless it is empty.
+  if (!content) {
+    return MayHoldLogin(file) ? Kept(Cause::FileUnread, file, content.Failure())
+                              : RemovalOutcome(RemovalOutcome::Removed);
+  }
+  const std::string rest = ContentWithoutProgramLine(*content);
+  if (HoldsOnlyLineEnds(rest) && !linked) {
+    const platform::Status deleted = files.RemoveFileWaiting(file);
+    // An empty file that could not be deleted holds no login; one whose size cannot be
+    // read may hold one.
+    if (IsFile(file) && MayHoldLogin(file)) {
+      return Kept(Cause::FileKept, file, deleted ? platform::SystemError{} : deleted.Failure());
+    }
+    return RemovalOutcome::Removed;
+  }
+  if (rest == *content) return RemovalOutcome::Removed;
+  platform::Status replaced = files.ReplaceFileContent(file, rest);
+  // No room on the disk for the new copy: the shorter content is written over the file
+  // where it is, which needs none. That is not one step. From where the program's lines
+  // began, the lines that followed them are written over them, and what is left of
+  // them goes only when the file is cut at its new end, so a run ended part way may
+  // leave the password, whole or in part, among a mix of the two contents. A password
+  // that stays for certain is worse. Any other failure (a file kept busy, a folder that
+  // takes no new file) leaves the file as it was and is reported, rather than give up
+  // the one step for it.
+  if (!replaced && platform::MeansNoRoomOnDisk(replaced.Failure().code)) {
+    replaced = files.ShortenFileContent(file, rest);
+  }
+  // Not written back, the file may hold the program's line; unless it is empty.
+  if (!replaced && MayHoldLogin(file)) return Kept(Cause::FileNotRewritten, file, replaced.Failure());
+  return RemovalOutcome::Removed;
 }
 
 }  // namespace
@@ -112,51 +166,23 @@ std::u16string GetPasswordFilePath() {
 
 RemovalOutcome RemoveProgramLine(std::u16string_view path) {
   // Every answer below is about `path` as it stands: it is never expanded again.
-  if (path.empty()) return RemovalOutcome::NotRemoved;
+  if (path.empty()) return {RemovalOutcome::NotRemoved, RemovalOutcome::Cause::NoPath};
   // Said as it is: no file of that name can hold a login, and none can be removed.
   if (HasForbiddenFileName(path)) return RemovalOutcome::BadName;
   // A device holds no file to take a password out of.
   if (platform::Use<platform::Files>().NamesDevice(path)) return RemovalOutcome::Removed;
   // Through a link, the file that goes is the one the client reads: the link's target.
-  // That file is emptied rather than deleted, so that the link keeps naming a file and
-  // the next set goes where the link points again.
   const std::u16string file = platform::Use<platform::Files>().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
-  bool removed = RemoveLeftovers(path);
-  if (linked) removed = RemoveLeftovers(file) && removed;
-  if (!file.empty() && IsFile(file)) {
-    platform::Files& files = platform::Use<platform::Files>();
-    const platform::Result<std::string> content = files.ReadFileContentWaiting(file);
-    // Unread or not written back, the file may hold the program's line; unless it is
-    // empty.
-    bool left = !content;
-    if (content) {
-      const std::string rest = ContentWithoutProgramLine(*content);
-      if (HoldsOnlyLineEnds(rest) && !linked) {
-        static_cast<void>(files.RemoveFileWaiting(file));
-        // An empty file that could not be deleted holds no login; one whose size
-        // cannot be read may hold one.
-        if (IsFile(file) && MayHoldLogin(file)) removed = false;
-      } else if (rest != *content) {
-        platform::Status replaced = files.ReplaceFileContent(file, rest);
-        // No room on the disk for the new copy: the shorter content is written over
-        // the file where it is, which needs none. That is not one step. From where
-        // the program's lines began, the lines that followed them are written over
-        // them, and what is left of them goes only when the file is cut at its new
-        // end, so a run ended part way may leave the password, whole or in part,
-        // among a mix of the two contents. A password that stays for certain is
-        // worse. Any other failure (a file kept busy, a folder that takes no new
-        // file) leaves the file as it was and is reported, rather than give up the
-        // one step for it.
-        if (!replaced && platform::MeansNoRoomOnDisk(replaced.Failure().code)) {
-          replaced = files.ShortenFileContent(file, rest);
-        }
-        left = !replaced;
-      }
-    }
-    if (left && MayHoldLogin(file)) removed = false;
-  }
-  return removed ? RemovalOutcome::Removed : RemovalOutcome::NotRemoved;
+  // Each part is done whatever the one before found; the first that finds a login may
+  // be left is the outcome's.
+  RemovalOutcome outcome = RemoveLeftovers(path);
+  const auto then = [&outcome](RemovalOutcome next) {
+    if (outcome == RemovalOutcome::Removed) outcome = std::move(next);
+  };
+  if (linked) then(RemoveLeftovers(file));
+  if (!file.empty() && IsFile(file)) then(TakeLineOut(file, linked));
+  return outcome;
 }
 
 WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credential_line) {
@@ -191,8 +217,9 @@ WriteOutcome WriteProgramLine(std::u16string_view path, std::string_view credent
   const std::u16string file = platform::Use<platform::Files>().LinkedFilePath(path).value_or(path);
   const bool linked = file != path;
   const std::u16string written_folder = linked ? FolderOf(file) : folder;
-  if (!IsWritableFolder(written_folder, file))
-    return {Kind::NotWritable, written_folder, GetCurrentUserName()};
+  if (std::optional<platform::SystemError> refusal = RefusalOfFolder(written_folder, file)) {
+    return {Kind::NotWritable, written_folder, GetCurrentUserName(), std::move(*refusal)};
+  }
 
   // Set read-only on purpose by someone: not replaced behind their back.
   const platform::Result<std::uint32_t> file_attributes =

@@ -1,10 +1,9 @@
-#include "tool/password_file_format.h"
+#include "password_file/format.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
-
-#include "credential/credential_code.h"
 
 namespace quorvel {
 
@@ -64,6 +63,50 @@ bool IsProgramShaped(std::string_view text) {
 }
 
 }  // namespace
+
+std::vector<std::string> PasswordFileFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '\\' && at + 1 < line.size()) {
+      fields.back() += line[++at];
+    } else if (line[at] == ':') {
+      fields.emplace_back();
+    } else {
+      fields.back() += line[at];
+    }
+  }
+  return fields;
+}
+
+std::string EscapedPasswordFileField(std::string_view field) {
+  std::string escaped;
+  escaped.reserve(field.size() + 8);
+  for (const char c : field) {
+    // The bytes the file takes only behind a '\'.
+    if (c == ':' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::optional<CredentialFields> SplitCredentialLine(std::string_view line) {
+  CredentialFields fields;
+  if (std::count(line.begin(), line.end(), ':') == 4) {
+    // Not escaped: a '\' here is a byte of the login like any other.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t colon = line.find(':', start);
+      fields[i] = line.substr(start, colon - start);
+      start = colon + 1;
+    }
+    fields[4] = line.substr(start);
+    return fields;
+  }
+  std::vector<std::string> read = PasswordFileFields(line);
+  if (read.size() != fields.size()) return std::nullopt;
+  std::move(read.begin(), read.end(), fields.begin());
+  return fields;
+}
 
 std::string EscapedForPasswordFile(std::string_view credential_line) {
   std::string escaped;
