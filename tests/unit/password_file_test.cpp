@@ -46,7 +46,7 @@ class PasswordFileOperations : public ::testing::Test {
   // The operations, each checked to write no line of its own.
   RemovalOutcome Remove(std::u16string_view at) {
     console.stdout_bytes.clear();
-    const RemovalOutcome outcome = RemoveProgramLine(at);
+    RemovalOutcome outcome = RemoveProgramLine(at);
     EXPECT_EQ(console.stdout_bytes, "");
     return outcome;
   }
@@ -114,6 +114,9 @@ TEST_F(PasswordFileOperations, PathIsTheFileThePostgreSqlClientReads) {
 
 TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeftInIt) {
   const std::string own = kLine + "\r\n\r\n";
+  const std::string others = "h:*:*:u:p\r\n";
+  const std::string both = kMarker + kLine + "\r\n" + others;
+  const platform::SystemError busy{0, busy_message};
   const struct {
     std::string content;
     bool unreadable;
@@ -126,38 +129,15 @@ TEST_F(PasswordFileOperations, RemoveCallsTheFileRemovedOnlyWhenNoLoginCanBeLeft
     const char* why;
   } cases[] = {
       {own, false, false, false, false, Cause::None, {}, std::nullopt, "the program's file is deleted"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n",
-       false,
-       false,
-       false,
-       false,
-       Cause::None,
-       {},
-       "h:*:*:u:p\r\n",
-       "others stay"},
-      {"h:*:*:u:p\r\n",
-       false,
-       false,
-       false,
-       false,
-       Cause::None,
-       {},
-       "h:*:*:u:p\r\n",
-       "nothing of the program's"},
+      {both, false, false, false, false, Cause::None, {}, others, "others stay"},
+      {others, false, false, false, false, Cause::None, {}, others, "nothing of the program's"},
       {own, false, true, false, false, Cause::FileKept, denied, own, "not deleted, still holds the line"},
       {own, false, true, true, false, Cause::FileKept, denied, own, "not deleted, size unknown"},
       {"", false, true, false, false, Cause::None, {}, "", "not deleted, but empty"},
       {own, true, false, false, false, Cause::FileUnread, locked, own, "unreadable, holds something"},
       {own, true, false, true, false, Cause::FileUnread, locked, own, "unreadable, size unknown"},
       {"", true, false, false, false, Cause::None, {}, "", "unreadable, but empty"},
-      {kMarker + kLine + "\r\nh:*:*:u:p\r\n",
-       false,
-       false,
-       false,
-       true,
-       Cause::FileNotRewritten,
-       {0, busy_message},
-       kMarker + kLine + "\r\nh:*:*:u:p\r\n",
+      {both, false, false, false, true, Cause::FileNotRewritten, busy, both,
        "the others could not be written back"},
   };
   for (const auto& c : cases) {
