@@ -170,11 +170,11 @@ std::optional<LoginProblem> FindLoginProblem(std::u16string_view server, std::u1
   // Counted as CredentialLine joins them: the separators ":*:*:" after the server and
   // ":" after the user, and every field escaped as the password file escapes it when one
   // of them holds ':'.
+  constexpr std::size_t kSeparatorsAfter[] = {5, 1, 0};
   std::size_t line_bytes = 0;
   for (std::size_t i = 0; i < 3; ++i) {
-    line_bytes += (escaped ? EscapedPasswordFileField(bytes[i]).size() : bytes[i].size()) + (i == 0   ? 5
-                                                                                             : i == 1 ? 1
-                                                                                                      : 0);
+    line_bytes +=
+        (escaped ? EscapedPasswordFileField(bytes[i]).size() : bytes[i].size()) + kSeparatorsAfter[i];
     if (line_bytes > kMaxCredentialLineBytes) return LoginProblem{fields[i].first, LoginFault::TooLong};
   }
   return std::nullopt;

@@ -10,10 +10,10 @@
 // Why a library of its own, and why here in the layers: the credential codes check a
 // decoded line with the file's field splitting, and the writing makes the file's
 // missing folders with io's CreateFolderLevels. credential and io stand side by side
-// above base, so neither can hold the unit for the other; as a folder of its own it
-// stands under credential, which links it, and links io PRIVATE: its own sources make
-// the folders, and what links it (credential, and the tool above) still finds no header
-// of io through it. Its public headers need nothing above base.
+// above base, and base below io, so none of them can hold all of it for both; as a
+// folder of its own it stands under credential, which links it, and links io PRIVATE:
+// its own sources make the folders, and what links it (credential, and the tool above)
+// still finds no header of io through it. Its public headers need nothing above base.
 
 #include <string>
 #include <string_view>
