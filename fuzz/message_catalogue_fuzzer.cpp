@@ -24,8 +24,8 @@
 
 #include "catalogue_bytes.h"
 #include "fuzz_support.h"
-#include "utf8_text.h"
 #include "platform/message_catalogue.h"
+#include "utf8_text.h"
 
 namespace {
 
