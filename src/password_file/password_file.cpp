@@ -10,6 +10,7 @@
 #include "base/system_info.h"
 #include "converting/text.h"
 #include "io/io_utils.h"
+#include "plain/path_parts.h"
 #include "platform/environment.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -130,9 +131,7 @@ RemovalOutcome TakeLineOut(const std::u16string& file, bool linked) {
 
 bool HasForbiddenFileName(std::u16string_view path) {
   // The folder is not looked at: a path may begin with "\\?\", whose "?" names no file.
-  const std::size_t slash = path.find_last_of(u"\\/");
-  const std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-  for (const char16_t c : name) {
+  for (const char16_t c : plain::LastName(path, plain::PathSeparators::kSlashesAndDrive)) {
     if (c < 32 || std::u16string_view(u"*?<>|\"").find(c) != std::u16string_view::npos) return true;
   }
   return false;
