@@ -111,9 +111,9 @@ check "the batch file takes the settings of a wrong password" lay_out "$wrong_co
 
 temp=$(wine_folder "$wine_run" "$prefix" TEMP)
 check "the wine user's temporary folder is found" test -n "$temp"
-appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
-pgpass=$(WINEPREFIX=$prefix timeout 60 winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
-check "the wine user's password file is found" test -n "$appdata" -a -n "$pgpass"
+appdata=$(wine_folder "$wine_run" "$prefix" APPDATA)
+pgpass=${appdata:+$appdata/postgresql/pgpass.conf}
+check "the wine user's password file is found" test -n "$pgpass"
 
 # night BATCH: one run of the job by wine's cmd, as the Task Scheduler starts it; leaves
 # $status, $output (the console, pg_dump's complaints included) and $seconds.

@@ -35,8 +35,8 @@ pg_role "$other_role" "$other_password"
 pg_sql "$database" -c "SET ROLE $role" -c "CREATE TABLE backup_probe (note text)" -c "INSERT INTO backup_probe VALUES ('ok-42')"
 
 # Where the program writes: the wine user's roaming application data.
-appdata=$("$wine_run" "$prefix" cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')
-pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
+appdata=$(wine_folder "$wine_run" "$prefix" APPDATA)
+pgpass=${appdata:+$appdata/postgresql/pgpass.conf}
 rm -f "$pgpass"
 
 dump_as() {  # dump_as ROLE, with the password file of PGPASSFILE

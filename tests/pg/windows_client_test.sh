@@ -56,8 +56,8 @@ with_pgpassfile() {  # with_pgpassfile FILE COMMAND...
 
 # The default file, where the program writes it and the client looks for it: the wine
 # user's roaming application data. Left as it was found only when it was not there.
-appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
-pgpass=$(WINEPREFIX=$prefix timeout 60 winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
+appdata=$(wine_folder "$wine_run" "$prefix" APPDATA)
+pgpass=${appdata:+$appdata/postgresql/pgpass.conf}
 rm -f "$pgpass"
 trap 'rm -f "$pgpass"; pg_server_stop' EXIT
 

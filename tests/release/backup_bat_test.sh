@@ -26,9 +26,10 @@ cp "$standin_exe" "$work/pgbin/pg_dump.exe"
 batch=$(windows_path "$source_dir/examples/backup.bat")
 standin_quorvel=$(windows_path "$work/quorvel/quorvel.exe")
 real_quorvel=$(windows_path "$quorvel_exe")
-appdata=$(wine_output "$wine_run" "$prefix" cmd /c echo %APPDATA%)
-pgpass=$(WINEPREFIX=$prefix winepath -u "$appdata\\postgresql\\pgpass.conf" 2>/dev/null)
-check "the wine user's password file is found" test -n "$appdata" -a -n "$pgpass"
+# Asked as the temporary folder is, again when a wine started under load prints nothing.
+appdata=$(wine_folder "$wine_run" "$prefix" APPDATA)
+pgpass=${appdata:+$appdata/postgresql/pgpass.conf}
+check "the wine user's password file is found" test -n "$pgpass"
 
 temp=$(wine_folder "$wine_run" "$prefix" TEMP)
 check "the wine user's temporary folder is found" test -n "$temp"
