@@ -83,8 +83,9 @@ class Result {
     if (!has_value()) Raise<ErrorClass>(std::get<1>(state_));
     return std::get<0>(std::move(state_));
   }
-  const T& value() const& { return OrRaise(); }
-  T value() && { return std::move(*this).OrRaise(); }
+  // OrRaise() under its earlier name, for programs written against earlier headers.
+  [[deprecated("use OrRaise()")]] const T& value() const& { return OrRaise(); }
+  [[deprecated("use OrRaise()")]] T value() && { return std::move(*this).OrRaise(); }
   template <typename U>
   T value_or(U&& fallback) const& {
     return has_value() ? std::get<0>(state_) : static_cast<T>(std::forward<U>(fallback));
@@ -122,7 +123,8 @@ class Result<void> {
   void OrRaise() const {
     if (failure_) Raise<ErrorClass>(*failure_);
   }
-  void value() const { OrRaise(); }
+  // OrRaise() under its earlier name, for programs written against earlier headers.
+  [[deprecated("use OrRaise()")]] void value() const { OrRaise(); }
 
   // The failure; only for a result that failed.
   const SystemError& Failure() const { return *failure_; }

@@ -44,6 +44,12 @@ through_e() {  # through_e ROLE CODE: the client, run by -e, logs in with its ow
   QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" -e "$2" "$client_win" 127.0.0.1 "$port" "$1" postgres \
     </dev/null >"$work/client.out" 2>"$work/client.err"
 }
+logs_in_both_ways() {  # logs_in_both_ways LABEL ROLE CODE: through the file the code sets, then -e
+  check "$1 through the file" through_file "$2" "$3"
+  check "  as the role" logged_in_as "$2"
+  through_e "$2" "$3" || true
+  check "$1 through -e" logged_in_as "$2"
+}
 role_with_password() {  # role_with_password NAME PASSWORD, the password sent as UTF-8
   pg_sql -c "SET client_encoding TO 'UTF8'" -c "CREATE ROLE \"$1\" LOGIN PASSWORD '$2'"
 }
@@ -69,19 +75,13 @@ for ((i = 0; i < ${#passwords[@]}; ++i)); do
   check "UTF8 '$password': -c --utf8 makes a code without the hint" \
     test -n "$code" -a "$(sed -n '3p' <<<"$made")" = ""
   check "UTF8 '$password': -i tells UTF-8" grep -qxF "$says_utf8" <(quorvel -i "$code")
-  check "UTF8 '$password': the client logs in through the file" through_file "$role" "$code"
-  check "  as the role" logged_in_as "$role"
-  through_e "$role" "$code" || true
-  check "UTF8 '$password': the client logs in through -e" logged_in_as "$role"
+  logs_in_both_ways "UTF8 '$password': the client logs in" "$role" "$code"
 done
 role=utf8_role0
 password=${passwords[0]}
 for command in -p -m; do
   code=$(code_of "$(quorvel "$command" --utf8 127.0.0.1 "$role" "$password")")
-  check "UTF8 '$password': $command --utf8 logs in through the file" through_file "$role" "$code"
-  check "  as the role" logged_in_as "$role"
-  through_e "$role" "$code" || true
-  check "UTF8 '$password': $command --utf8 logs in through -e" logged_in_as "$role"
+  logs_in_both_ways "UTF8 '$password': $command --utf8 logs in" "$role" "$code"
 done
 made=$(quorvel -c 127.0.0.1 "$role" "$password")
 code=$(code_of "$made")
@@ -104,10 +104,7 @@ for ((i = 0; i < in_ansi; ++i)); do
   code=$(code_of "$made")
   check "WIN1252 '$password': -c makes a code and gives the hint" grep -qxF "$hint" <<<"$made"
   check "WIN1252 '$password': -i tells the ANSI code page" grep -qxF "$says_ansi" <(quorvel -i "$code")
-  check "WIN1252 '$password': the client logs in through the file" through_file "$role" "$code"
-  check "  as the role" logged_in_as "$role"
-  through_e "$role" "$code" || true
-  check "WIN1252 '$password': the client logs in through -e" logged_in_as "$role"
+  logs_in_both_ways "WIN1252 '$password': the client logs in" "$role" "$code"
 done
 role=ansi_role1
 password=${passwords[1]}

@@ -71,6 +71,25 @@ TEST(EarlierNames, TheEarlierPlatformsResultsKeepTheirMeaning) {
   EXPECT_FALSE(flag(platform::EarlierStatus(platform::Status(missing))));
 }
 
+// value(), the earlier name of OrRaise(), gives the answer or raises the failure as an
+// EOSError, for results and actions alike.
+TEST(EarlierNames, ValueIsOrRaiseUnderItsEarlierName) {
+  const platform::SystemError refused{5, u"Accesso negato."};
+  EXPECT_EQ(platform::Result<std::u16string>(u"nome").value(), u"nome");
+  const platform::Result<std::u16string> text(refused);
+  try {
+    (void)text.value();
+    FAIL() << "value() of a failure returned";
+  } catch (const platform::EOSError& error) {
+    EXPECT_EQ(error.ClassName(), u"EOSError");
+    EXPECT_EQ(error.Code(), 5u);
+    EXPECT_EQ(error.Message(), u"Accesso negato.");
+  }
+  EXPECT_THROW((void)platform::Result<std::u16string>(refused).value(), platform::EOSError);
+  EXPECT_NO_THROW(platform::Status().value());
+  EXPECT_THROW(platform::Status(refused).value(), platform::EOSError);
+}
+
 // The earlier platform reaches the installed services, and raises what a member raised
 // before from the failure a service answers.
 TEST(EarlierNames, TheEarlierPlatformForwardsToTheServicesAndRaisesAsBefore) {

@@ -255,7 +255,7 @@ TEST_F(Replacement, LeftoversAreKnownByTheNamesTheReplacementGivesAndNoOthers) {
   for (const std::wstring& name : others) MakeFile(name);
   MakeFolder(L"pgpass.conf.2B.tmp");
   std::set<std::u16string> found;
-  const std::vector<std::u16string> leftovers = System().ReplacementLeftovers(At(L"pgpass.conf")).value();
+  const std::vector<std::u16string> leftovers = System().ReplacementLeftovers(At(L"pgpass.conf")).OrRaise();
   for (const std::u16string& name : leftovers) found.insert(name);
   std::set<std::u16string> expected;
   for (const std::wstring& name : ours) expected.insert(At(name));
@@ -274,7 +274,7 @@ TEST_F(Replacement, TheLongestNameIsReplacedAndItsLeftoversKnown) {
   const std::wstring cut = std::wstring(255 - 7, L'n') + L".1A.tmp";
   MakeFile(cut);
   MakeFile(std::wstring(255 - 8, L'n') + L".1A.tmp");  // cut shorter than it needs: another name
-  EXPECT_EQ(System().ReplacementLeftovers(At(name)).value(), std::vector<std::u16string>{At(cut)});
+  EXPECT_EQ(System().ReplacementLeftovers(At(name)).OrRaise(), std::vector<std::u16string>{At(cut)});
   EXPECT_TRUE(System().CanCreateFileBeside(At(name)));
 }
 

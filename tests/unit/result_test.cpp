@@ -32,7 +32,7 @@ TEST(Result, AnswerAndFailureAsEveryReaderSeesThem) {
     EXPECT_EQ(c.result.Answer(), c.answer);
     if (c.answered) {
       EXPECT_EQ(*c.result, c.value_or);
-      EXPECT_EQ(c.result.value(), c.value_or);
+      EXPECT_EQ(c.result.OrRaise(), c.value_or);
       EXPECT_TRUE(c.result == c.value_or);
     } else {
       EXPECT_EQ(c.result.Failure(), kMissing);
@@ -66,33 +66,33 @@ TEST(Result, OrRaiseRaisesTheClassAskedForWithTheContextFirst) {
   EXPECT_EQ(Result<std::string>(std::string("ok")).OrRaise<EInOutError>(), "ok");
 }
 
-TEST(Result, ValueOfAFailureRaisesTheSystemsCodeAndText) {
+TEST(Result, OrRaiseOfAFailureRaisesTheSystemsCodeAndText) {
   const Result<std::u16string> text(SystemError{5, u"Accesso negato."});
   try {
-    (void)text.value();
-    FAIL() << "value() of a failure returned";
+    (void)text.OrRaise();
+    FAIL() << "OrRaise() of a failure returned";
   } catch (const EOSError& error) {
     EXPECT_EQ(error.Code(), 5u);
     EXPECT_EQ(error.Message(), u"Accesso negato.");
     EXPECT_EQ(error.ClassName(), u"EOSError");
   }
   // The moved-from form raises as well.
-  EXPECT_THROW((void)Result<std::u16string>(kMissing).value(), EOSError);
-  EXPECT_EQ(Result<std::u16string>(u"nome").value(), u"nome");
+  EXPECT_THROW((void)Result<std::u16string>(kMissing).OrRaise(), EOSError);
+  EXPECT_EQ(Result<std::u16string>(u"nome").OrRaise(), u"nome");
 }
 
 TEST(Result, StatusSaysWhetherAnActionWasDone) {
   const Status done;
   EXPECT_TRUE(done.has_value());
-  EXPECT_NO_THROW(done.value());
+  EXPECT_NO_THROW(done.OrRaise());
 
   const Status refused(SystemError{32, u"File in uso."});
   EXPECT_FALSE(refused.has_value());
   EXPECT_FALSE(static_cast<bool>(refused));
   EXPECT_EQ(refused.Failure().code, 32u);
   try {
-    refused.value();
-    FAIL() << "value() of a refused action returned";
+    refused.OrRaise();
+    FAIL() << "OrRaise() of a refused action returned";
   } catch (const EOSError& error) {
     EXPECT_EQ(error.Code(), 32u);
     EXPECT_EQ(error.Message(), u"File in uso.");
