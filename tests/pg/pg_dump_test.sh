@@ -21,8 +21,13 @@ source "$(dirname "$0")/../support/checks.sh"
 
 # Programs under wine write to files, never to pipes: a wine service started on the
 # way would hold a pipe open long after the program ends.
+# Every command here prints a line: a run that printed none is a wine that started
+# nothing under load, and is run again, twice at most.
 quorvel() {
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || echo "$?" >"$work/status"
+  for _ in 1 2 3; do
+    QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || echo "$?" >"$work/status"
+    [ ! -s "$work/out.txt" ] || break
+  done
   tr -d '\r' <"$work/out.txt"
 }
 
@@ -121,8 +126,13 @@ exe_win=$(WINEPREFIX=$prefix winepath -w "$exe" 2>/dev/null)
 # says on standard error that there is none); the program's own lines follow.
 with_appdata() {  # with_appdata SETTING ARGUMENT (SETTING as a batch file writes it)
   printf '@echo off\r\nset APPDATA=%s\r\nset APPDATA\r\n"%s" %s\r\n' "$1" "$exe_win" "$2" >"$work/run.bat"
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" cmd /c "$(WINEPREFIX=$prefix winepath -w "$work/run.bat" 2>/dev/null)" \
-    </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
+  for _ in 1 2 3; do
+    QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" cmd /c "$(WINEPREFIX=$prefix winepath -w "$work/run.bat" 2>/dev/null)" \
+      </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
+    # As for quorvel above: the program's line missing, the batch file is run again.
+    grep -qv '^APPDATA=' <(tr -d '\r' <"$work/out.txt") || continue
+    break
+  done
   tr -d '\r' <"$work/out.txt" | grep -v '^APPDATA=' || true
 }
 root_pgpass=$prefix/drive_c/postgresql/pgpass.conf

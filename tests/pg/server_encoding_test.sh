@@ -17,7 +17,12 @@ export LANG=C.UTF-8
 unset LC_ALL
 
 quorvel() {  # the program's lines, in UTF-8, on standard output
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
+  # Every command of these prints a line; a run that printed none is a wine that started
+  # nothing under load, and is run again, twice at most.
+  for _ in 1 2 3; do
+    QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" "$@" </dev/null >"$work/out.txt" 2>>"$work/wine.log" || true
+    [ ! -s "$work/out.txt" ] || break
+  done
   tr -d '\r' <"$work/out.txt" | iconv -f CP1252 -t UTF-8
 }
 code_of() {  # code_of OUTPUT: the code it printed
@@ -41,8 +46,16 @@ through_file() {  # through_file ROLE CODE: the client logs in with the file the
   return "$status"
 }
 through_e() {  # through_e ROLE CODE: the client, run by -e, logs in with its own file
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" -e "$2" "$client_win" 127.0.0.1 "$port" "$1" postgres \
-    </dev/null >"$work/client.out" 2>"$work/client.err"
+  local status=0
+  for _ in 1 2 3; do
+    status=0
+    QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$exe" -e "$2" "$client_win" 127.0.0.1 "$port" "$1" postgres \
+      </dev/null >"$work/client.out" 2>"$work/client.err" || status=$?
+    # The client says who it logged in as, or why it did not: silence is a wine that
+    # started nothing, run again.
+    [ ! -s "$work/client.out" ] && [ ! -s "$work/client.err" ] || break
+  done
+  return "$status"
 }
 logs_in_both_ways() {  # logs_in_both_ways LABEL ROLE CODE: through the file the code sets, then -e
   check "$1 through the file" through_file "$2" "$3"

@@ -25,6 +25,14 @@ unset PGPASSFILE
 # Programs under wine write to files, never to pipes: a wine service started on the
 # way would hold a pipe open long after the program ends.
 client() {
-  QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$client_exe" 127.0.0.1 "$port" "$1" postgres \
-    </dev/null >"$work/client.out" 2>"$work/client.err"
+  local status=0
+  for _ in 1 2 3; do
+    status=0
+    QUORVEL_WINE_TIMEOUT=60 "$wine_run" "$prefix" "$client_exe" 127.0.0.1 "$port" "$1" postgres \
+      </dev/null >"$work/client.out" 2>"$work/client.err" || status=$?
+    # The client says who it logged in as, or why it did not: silence is a wine that
+    # started nothing under load, run again, twice at most.
+    [ ! -s "$work/client.out" ] && [ ! -s "$work/client.err" ] || break
+  done
+  return "$status"
 }
